@@ -1,0 +1,18 @@
+// The display backend: where the screen is shown and where keys come from.
+// Two backends implement it and each program links one: the SDL2 window
+// (platform/window_sdl.cpp) for curview, the headless screen
+// (platform/screen_headless.cpp) for tests and curview-render.
+#pragma once
+
+// True when a screen can be shown (the window backend: a display can be opened).
+bool DisplayDetect();
+// Makes the screen visible; called by every initgraph, opens the window only the first time.
+void DisplayOpen();
+// Sets the name of the data file shown in the window's title.
+void DisplaySetDocumentName(const char* name);
+// Shows what the screen holds now (graphics or text).
+void DisplayPresent();
+// Waits for one key: an ordinary key as its character code 1..255, a function or
+// cursor key as 0 and then, on the next call, its PC scan code.
+// When the window is closed, or the headless key list is used up, every read gives 27.
+int DisplayReadKey();

@@ -1,0 +1,31 @@
+// The far heap: zero-filled blocks of at most 65535 bytes from the C heap,
+// counted so that tests can see leaks and make a chosen request fail.
+#include "platform/far_heap.h"
+#include <cstdlib>
+
+static long RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
+static long BlocksInUse = 0;           // blocks handed out and not released, 0
+
+// A zero-filled block of bytes, or null when bytes is 0, above the limit, or refused.
+void* FarAlloc(size_t bytes) {
+    if (RequestsUntilFailure > 0 && --RequestsUntilFailure == 0)
+        return nullptr;
+    if (bytes == 0 || bytes > FarBlockLimit)
+        return nullptr;
+    void* block = std::calloc(1, bytes);
+    if (block)
+        ++BlocksInUse;
+    return block;
+}
+
+void FarFree(void* block) {
+    if (!block)
+        return;
+    --BlocksInUse;
+    std::free(block);
+}
+
+// Tests: the nth request from now (1 = the next) is refused; 0 refuses none.
+void FarHeapFailRequest(long nth) { RequestsUntilFailure = nth; }
+
+long FarHeapBlocksInUse() { return BlocksInUse; }

@@ -1,0 +1,2 @@
+# Placeholder until the font generator lands: no glyph sources.
+set(CURVIEW_FONT_SOURCES "")

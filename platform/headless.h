@@ -1,0 +1,18 @@
+// Controls of the headless screen: the keys it hands out and the PNG it writes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Key codes as HeadlessSetKeys takes them: an ordinary key as its character,
+// a function or cursor key as 256 times its scan code (F1 is 0x3B00).
+void HeadlessSetKeys(const std::vector<int>& keys);
+// Number of keys handed out since the last HeadlessSetKeys.
+int HeadlessKeysRead();
+// Makes DisplayDetect report that no display is there.
+void HeadlessSetDetectFails(bool fails);
+// Writes pixels (palette indices) as a 640x480 indexed-colour PNG; false when the file cannot be written.
+bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]);
+// Called once when the key list is used up, with the screen shown at that read.
+void HeadlessSetOnKeysUsedUp(void (*callback)());
+// Called at every key read, before the key is handed out.
+void HeadlessSetOnKeyRead(void (*callback)());

@@ -1,0 +1,18 @@
+// Files read in the PC's text mode: carriage returns are dropped wherever
+// they stand and a byte 26 ends the file.
+#pragma once
+#include <cstdio>
+
+struct TextFile {
+    FILE* Stream;      // the open file, null when closed
+    bool Ended;        // a byte 26 or the end of the file was read, false
+    bool Failed;       // a read error happened, false
+};
+
+// Opens path for reading; false when it cannot be opened or is not a regular readable file.
+bool OpenTextFile(TextFile* file, const char* path);
+// Opens an in-memory byte buffer as a text file (tests and the fuzzer).
+bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size);
+// Next byte of the file in text mode, or -1 at its end.
+int ReadTextChar(TextFile* file);
+void CloseTextFile(TextFile* file);
