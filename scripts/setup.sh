@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that curview's build and tests need, when
+# they are missing (through sudo when not root), then configures and builds
+# the viewer in build/. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+CURVIEW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+CURVIEW_PACKAGES=(
+  build-essential cmake pkg-config
+  libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool x11-apps imagemagick
+)
+
+curview_install_packages() {
+  local missing=()
+  for package in "${CURVIEW_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+curview_jobs() {
+  nproc 2>/dev/null || echo 2
+}
+
+curview_build() {
+  cmake -S "$CURVIEW_ROOT" -B "$CURVIEW_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$CURVIEW_ROOT/build" -j "$(curview_jobs)"
+}
