@@ -1,0 +1,165 @@
+// The keyboard commands of the viewer: series on and off, curve format, grid,
+// full scale, the bound to change, the arrow keys and the typed number.
+// Rests on the viewer state, data set and view range (app/app.h), the plot
+// window table (graph/) and text placement (plot/).
+#include <cstdlib>
+#include <cstring>
+#include "app/app.h"
+#include "graph/graph.h"
+#include "platform/device.h"
+#include "plot/plot.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int16_t PlotWindowIndex = 1;   // the plot window, where the typed number stands
+constexpr int16_t BackgroundColour = 0;  // black
+constexpr int16_t TextColour = 15;       // white
+constexpr float EntryTextX = 900.0f;     // text space, where the typed number begins
+constexpr float EntryTextY = 24.0f;      // text space
+constexpr int EntryLengthMax = EntrySize - 1;  // characters of the typed number
+
+// ---- Operations ---------------------------------------------------------
+
+// A tenth of the displayed extent between two bounds, rounded to a 32-bit float.
+// The difference is taken in double precision, so that the widest float range still gives a finite step.
+static float ArrowStep(float low, float high) {
+    return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / ExtentDivisor);
+}
+
+// Moves the X bounds for the left (up) or right (down) arrow.
+static void MoveXBounds(bool up) {
+    float s = ArrowStep(ViewRange.ViewXMin, ViewRange.ViewXMax);
+    if (ViewerState.Target == Center) {
+        if (up) {
+            float moved = RaiseBound(MaxX, s);
+            RaiseBound(MinX, moved);
+        } else {
+            float moved = LowerBound(MinX, s);
+            LowerBound(MaxX, moved);
+        }
+    } else if (up) {
+        RaiseBound(ViewerState.Target, s);
+    } else {
+        LowerBound(ViewerState.Target, s);
+    }
+}
+
+// Moves the Y bounds for the down (up) or up (down) arrow.
+static void MoveYBounds(bool up) {
+    float s = ArrowStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
+    if (ViewerState.Target == Center) {
+        if (up) {
+            float moved = RaiseBound(MaxY, s);
+            RaiseBound(MinY, moved);
+        } else {
+            float moved = LowerBound(MinY, s);
+            LowerBound(MaxY, moved);
+        }
+    } else if (up) {
+        RaiseBound(ViewerState.Target, s);
+    } else {
+        LowerBound(ViewerState.Target, s);
+    }
+}
+
+// Appends one character to the typed number and draws the longer text over the old one.
+static void AddEntryCharacter(char c) {
+    size_t length = strlen(ViewerState.EntryText);
+    if (length >= EntryLengthMax) {
+        return;
+    }
+    ViewerState.EntryText[length] = c;
+    ViewerState.EntryText[length + 1] = '\0';
+    SelectWindow(PlotWindowIndex);
+    DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
+}
+
+// Offers the typed number to the selected bound and empties the entry.
+// A text without a digit (a lone minus sign or point) offers 0; Center takes no typed value.
+static void ApplyEntry() {
+    float value = strtof(ViewerState.EntryText, nullptr);
+    ViewerState.EntryText[0] = '\0';
+    if (ViewerState.Target <= MinX) {
+        SetBoundFromEntry(ViewerState.Target, value);
+    }
+}
+
+// Paints the typed number over in the background colour, removes its last character and draws the rest.
+static void EraseEntryCharacter() {
+    SelectWindow(PlotWindowIndex);
+    setcolor(BackgroundColour);
+    DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
+    setcolor(TextColour);
+    ViewerState.EntryText[strlen(ViewerState.EntryText) - 1] = '\0';
+    DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
+}
+
+// Carries out one key of the command table, the first row whose key and condition match.
+KeyOutcome HandleCommandKey(int16_t key) {
+    uint8_t target = ViewerState.Target;
+    bool xTarget = target == MaxX || target == MinX || target == Center;
+    bool yTarget = target == MaxY || target == MinY || target == Center;
+    bool entryEmpty = ViewerState.EntryText[0] == '\0';
+    if (key >= KeyF1 && key <= KeyF6 && key % 256 == 0) {
+        Series& series = DataSet.SeriesTable[key / 256 - KeyF1 / 256];
+        series.Visible = series.Visible ? 0 : 1;
+        return Redraw;
+    }
+    if (key == KeyF7) {
+        ViewerState.Format = static_cast<uint8_t>((ViewerState.Format + 1) % 3);
+        return Redraw;
+    }
+    if (key == KeyF8) {
+        ViewerState.GridOn = ViewerState.GridOn ? 0 : 1;
+        return Redraw;
+    }
+    if (key == KeyF9) {
+        ComputeFullScale();
+        return Redraw;
+    }
+    if (key == KeyF10) {
+        ViewerState.Target = static_cast<uint8_t>((ViewerState.Target + 1) % 5);
+        ViewerState.EntryText[0] = '\0';
+        return Redraw;
+    }
+    if (key == KeyLeft && xTarget) {
+        MoveXBounds(true);
+        return Redraw;
+    }
+    if (key == KeyRight && xTarget) {
+        MoveXBounds(false);
+        return Redraw;
+    }
+    if (key == KeyUp && yTarget) {
+        MoveYBounds(false);
+        return Redraw;
+    }
+    if (key == KeyDown && yTarget) {
+        MoveYBounds(true);
+        return Redraw;
+    }
+    if (key >= '0' && key <= '9' && target != Center) {
+        AddEntryCharacter(static_cast<char>(key));
+        return KeepScreen;
+    }
+    if (key == '.' && target != Center && strchr(ViewerState.EntryText, '.') == nullptr) {
+        AddEntryCharacter('.');
+        return KeepScreen;
+    }
+    if (key == '-' && target != Center && entryEmpty) {
+        AddEntryCharacter('-');
+        return KeepScreen;
+    }
+    if (key == KeyEnter && !entryEmpty) {
+        ApplyEntry();
+        return Redraw;
+    }
+    if (key == KeyBackspace && !entryEmpty) {
+        EraseEntryCharacter();
+        return KeepScreen;
+    }
+    if (key == 'H' || key == 'h') {
+        return ShowHelp;
+    }
+    return KeepScreen;
+}
