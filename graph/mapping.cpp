@@ -1,0 +1,119 @@
+// The world mapping and the drawing primitives in world coordinates: one
+// world rectangle mapped onto the device viewport, mapped coordinates clamped
+// to +-11000 and rounded to pixels, lines and outlines drawn through the
+// device's current position. Rests on the graphics device (platform/device.h).
+#include "graph/graph.h"
+
+#include "platform/device.h"
+
+#include <cmath>
+#include <cstdint>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr double SmallestPixel = INT16_MIN;  // pixels, the lowest a pixel coordinate can hold
+constexpr double LargestPixel = INT16_MAX;   // pixels, the highest a pixel coordinate can hold
+
+// ---- State --------------------------------------------------------------
+
+CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
+PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+
+// ---- Operations ---------------------------------------------------------
+
+// A pixel distance as a 16-bit pixel coordinate, held to the range it can take.
+static int16_t HoldToPixelRange(int32_t value) {
+    if (value < INT16_MIN)
+        return INT16_MIN;
+    if (value > INT16_MAX)
+        return INT16_MAX;
+    return int16_t(value);
+}
+
+// The device row of an upward distance from the viewport's bottom edge.
+static int16_t RowFromBottom(int16_t upwards) {
+    return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
+}
+
+// Sets the device viewport with clipping and keeps its extents for the mapping.
+void SetDeviceViewport(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    setviewport(left, top, right, bottom, 1);
+    CurrentMapping.ViewportHeight = int16_t(bottom - top);
+    CurrentMapping.ViewportWidth = int16_t(right - left);
+}
+
+// Maps the world rectangle x1, y1 (left, bottom) to x2, y2 (right, top) onto the device viewport.
+// A span below 1e-16, or one that is not a number, counts as the smallest span, positive.
+void SetMapping(float x1, float y1, float x2, float y2) {
+    CurrentMapping.OriginX = x1;
+    CurrentMapping.OriginY = y1;
+    float spanY = y2 - y1;
+    if (!(std::fabs(double(spanY)) >= SmallestWorldSpan))
+        spanY = float(SmallestWorldSpan);
+    float spanX = x2 - x1;
+    if (!(std::fabs(double(spanX)) >= SmallestWorldSpan))
+        spanX = float(SmallestWorldSpan);
+    CurrentMapping.ScaleX = CurrentMapping.ViewportWidth / spanX;
+    CurrentMapping.ScaleY = CurrentMapping.ViewportHeight / spanY;
+}
+
+// The pixel distance of world x from the viewport's left edge, unrounded, clamped to +-11000.
+float MapWorldX(float x) {
+    const float distance = float((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
+    return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
+}
+
+// The pixel distance of world y from the viewport's bottom edge, unrounded, clamped to +-11000.
+float MapWorldY(float y) {
+    const float distance = float((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
+    return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
+}
+
+// low when value is not at least low (not a number included), high when it is above high, else value.
+float ClampToMappingRange(float value, float low, float high) {
+    if (!(value >= low))
+        return low;
+    if (value > high)
+        return high;
+    return value;
+}
+
+// The greatest whole pixel not above value + 0.49999, so exact halves go down on both sides of zero.
+// Values beyond the 16-bit range are held at its ends; a value that is not a number gives the lowest.
+int16_t RoundToPixel(float value) {
+    const double pixel = std::floor(double(value) + PixelRoundingAddend);
+    if (!(pixel >= SmallestPixel))
+        return INT16_MIN;
+    if (pixel > LargestPixel)
+        return INT16_MAX;
+    return int16_t(pixel);
+}
+
+// Moves the device's current position to the world point x, y.
+void MoveToWorld(float x, float y) {
+    moveto(RoundToPixel(MapWorldX(x)), RowFromBottom(RoundToPixel(MapWorldY(y))));
+}
+
+// Draws a line from the device's current position to the world point x, y.
+void LineToWorld(float x, float y) {
+    lineto(RoundToPixel(MapWorldX(x)), RowFromBottom(RoundToPixel(MapWorldY(y))));
+}
+
+// Moves to the first world point and draws lines through the others; one point only moves.
+void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
+    if (count < 1)
+        return;
+    MoveToWorld(xs[0], ys[0]);
+    for (int16_t i = 1; i < count; ++i)
+        LineToWorld(xs[i], ys[i]);
+}
+
+// Moves by the first pixel offset and draws lines by the others, each from the end of the last.
+// The offsets count Y upwards, so a positive dy draws up the screen.
+void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
+    if (count < 1)
+        return;
+    moverel(RoundToPixel(dx[0]), HoldToPixelRange(-int32_t(RoundToPixel(dy[0]))));
+    for (int16_t i = 1; i < count; ++i)
+        linerel(RoundToPixel(dx[i]), HoldToPixelRange(-int32_t(RoundToPixel(dy[i]))));
+}
