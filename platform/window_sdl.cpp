@@ -1,0 +1,364 @@
+// The display backend of the curview program: the screen shown in a real
+// SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
+// screens and the palette (platform/screen.h) and on SDL2.
+#include "platform/display.h"
+#include "platform/screen.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+constexpr const char* ProgramName = "curview";
+constexpr int KeyQueueSize = 64;  // codes; one event gives at most 32
+constexpr int KeyEscape = 27;
+
+// PC scan codes of the keys that read as 0 followed by the scan code.
+constexpr int ScanF1 = 0x3B;          // F1..F10 are 0x3B..0x44
+constexpr int ScanShiftF1 = 0x54;     // Shift+F1..F10 are 0x54..0x5D
+constexpr int ScanCtrlF1 = 0x5E;      // Ctrl+F1..F10 are 0x5E..0x67
+constexpr int ScanAltF1 = 0x68;       // Alt+F1..F10 are 0x68..0x71
+constexpr int ScanHome = 0x47, ScanUp = 0x48, ScanPageUp = 0x49;
+constexpr int ScanLeft = 0x4B, ScanRight = 0x4D;
+constexpr int ScanEnd = 0x4F, ScanDown = 0x50, ScanPageDown = 0x51;
+constexpr int ScanInsert = 0x52, ScanDelete = 0x53;
+constexpr int ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74;
+constexpr int ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
+
+// Unicode code points of the PC's code page 437 characters 128..255.
+constexpr uint16_t Cp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The window and what it holds between calls.
+struct WindowState {
+    uint8_t VideoReady;              // 1 once SDL's video works on an X11 or Wayland display, 0
+    uint8_t Opened;                  // 1 once the window has been created, 0
+    uint8_t Closed;                  // 1 once the user has closed the window, 0
+    SDL_Window* Window;              // the window, none
+    SDL_Renderer* Renderer;          // its renderer, none
+    SDL_Texture* Texture;            // 640x480 streaming texture of the shown screen, none
+    int KeyQueue[KeyQueueSize];      // codes read from events and not yet handed out, empty
+    int KeyHead;                     // index of the oldest queued code, 0
+    int KeyCount;                    // number of queued codes, 0
+    char DocumentName[256];          // data file's name for the title, UTF-8, empty
+};
+
+static WindowState Win;
+static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices of the last present
+static uint32_t ShownColours[ScreenHeight][ScreenWidth];  // the same as ARGB8888
+
+// Drops SDL's log messages: standard output and error carry only the program's own texts.
+static void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Appends the UTF-8 encoding of code point c to out (room for 4 bytes assumed).
+static int EncodeUtf8(uint32_t c, char* out) {
+    if (c < 0x80) { out[0] = char(c); return 1; }
+    if (c < 0x800) { out[0] = char(0xC0 | (c >> 6)); out[1] = char(0x80 | (c & 0x3F)); return 2; }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12)); out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F)); return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18)); out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F)); out[3] = char(0x80 | (c & 0x3F)); return 4;
+}
+
+// Decodes one UTF-8 character at text[0..length); returns its byte count, or 0 when not valid UTF-8.
+static int DecodeUtf8(const unsigned char* text, int length, uint32_t* code) {
+    unsigned char b = text[0];
+    int count = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (count == 0 || count > length) return 0;
+    uint32_t c = count == 1 ? b : count == 2 ? (b & 0x1Fu) : count == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (int i = 1; i < count; i++) {
+        if ((text[i] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (text[i] & 0x3Fu);
+    }
+    static const uint32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Smallest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    *code = c;
+    return count;
+}
+
+// The code page 437 code of a Unicode character: itself for 1..127, 128..255 where the page has it, else 0.
+static int Cp437Code(uint32_t c) {
+    if (c >= 1 && c < 0x80) return int(c);
+    for (int i = 0; i < 128; i++)
+        if (Cp437High[i] == c) return 128 + i;
+    return 0;
+}
+
+// Sets the window's title: the program's name and the last path component of the data file's name.
+static void UpdateTitle() {
+    if (!Win.Window) return;
+    char title[sizeof Win.DocumentName + 16];
+    if (Win.DocumentName[0])
+        std::snprintf(title, sizeof title, "%s - %s", ProgramName, Win.DocumentName);
+    else
+        std::snprintf(title, sizeof title, "%s", ProgramName);
+    SDL_SetWindowTitle(Win.Window, title);
+}
+
+// Queues one key code for DisplayReadKey.
+static void QueueKey(int code) {
+    if (Win.KeyCount == KeyQueueSize) return;
+    Win.KeyQueue[(Win.KeyHead + Win.KeyCount) % KeyQueueSize] = code;
+    Win.KeyCount++;
+}
+
+// Queues a key that reads as 0 and then its scan code.
+static void QueueScanKey(int scan) {
+    QueueKey(0);
+    QueueKey(scan);
+}
+
+// Takes the oldest queued key code.
+static int TakeKey() {
+    int code = Win.KeyQueue[Win.KeyHead];
+    Win.KeyHead = (Win.KeyHead + 1) % KeyQueueSize;
+    Win.KeyCount--;
+    return code;
+}
+
+// Creates the 640x480 streaming texture the screen is shown through.
+static void CreateTexture() {
+    if (Win.Texture) SDL_DestroyTexture(Win.Texture);
+    Win.Texture = SDL_CreateTexture(Win.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    ScreenWidth, ScreenHeight);
+}
+
+// Queues the codes of a key press that gives no text: function, cursor and control keys.
+// Keys that type a character are left to their text input, so each key is reported once;
+// the keypad's digit keys are cursor keys while Num Lock is off, as on the PC.
+static void QueueKeyDown(const SDL_KeyboardEvent& key) {
+    SDL_Keycode sym = key.keysym.sym;
+    uint16_t mod = key.keysym.mod;
+    bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+    bool keypadCursor = !(mod & KMOD_NUM);
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        int first = alt ? ScanAltF1 : ctrl ? ScanCtrlF1 : shift ? ScanShiftF1 : ScanF1;
+        QueueScanKey(first + int(sym - SDLK_F1));
+        return;
+    }
+    switch (sym) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: QueueKey(13); return;
+    case SDLK_BACKSPACE: QueueKey(8); return;
+    case SDLK_ESCAPE: QueueKey(KeyEscape); return;
+    case SDLK_TAB: QueueKey(9); return;
+    case SDLK_UP: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
+    case SDLK_DOWN: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
+    case SDLK_LEFT: QueueScanKey(ctrl ? ScanCtrlLeft : ScanLeft); return;
+    case SDLK_RIGHT: QueueScanKey(ctrl ? ScanCtrlRight : ScanRight); return;
+    case SDLK_HOME: QueueScanKey(ScanHome); return;
+    case SDLK_END: QueueScanKey(ScanEnd); return;
+    case SDLK_PAGEUP: QueueScanKey(ScanPageUp); return;
+    case SDLK_PAGEDOWN: QueueScanKey(ScanPageDown); return;
+    case SDLK_INSERT: QueueScanKey(ScanInsert); return;
+    case SDLK_DELETE: QueueScanKey(ScanDelete); return;
+    default: break;
+    }
+    if (!keypadCursor) return;
+    switch (sym) {
+    case SDLK_KP_8: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
+    case SDLK_KP_2: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
+    case SDLK_KP_4: QueueScanKey(ctrl ? ScanCtrlLeft : ScanLeft); return;
+    case SDLK_KP_6: QueueScanKey(ctrl ? ScanCtrlRight : ScanRight); return;
+    case SDLK_KP_7: QueueScanKey(ScanHome); return;
+    case SDLK_KP_1: QueueScanKey(ScanEnd); return;
+    case SDLK_KP_9: QueueScanKey(ScanPageUp); return;
+    case SDLK_KP_3: QueueScanKey(ScanPageDown); return;
+    case SDLK_KP_0: QueueScanKey(ScanInsert); return;
+    case SDLK_KP_PERIOD: QueueScanKey(ScanDelete); return;
+    default: return;
+    }
+}
+
+// Queues the characters of a text input as code page 437 codes; characters the page lacks are dropped.
+static void QueueText(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    int length = int(std::strlen(text));
+    while (length > 0) {
+        uint32_t c = 0;
+        int used = DecodeUtf8(p, length, &c);
+        if (used == 0) used = 1;  // not UTF-8: skip the byte
+        else if (int code = Cp437Code(c)) QueueKey(code);
+        p += used;
+        length -= used;
+    }
+}
+
+// Hides the window for good once the user has closed it; every later read gives ESC.
+static void CloseWindow() {
+    Win.Closed = 1;
+    if (Win.Window) SDL_HideWindow(Win.Window);
+}
+
+// Carries out one window event: keys are queued, a close marks the window closed, an expose or resize repaints.
+static void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: CloseWindow(); break;
+    case SDL_KEYDOWN: QueueKeyDown(event.key); break;
+    case SDL_TEXTINPUT: QueueText(event.text.text); break;
+    case SDL_RENDER_DEVICE_RESET: CreateTexture(); DisplayPresent(); break;
+    case SDL_RENDER_TARGETS_RESET: DisplayPresent(); break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: CloseWindow(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_RESTORED: DisplayPresent(); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+// True when SDL's video can be started on an X11 or Wayland display with at least one screen.
+// A driver the user names in SDL_VIDEODRIVER is taken as named; otherwise SDL's offscreen,
+// dummy and console drivers never stand in for a display.
+static bool StartVideo() {
+    SDL_LogSetOutputFunction(DiscardLog, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (named && named[0]) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    } else {
+        static const char* const Drivers[] = {"x11", "wayland"};
+        bool started = false;
+        for (const char* driver : Drivers) {
+            // Without a Wayland session the Wayland client library would complain on standard error.
+            if (std::strcmp(driver, "wayland") == 0 && !std::getenv("WAYLAND_DISPLAY")) continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) { started = true; break; }
+        }
+        if (!started) return false;
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+// The largest whole factor by which the 640x480 screen fits the desktop's usable area, at least 1.
+static int ScaleFactor(int extraWidth, int extraHeight) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) return 1;
+    int byWidth = (usable.w - extraWidth) / ScreenWidth;
+    int byHeight = (usable.h - extraHeight) / ScreenHeight;
+    int factor = byWidth < byHeight ? byWidth : byHeight;
+    return factor < 1 ? 1 : factor;
+}
+
+bool DisplayDetect() {
+    if (!Win.VideoReady) Win.VideoReady = StartVideo() ? 1 : 0;
+    return Win.VideoReady;
+}
+
+void DisplaySetDocumentName(const char* name) {
+    // The title shows the name's last path component; bytes that are not UTF-8
+    // are shown as the PC's code page 437 characters.
+    const char* base = std::strrchr(name, '/');
+    base = base && base[1] ? base + 1 : name;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(base);
+    int length = int(std::strlen(base));
+    size_t used = 0;
+    while (length > 0 && used + 4 < sizeof Win.DocumentName) {
+        uint32_t c = 0;
+        int count = DecodeUtf8(p, length, &c);
+        if (count == 0) {
+            c = p[0] >= 128 ? Cp437High[p[0] - 128] : p[0];
+            count = 1;
+        }
+        if (c >= 0x20 && c != 0x7F) used += size_t(EncodeUtf8(c, Win.DocumentName + used));
+        p += count;
+        length -= count;
+    }
+    Win.DocumentName[used] = 0;
+    UpdateTitle();
+}
+
+void DisplayOpen() {
+    if (Win.Opened || !DisplayDetect()) return;
+    Win.Opened = 1;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int factor = ScaleFactor(0, 0);
+    Win.Window = SDL_CreateWindow(ProgramName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * factor, ScreenHeight * factor,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!Win.Window) { Win.Closed = 1; return; }
+    // The frame a window manager adds also has to fit the desktop.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(Win.Window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {
+        int framed = ScaleFactor(left + right, top + bottom);
+        if (framed < factor) {
+            SDL_SetWindowSize(Win.Window, ScreenWidth * framed, ScreenHeight * framed);
+            SDL_SetWindowPosition(Win.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    SDL_SetWindowMinimumSize(Win.Window, ScreenWidth / 4, ScreenHeight / 4);
+    Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
+    if (!Win.Renderer) Win.Renderer = SDL_CreateRenderer(Win.Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!Win.Renderer) { CloseWindow(); return; }
+    SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
+    CreateTexture();
+    UpdateTitle();
+    SDL_StartTextInput();
+    SDL_RaiseWindow(Win.Window);
+    Screens.WindowOpen = 1;
+    DisplayPresent();
+}
+
+void DisplayPresent() {
+    if (!Win.Opened || Win.Closed || !Win.Renderer) return;
+    RenderShownScreen(ShownPixels);
+    for (int y = 0; y < ScreenHeight; y++)
+        for (int x = 0; x < ScreenWidth; x++) {
+            const uint8_t* rgb = Palette[ShownPixels[y][x] & 15];
+            ShownColours[y][x] = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+        }
+    if (Win.Texture) SDL_UpdateTexture(Win.Texture, nullptr, ShownColours, ScreenWidth * 4);
+    SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Win.Renderer);
+    if (Win.Texture) SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
+    SDL_RenderPresent(Win.Renderer);
+}
+
+int DisplayReadKey() {
+    if (Win.Closed) return KeyEscape;
+    if (Win.KeyCount > 0) return TakeKey();
+    if (!Win.Opened) DisplayOpen();
+    if (!Win.Opened || Win.Closed) return KeyEscape;
+    DisplayPresent();
+    for (;;) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) {
+            // The display has gone away: the window counts as closed.
+            CloseWindow();
+            return KeyEscape;
+        }
+        HandleEvent(event);
+        if (Win.Closed) return KeyEscape;
+        if (Win.KeyCount > 0) return TakeKey();
+    }
+}

@@ -1,0 +1,257 @@
+// Test helper for the window tests under Xvfb: compares what a window shows
+// with a 640x480 PNG pixel for pixel, saves a capture, and closes a window the
+// way a window manager does (WM_DELETE_WINDOW). Rests on Xlib and libpng.
+//
+//   window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]
+//   window_tool capture WINDOW OUT.png
+//   window_tool close WINDOW
+//
+// compare polls the window until it matches or SECONDS (default 10) pass, so
+// that the test does not depend on how fast the program draws; exit status 0
+// on a match, 1 on a mismatch (with the capture saved when a path is given),
+// 2 when the window or the file cannot be read.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+constexpr int ExpectedWidth = 640;   // pixels
+constexpr int ExpectedHeight = 480;  // pixels
+
+// An RGB picture, 3 bytes a pixel, rows top down.
+struct Picture {
+    int Width = 0;              // pixels
+    int Height = 0;             // pixels
+    std::vector<uint8_t> Rgb;   // Width * Height * 3 bytes
+};
+
+static bool XFailed = false;  // set by the X error handler, cleared before each request
+
+// Records an X error instead of ending the program: the window may not be mapped yet.
+static int RecordXError(Display*, XErrorEvent*) {
+    XFailed = true;
+    return 0;
+}
+
+// Reads a PNG of any colour type as 8-bit RGB; false when it cannot be read.
+static bool ReadPng(const char* path, Picture* picture) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    picture->Width = int(png_get_image_width(png, info));
+    picture->Height = int(png_get_image_height(png, info));
+    picture->Rgb.assign(size_t(picture->Width) * size_t(picture->Height) * 3, 0);
+    std::vector<png_bytep> rows(size_t(picture->Height));
+    for (int y = 0; y < picture->Height; y++) rows[size_t(y)] = &picture->Rgb[size_t(y) * size_t(picture->Width) * 3];
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+// Writes an RGB PNG; false when it cannot be written.
+static bool WritePng(const char* path, const Picture& picture) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(picture.Width), png_uint_32(picture.Height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.Height; y++)
+        png_write_row(png, &picture.Rgb[size_t(y) * size_t(picture.Width) * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// Position of the lowest set bit of a colour mask, and the mask's width.
+static void MaskShape(unsigned long mask, int* shift, int* bits) {
+    *shift = 0;
+    *bits = 0;
+    if (!mask) return;
+    while (!(mask & 1)) { mask >>= 1; (*shift)++; }
+    while (mask & 1) { mask >>= 1; (*bits)++; }
+}
+
+// One colour channel of an X pixel as 0..255.
+static uint8_t Channel(unsigned long pixel, unsigned long mask) {
+    int shift, bits;
+    MaskShape(mask, &shift, &bits);
+    if (bits == 0) return 0;
+    unsigned long value = (pixel & mask) >> shift;
+    unsigned long top = (1ul << bits) - 1;
+    return uint8_t(value * 255 / top);
+}
+
+// Reads what the window shows now; false when it cannot be read (not mapped, gone).
+static bool CaptureWindow(Display* display, Window window, Picture* picture) {
+    XFailed = false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || XFailed) return false;
+    if (attributes.map_state != IsViewable || attributes.width <= 0 || attributes.height <= 0) return false;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (!image || XFailed) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    picture->Width = attributes.width;
+    picture->Height = attributes.height;
+    picture->Rgb.assign(size_t(picture->Width) * size_t(picture->Height) * 3, 0);
+    const Visual* visual = attributes.visual;
+    for (int y = 0; y < picture->Height; y++)
+        for (int x = 0; x < picture->Width; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            uint8_t* out = &picture->Rgb[(size_t(y) * size_t(picture->Width) + size_t(x)) * 3];
+            out[0] = Channel(pixel, visual->red_mask);
+            out[1] = Channel(pixel, visual->green_mask);
+            out[2] = Channel(pixel, visual->blue_mask);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+// Number of the capture's pixels that differ from the expected 640x480 picture shown
+// at the capture's whole scale factor; -1 when the capture is not a whole multiple of 640x480.
+static long CountDifferences(const Picture& capture, const Picture& expected, std::string* first) {
+    if (capture.Width % ExpectedWidth != 0 || capture.Height % ExpectedHeight != 0 ||
+        capture.Width / ExpectedWidth != capture.Height / ExpectedHeight)
+        return -1;
+    int factor = capture.Width / ExpectedWidth;
+    long differences = 0;
+    for (int y = 0; y < capture.Height; y++)
+        for (int x = 0; x < capture.Width; x++) {
+            const uint8_t* got = &capture.Rgb[(size_t(y) * size_t(capture.Width) + size_t(x)) * 3];
+            const uint8_t* want =
+                &expected.Rgb[(size_t(y / factor) * size_t(ExpectedWidth) + size_t(x / factor)) * 3];
+            if (std::memcmp(got, want, 3) == 0) continue;
+            if (differences == 0) {
+                char text[160];
+                std::snprintf(text, sizeof text, "first at (%d, %d): window %d,%d,%d expected %d,%d,%d", x, y,
+                              got[0], got[1], got[2], want[0], want[1], want[2]);
+                *first = text;
+            }
+            differences++;
+        }
+    return differences;
+}
+
+// Polls the window until it shows the expected picture or the time is up.
+static int Compare(Display* display, Window window, const char* expectedPath, double seconds, const char* savePath) {
+    Picture expected;
+    if (!ReadPng(expectedPath, &expected) || expected.Width != ExpectedWidth || expected.Height != ExpectedHeight) {
+        std::fprintf(stderr, "window_tool: cannot read a 640x480 picture from %s\n", expectedPath);
+        return 2;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Picture capture;
+    bool captured = false;
+    long differences = -2;
+    std::string first;
+    for (;;) {
+        captured = CaptureWindow(display, window, &capture);
+        if (captured) {
+            differences = CountDifferences(capture, expected, &first);
+            if (differences == 0) return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!captured) {
+        std::fprintf(stderr, "window_tool: window 0x%lx cannot be captured\n", window);
+        return 2;
+    }
+    if (differences < 0)
+        std::fprintf(stderr, "window_tool: window is %dx%d, not a whole multiple of 640x480\n", capture.Width,
+                     capture.Height);
+    else
+        std::fprintf(stderr, "window_tool: %ld pixels differ from %s, %s\n", differences, expectedPath, first.c_str());
+    if (savePath && !WritePng(savePath, capture)) std::fprintf(stderr, "window_tool: cannot write %s\n", savePath);
+    return 1;
+}
+
+// Asks the window to close as a window manager's close button does.
+static int Close(Display* display, Window window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XFailed = false;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    if (XFailed) {
+        std::fprintf(stderr, "window_tool: cannot send to window 0x%lx\n", window);
+        return 2;
+    }
+    return 0;
+}
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]\n"
+                             "       window_tool capture WINDOW OUT.png\n"
+                             "       window_tool close WINDOW\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "window_tool: no X display\n");
+        return 2;
+    }
+    XSetErrorHandler(RecordXError);
+    Window window = Window(std::strtoul(argv[2], nullptr, 0));
+    std::string command = argv[1];
+    int status = 2;
+    if (command == "compare" && argc >= 4) {
+        double seconds = argc >= 5 ? std::atof(argv[4]) : 10.0;
+        status = Compare(display, window, argv[3], seconds, argc >= 6 ? argv[5] : nullptr);
+    } else if (command == "capture" && argc >= 4) {
+        Picture capture;
+        if (!CaptureWindow(display, window, &capture))
+            std::fprintf(stderr, "window_tool: window 0x%lx cannot be captured\n", window);
+        else if (!WritePng(argv[3], capture))
+            std::fprintf(stderr, "window_tool: cannot write %s\n", argv[3]);
+        else
+            status = 0;
+    } else if (command == "close") {
+        status = Close(display, window);
+    } else {
+        std::fprintf(stderr, "window_tool: unknown command %s\n", command.c_str());
+    }
+    XCloseDisplay(display);
+    return status;
+}
