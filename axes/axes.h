@@ -4,6 +4,10 @@
 #include <cstdint>
 
 constexpr int LabelTextSize = 32;  // bytes of a label buffer, terminating zero included
+constexpr int32_t MaxPassPositions = 10000;  // positions one tick, label or grid pass visits at most
+
+// Whether a pass can walk from crossing by step: a positive, finite step and a finite crossing.
+bool IsWalkableStep(float step, float crossing);
 
 void DrawHorizontalAxis(float step, int16_t side);
 void DrawVerticalAxis(float step, int16_t side);

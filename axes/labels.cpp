@@ -1,0 +1,213 @@
+// Numeric tick labels of the current plot window and their number format:
+// fixed-point text with decimals from the label step, scaled to thousands,
+// millions or billions for large ranges. Rests on the window table, the world
+// drawing primitives (graph/graph.h) and the device's text output.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "axes/axes.h"
+#include "graph/graph.h"
+#include "platform/device.h"
+
+constexpr double XLabelFactor = 0.035;       // X label tick and text distance, fraction of the Y extent
+constexpr double YLabelTickFactor = 0.02;    // Y label tick (and text distance beside wide X extents), of the X extent
+constexpr double YLabelWideFactor = 0.035;   // Y text distance when the X extent is 100 or less, of the X extent
+constexpr float XExtentThreshold = 100.0f;   // world units, chooses between the two Y text distances
+constexpr float ThousandsDivisor = 1000.0f;  // value written with "K"
+constexpr float MillionsDivisor = 1e6f;      // value written with "M"
+constexpr float BillionsDivisor = 1e9f;      // value written with "B"
+constexpr int MinimumDecimals = 1;           // fewest decimals of a fixed-point label
+constexpr int MaxLabelDecimals = 12;         // most decimals of a fixed-point label
+constexpr float MagnitudeFloor = 1e-16f;     // smallest magnitude whose logarithm is taken
+constexpr int16_t LargestDecade = 39;        // decade given for an infinite magnitude, above FLT_MAX's 38
+constexpr int GeneralLabelWidth = 1;         // characters, width passed with "%*.*g"
+constexpr int GeneralLabelPrecision = 6;     // significant digits passed with "%*.*g"
+// Room for "%*.*f" of any double: sign, the integer digits of the largest double, point, decimals, zero.
+constexpr int FixedTextRoom = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + MaxLabelDecimals + 1;
+
+// Writes the X labels at every interval-th tick position, below the axis (side 0) or above it.
+// With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
+void LabelHorizontalAxis(int16_t interval, int16_t side) {
+    LoadWindowMapping();
+    PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& plot = window.PlotWorld;
+    const float xMin = window.PlotBounds[0];
+    const float xMax = window.PlotBounds[2];
+    const float cx = window.AxisCrossX;
+    const float cy = window.AxisCrossY;
+
+    if (side == 0)
+        settextjustify(CENTER_TEXT, TOP_TEXT);
+    else
+        settextjustify(CENTER_TEXT, BOTTOM_TEXT);
+
+    const float ls = static_cast<float>(interval) * window.TickStepX;
+    window.LabelStepX = ls;
+
+    if (IsWalkableStep(ls, cx)) {
+        // On the plot area's edge on the labelled side the crossing itself is labelled.
+        const bool onEdge = (side == 0 && cy == plot.Y1) || (side != 0 && cy == plot.Y2);
+        float x = onEdge ? cx : cx + ls;
+        float previous = onEdge ? cx - ls : cx;
+        for (int32_t n = 0; n < MaxPassPositions && x != previous && xMax >= x; ++n) {
+            DrawHorizontalTickLabel(x, cy, x, side);
+            previous = x;
+            x = x + ls;
+        }
+
+        x = cx - ls;
+        previous = cx;
+        for (int32_t n = 0; n < MaxPassPositions && x != previous && xMin <= x; ++n) {
+            DrawHorizontalTickLabel(x, cy, x, side);
+            previous = x;
+            x = x - ls;
+        }
+    }
+
+    settextjustify(LEFT_TEXT, CENTER_TEXT);
+}
+
+// Writes one X label: the label tick (unless side 2) and the value's text at its end.
+void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
+    const PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& plot = window.PlotWorld;
+    char text[LabelTextSize];
+    FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
+
+    float d = plot.Y2 - plot.Y1;
+    if (side == 0) d = -d;
+    const float o = d * XLabelFactor;
+
+    if (side != 2) {
+        MoveToWorld(x, y);
+        LineToWorld(x, y + o);
+    }
+    MoveToWorld(x, y + o);
+    outtext(text);
+}
+
+// Writes the Y labels at every interval-th tick position, left of the axis (side 0) or right of it.
+// With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
+void LabelVerticalAxis(int16_t interval, int16_t side) {
+    LoadWindowMapping();
+    PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& plot = window.PlotWorld;
+    const float yMin = window.PlotBounds[1];
+    const float yMax = window.PlotBounds[3];
+    const float cx = window.AxisCrossX;
+    const float cy = window.AxisCrossY;
+
+    if (side == 0)
+        settextjustify(RIGHT_TEXT, CENTER_TEXT);
+    else
+        settextjustify(LEFT_TEXT, CENTER_TEXT);
+
+    const float ls = static_cast<float>(interval) * window.TickStepY;
+    window.LabelStepY = ls;
+
+    if (IsWalkableStep(ls, cy)) {
+        // On the plot area's edge on the labelled side the crossing itself is labelled.
+        const bool onEdge = (side == 0 && cx == plot.X1) || (side != 0 && cx == plot.X2);
+        float y = onEdge ? cy : cy + ls;
+        float previous = onEdge ? cy - ls : cy;
+        for (int32_t n = 0; n < MaxPassPositions && y != previous && yMax >= y; ++n) {
+            DrawVerticalTickLabel(cx, y, y, side);
+            previous = y;
+            y = y + ls;
+        }
+
+        y = cy - ls;
+        previous = cy;
+        for (int32_t n = 0; n < MaxPassPositions && y != previous && yMin <= y; ++n) {
+            DrawVerticalTickLabel(cx, y, y, side);
+            previous = y;
+            y = y - ls;
+        }
+    }
+
+    settextjustify(LEFT_TEXT, CENTER_TEXT);
+}
+
+// Writes one Y label: the label tick (unless side 2) and the value's text beyond it.
+// The text stands 2 % of the X extent from the axis beside a wide extent (or with side 2), else 3.5 %.
+void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
+    const PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& plot = window.PlotWorld;
+    char text[LabelTextSize];
+    FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
+
+    float d = plot.X2 - plot.X1;
+    if (side == 0) d = -d;
+    float o = d * YLabelTickFactor;
+
+    if (side != 2) {
+        MoveToWorld(x, y);
+        LineToWorld(x + o, y);
+        if (std::fabs(d) > XExtentThreshold)
+            o = d * YLabelTickFactor;
+        else
+            o = d * YLabelWideFactor;
+    }
+    MoveToWorld(x + o, y);
+    outtext(text);
+}
+
+// Writes value as label text: the form from the decade of the range's larger end, the decimals from the step.
+// At most MaxLabelDecimals decimals; a value whose fixed text would not fit the buffer is written as for
+// the decades outside the fixed forms, "%*.*g" with width 1 and 6 significant digits.
+void FormatTickValue(float value, float rangeLow, float rangeHigh, float step, char text[LabelTextSize]) {
+    const float m = std::fabs(rangeHigh) >= std::fabs(rangeLow) ? rangeHigh : rangeLow;
+    const int16_t e = DecimalExponent(m);
+    const int16_t p = static_cast<int16_t>(DecimalExponent(step) - 1);
+
+    if (e >= -3 && e <= 11) {
+        float written = value;
+        char suffix = '\0';
+        int q = p;
+        if (e >= 9) {
+            written = value / BillionsDivisor;
+            suffix = 'B';
+            q = p - 9;
+        } else if (e >= 6) {
+            written = value / MillionsDivisor;
+            suffix = 'M';
+            q = p - 6;
+        } else if (e >= 3) {
+            written = value / ThousandsDivisor;
+            suffix = 'K';
+            q = p - 3;
+        }
+
+        int decimals = q < 0 ? -q : MinimumDecimals;
+        if (decimals > MaxLabelDecimals) decimals = MaxLabelDecimals;
+
+        char digits[FixedTextRoom];
+        const int length = std::snprintf(digits, sizeof digits, "%*.*f", 1, decimals, written);
+        const int suffixLength = suffix != '\0' ? 1 : 0;
+        if (length > 0 && length + suffixLength < LabelTextSize) {
+            std::memcpy(text, digits, static_cast<size_t>(length));
+            text[length] = suffix;
+            text[length + suffixLength] = '\0';
+            return;
+        }
+    }
+
+    std::snprintf(text, LabelTextSize, "%*.*g", GeneralLabelWidth, GeneralLabelPrecision, value);
+}
+
+// The decade of v: floor of the base-10 logarithm of |v|, -16 for magnitudes below 1e-16 (0 and NaN too).
+// An infinite magnitude gives LargestDecade, so the conversion to 16 bits always holds the value.
+int16_t DecimalExponent(float v) {
+    const float a = std::fabs(v);
+    const float l = ClampedLog10(a);
+    if (!(l < static_cast<float>(LargestDecade))) return LargestDecade;
+    return static_cast<int16_t>(std::floor(l));
+}
+
+// Base-10 logarithm of v rounded to single precision, v taken as at least 1e-16 (single precision).
+float ClampedLog10(float v) {
+    if (v >= MagnitudeFloor) return static_cast<float>(std::log10(static_cast<double>(v)));
+    return static_cast<float>(std::log10(static_cast<double>(MagnitudeFloor)));
+}
