@@ -1,7 +1,9 @@
 // The display backend of the curview program: the screen shown in a real
 // SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
-// screens and the palette (platform/screen.h) and on SDL2.
+// screens and the palette (platform/screen.h), the reading of text bytes as
+// characters (platform/font.h) and on SDL2.
 #include "platform/display.h"
+#include "platform/font.h"
 #include "platform/screen.h"
 
 #include <SDL.h>
@@ -26,26 +28,6 @@ constexpr int ScanEnd = 0x4F, ScanDown = 0x50, ScanPageDown = 0x51;
 constexpr int ScanInsert = 0x52, ScanDelete = 0x53;
 constexpr int ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74;
 constexpr int ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
-
-// Unicode code points of the PC's code page 437 characters 128..255.
-constexpr uint16_t Cp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 // The window and what it holds between calls.
 struct WindowState {
@@ -78,30 +60,6 @@ static int EncodeUtf8(uint32_t c, char* out) {
     }
     out[0] = char(0xF0 | (c >> 18)); out[1] = char(0x80 | ((c >> 12) & 0x3F));
     out[2] = char(0x80 | ((c >> 6) & 0x3F)); out[3] = char(0x80 | (c & 0x3F)); return 4;
-}
-
-// Decodes one UTF-8 character at text[0..length); returns its byte count, or 0 when not valid UTF-8.
-static int DecodeUtf8(const unsigned char* text, int length, uint32_t* code) {
-    unsigned char b = text[0];
-    int count = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (count == 0 || count > length) return 0;
-    uint32_t c = count == 1 ? b : count == 2 ? (b & 0x1Fu) : count == 3 ? (b & 0x0Fu) : (b & 0x07u);
-    for (int i = 1; i < count; i++) {
-        if ((text[i] & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (text[i] & 0x3Fu);
-    }
-    static const uint32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < Smallest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    *code = c;
-    return count;
-}
-
-// The code page 437 code of a Unicode character: itself for 1..127, 128..255 where the page has it, else 0.
-static int Cp437Code(uint32_t c) {
-    if (c >= 1 && c < 0x80) return int(c);
-    for (int i = 0; i < 128; i++)
-        if (Cp437High[i] == c) return 128 + i;
-    return 0;
 }
 
 // Sets the window's title: the program's name and the last path component of the data file's name.
@@ -191,15 +149,10 @@ static void QueueKeyDown(const SDL_KeyboardEvent& key) {
 
 // Queues the characters of a text input as code page 437 codes; characters the page lacks are dropped.
 static void QueueText(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    int length = int(std::strlen(text));
-    while (length > 0) {
-        uint32_t c = 0;
-        int used = DecodeUtf8(p, length, &c);
-        if (used == 0) used = 1;  // not UTF-8: skip the byte
-        else if (int code = Cp437Code(c)) QueueKey(code);
-        p += used;
-        length -= used;
+    int position = 0;
+    while (text[position]) {
+        int code = UnicodeToCp437(NextTextCharacter(text, &position));
+        if (code > 0) QueueKey(code);
     }
 }
 
@@ -280,19 +233,11 @@ void DisplaySetDocumentName(const char* name) {
     // are shown as the PC's code page 437 characters.
     const char* base = std::strrchr(name, '/');
     base = base && base[1] ? base + 1 : name;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(base);
-    int length = int(std::strlen(base));
     size_t used = 0;
-    while (length > 0 && used + 4 < sizeof Win.DocumentName) {
-        uint32_t c = 0;
-        int count = DecodeUtf8(p, length, &c);
-        if (count == 0) {
-            c = p[0] >= 128 ? Cp437High[p[0] - 128] : p[0];
-            count = 1;
-        }
+    int position = 0;
+    while (base[position] && used + 4 < sizeof Win.DocumentName) {
+        uint32_t c = NextTextCharacter(base, &position);
         if (c >= 0x20 && c != 0x7F) used += size_t(EncodeUtf8(c, Win.DocumentName + used));
-        p += count;
-        length -= count;
     }
     Win.DocumentName[used] = 0;
     UpdateTitle();

@@ -1,0 +1,92 @@
+#!/bin/bash
+# The window under a real X server: run inside xvfb-run with a 1024x768
+# screen, so the window shows the 640x480 screen at factor 1.
+#   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY
+# Starts the window probe, sends keys with xdotool, checks the codes it reads,
+# compares each screen it shows with the headless twin's PNG pixel for pixel,
+# and ends it by closing the window as a window manager would.
+set -u
+probe=$1 headless=$2 tool=$3 work=$4
+rm -rf "$work" && mkdir -p "$work" || exit 1
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Waits until the probe's output holds the line, at most 10 s.
+wait_for_line() {
+    for _ in $(seq 100); do
+        grep -qx -- "$1" "$work/out.txt" && return 0
+        sleep 0.1
+    done
+    fail "no line '$1' from the probe"
+    return 1
+}
+
+# Compares the window with a PNG of the headless twin, polling for at most 10 s.
+compare_window() {
+    "$tool" compare "$window" "$work/expected/$1.png" 10 "$work/captured-$1.png" ||
+        fail "window does not show the $1 screen (capture in $work/captured-$1.png)"
+}
+
+mkdir -p "$work/expected"
+"$headless" "$work/expected" > "$work/headless.txt" || fail "headless twin failed"
+
+"$probe" > "$work/out.txt" 2> "$work/err.txt" &
+pid=$!
+window=$(timeout 10 xdotool search --sync --name '^curview - probe\.dat$' | head -n 1)
+if [ -z "$window" ]; then
+    fail "no window titled 'curview - probe.dat'"
+    kill "$pid" 2> /dev/null
+    exit 1
+fi
+size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$size" = "640x480" ] || fail "window is $size, not 640x480"
+xdotool windowfocus --sync "$window"
+
+# Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
+# characters from text input (Num Lock makes the keypad type digits), ESC.
+wait_for_line "checkpoint first"
+compare_window first
+xdotool key F1 F10 Left KP_Left Up KP_Up Right KP_Right Down KP_Down \
+    Return KP_Enter BackSpace a H Num_Lock KP_8 Num_Lock eacute Escape
+wait_for_line "keys first: 0 59 0 68 0 75 0 75 0 72 0 72 0 77 0 77 0 80 0 80 13 13 8 97 72 56 130 27"
+
+# Text mode in the same window.
+wait_for_line "checkpoint text"
+compare_window text
+xdotool key x F2 Escape
+wait_for_line "keys text: 120 0 60 27"
+
+# Graphics again: the same window, not a new one; closing it reads as ESC from then on.
+wait_for_line "checkpoint second"
+again=$(xdotool search --name '^curview - probe\.dat$' | head -n 1)
+[ "$again" = "$window" ] || fail "graphics came back in another window ($again, was $window)"
+compare_window second
+xdotool key F7
+"$tool" close "$window" || fail "cannot close the window"
+wait_for_line "keys second: 0 65 27"
+wait_for_line "after: 27 27 27"
+
+timeout 10 tail --pid="$pid" -f /dev/null
+if kill -0 "$pid" 2> /dev/null; then
+    fail "probe still running after the window was closed"
+    kill "$pid"
+fi
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "probe ended with status $status"
+grep -qx done "$work/out.txt" || fail "probe did not end normally"
+if [ -s "$work/err.txt" ]; then
+    fail "probe wrote to standard error:"
+    cat "$work/err.txt"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- probe output"
+    cat "$work/out.txt"
+    exit 1
+fi
+echo "window test passed"
