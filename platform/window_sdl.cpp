@@ -173,6 +173,7 @@ static void HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: CloseWindow(); break;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -210,6 +211,8 @@ static bool StartVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // The window goes when the process ends, whichever way it ends.
+    std::atexit(SDL_Quit);
     return true;
 }
 
@@ -223,14 +226,15 @@ static int ScaleFactor(int extraWidth, int extraHeight) {
     return factor < 1 ? 1 : factor;
 }
 
+// True once SDL's video runs on a real display; tried again at each call until it does.
 bool DisplayDetect() {
     if (!Win.VideoReady) Win.VideoReady = StartVideo() ? 1 : 0;
     return Win.VideoReady;
 }
 
+// Keeps the data file's last path component for the title; bytes that are not
+// UTF-8 are shown as the PC's code page 437 characters.
 void DisplaySetDocumentName(const char* name) {
-    // The title shows the name's last path component; bytes that are not UTF-8
-    // are shown as the PC's code page 437 characters.
     const char* base = std::strrchr(name, '/');
     base = base && base[1] ? base + 1 : name;
     size_t used = 0;
@@ -243,6 +247,8 @@ void DisplaySetDocumentName(const char* name) {
     UpdateTitle();
 }
 
+// Opens the window at the first call, scaled by the largest whole factor that fits the desktop;
+// later calls do nothing, so the window keeps its place and the keyboard focus.
 void DisplayOpen() {
     if (Win.Opened || !DisplayDetect()) return;
     Win.Opened = 1;
@@ -274,6 +280,7 @@ void DisplayOpen() {
     DisplayPresent();
 }
 
+// Shows the shown screen through the palette, letterboxed in the window.
 void DisplayPresent() {
     if (!Win.Opened || Win.Closed || !Win.Renderer) return;
     RenderShownScreen(ShownPixels);
@@ -289,6 +296,8 @@ void DisplayPresent() {
     SDL_RenderPresent(Win.Renderer);
 }
 
+// Hands out a queued code, or shows the screen and waits for the next key of the window;
+// once the window is closed every read gives ESC.
 int DisplayReadKey() {
     if (Win.Closed) return KeyEscape;
     if (Win.KeyCount > 0) return TakeKey();
