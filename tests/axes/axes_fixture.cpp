@@ -1,0 +1,85 @@
+// Shared set-up of the axis, label and grid tests.
+#include "tests/axes/axes_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "platform/device.h"
+
+void AxesScreen::SetUp() {
+    InitSEGraphics("", 0, 0);
+    BlankScreen();
+}
+
+void AxesScreen::TearDown() { ShutdownGraphics(); }
+
+void PlaceViewerWindow(float x1, float y1, float x2, float y2, float crossX, float crossY) {
+    SetWindowViewport(0.0001f, 0.0001f, 0.9999f, 0.9f, 1);
+    SetPlotAreaMargins(1, 0.15f, 0.10f, 0.05f, 0.10f);
+    SelectWindow(1);
+    clearviewport();
+    SetPlotScale(x1, y1, x2, y2);
+    SetAxisCrossing(crossX, crossY);
+}
+
+void BlankScreen() { std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels); }
+
+std::vector<int> SetColumns(int y, int left, int right) {
+    std::vector<int> columns;
+    for (int x = left; x <= right; ++x)
+        if (Graphics.Pixels[y][x] != 0) columns.push_back(x);
+    return columns;
+}
+
+std::vector<int> SetRows(int x, int top, int bottom) {
+    std::vector<int> rows;
+    for (int y = top; y <= bottom; ++y)
+        if (Graphics.Pixels[y][x] != 0) rows.push_back(y);
+    return rows;
+}
+
+std::vector<int> FullPlotColumns() {
+    std::vector<int> columns;
+    for (int x = 0; x < ScreenWidth; ++x)
+        if (SetRows(x, PlotTop, PlotBottom).size() == size_t(PlotBottom - PlotTop + 1)) columns.push_back(x);
+    return columns;
+}
+
+std::vector<int> FullPlotRows() {
+    std::vector<int> rows;
+    for (int y = 0; y < ScreenHeight; ++y)
+        if (SetColumns(y, PlotLeft, PlotRight).size() == size_t(PlotRight - PlotLeft + 1)) rows.push_back(y);
+    return rows;
+}
+
+void ExpectReturns(const std::function<void()>& call, int seconds) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread runner([&call, &done] {
+        call();
+        done.set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "a drawing call did not return within %d seconds\n", seconds);
+        std::fflush(stderr);
+        std::abort();
+    }
+    runner.join();
+}
+
+GraphicsScreen CopyScreen() {
+    GraphicsScreen copy;
+    std::memcpy(copy.Pixels, Graphics.Pixels, sizeof copy.Pixels);
+    return copy;
+}
+
+long DifferingPixels(const GraphicsScreen& before) {
+    long count = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) count += before.Pixels[y][x] != Graphics.Pixels[y][x];
+    return count;
+}
