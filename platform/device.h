@@ -15,6 +15,7 @@ constexpr int16_t HERCMONO = 7;  // monochrome driver; never detected here
 constexpr int16_t grOk = 0;
 constexpr int16_t grNoInitGraph = -1;
 constexpr int16_t grNotDetected = -2;
+constexpr int16_t grInvalidDriver = -4;
 constexpr int16_t grInvalidMode = -10;
 constexpr int16_t grError = -11;
 constexpr int16_t grInvalidFont = -13;
@@ -22,18 +23,43 @@ constexpr int16_t grInvalidFontNum = -14;
 
 // Line styles and text settings.
 constexpr int16_t SOLID_LINE = 0;
+constexpr int16_t DOTTED_LINE = 1, CENTER_LINE = 2, DASHED_LINE = 3, USERBIT_LINE = 4;
 constexpr int16_t NORM_WIDTH = 1;
+constexpr int16_t THICK_WIDTH = 3;
 constexpr int16_t DEFAULT_FONT = 0;
 constexpr int16_t HORIZ_DIR = 0;
 constexpr int16_t VERT_DIR = 1;
 constexpr int16_t LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2;
 constexpr int16_t BOTTOM_TEXT = 0, TOP_TEXT = 2;
+constexpr int16_t LargestCharSize = 10;  // text sizes run 1..10
 
 struct linesettingstype {
     int16_t linestyle;   // style number, 0 solid
     uint16_t upattern;   // user bit pattern
     int16_t thickness;   // 1 normal
 };
+
+// Everything the device keeps between operations. The initial values are those
+// that initgraph sets, so the device draws on the headless screen even before it.
+struct DeviceStateRecord {
+    int16_t ViewLeft, ViewTop;        // absolute pixels of the viewport's top-left corner, 0, 0
+    int16_t ViewRight, ViewBottom;    // absolute pixels of its bottom-right corner, edges included, 639, 479
+    int16_t Clip;                     // 1 clips output to the viewport, 0 only to the screen, 1
+    int16_t CurrentX, CurrentY;       // current position, viewport pixels, 0, 0
+    uint8_t Colour;                   // drawing colour 0..15, 15
+    int16_t LineStyle;                // SOLID_LINE .. USERBIT_LINE, 0
+    uint16_t UserPattern;             // pattern as setlinestyle got it, 0
+    int16_t Thickness;                // NORM_WIDTH or THICK_WIDTH, 1
+    int16_t Font;                     // 0, the 8x8 bitmap font, 0
+    int16_t Direction;                // HORIZ_DIR or VERT_DIR, 0
+    int16_t CharSize;                 // glyph pixel multiplier 1..10, 1
+    int16_t HorizontalJustify;        // LEFT_TEXT, CENTER_TEXT or RIGHT_TEXT, 0
+    int16_t VerticalJustify;          // BOTTOM_TEXT, CENTER_TEXT or TOP_TEXT, 2
+    int16_t Result;                   // code graphresult hands out next, 0
+    uint8_t GraphicsOn;               // 1 between initgraph and closegraph, 0
+};
+
+extern DeviceStateRecord DeviceState;
 
 void detectgraph(int16_t* driver, int16_t* mode);
 void initgraph(int16_t* driver, int16_t* mode, const char* path);

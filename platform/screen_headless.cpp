@@ -1,0 +1,106 @@
+// The headless display backend: no window; keys come from a list the caller
+// gives, and the screen can be written as a 640x480 indexed-colour PNG.
+// Linked by the tests and curview-render in place of the SDL2 window. Rests
+// on the screens and the palette (platform/screen.h) and on libpng.
+#include "platform/display.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int KeyEscape = 27;   // every read after the list is used up
+constexpr int ScanPairLimit = 256;  // list codes from here on are 256 x scan code
+
+// ---- Records ------------------------------------------------------------
+
+struct HeadlessStateRecord {
+    std::vector<int> Keys;              // the keys to hand out, in order, none
+    size_t NextKey;                     // index of the next key of Keys, 0
+    int PendingScanCode;                // second half of a scan pair still to hand out, -1 none
+    int KeysRead;                       // keys of the list handed out, 0
+    bool UsedUpReported;                // OnKeysUsedUp has been called for this list, false
+    bool DetectFails;                   // DisplayDetect reports no display, false
+    void (*OnKeysUsedUp)();             // called at the first read past the list, none
+    void (*OnKeyRead)();                // called before each key of the list is handed out, none
+};
+
+// ---- State --------------------------------------------------------------
+
+static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr};
+
+// ---- Operations ---------------------------------------------------------
+
+// True unless HeadlessSetDetectFails asked for no display.
+bool DisplayDetect() { return !Headless.DetectFails; }
+
+// Marks the screen as open, so that console text reaches the text screen.
+void DisplayOpen() { Screens.WindowOpen = 1; }
+
+// There is no title to show the name in.
+void DisplaySetDocumentName(const char* name) { (void)name; }
+
+// There is nothing to show the screen on.
+void DisplayPresent() {}
+
+// Hands out the next key of the list: a character code, or 0 and then, at the next
+// call, the scan code. Past the end of the list every read gives 27 (ESC).
+int DisplayReadKey() {
+    if (Headless.PendingScanCode >= 0) {
+        int scanCode = Headless.PendingScanCode;
+        Headless.PendingScanCode = -1;
+        return scanCode;
+    }
+    if (Headless.NextKey >= Headless.Keys.size()) {
+        if (!Headless.UsedUpReported) {
+            Headless.UsedUpReported = true;
+            if (Headless.OnKeysUsedUp)
+                Headless.OnKeysUsedUp();
+        }
+        return KeyEscape;
+    }
+    if (Headless.OnKeyRead)
+        Headless.OnKeyRead();
+    int key = Headless.Keys[Headless.NextKey++];
+    ++Headless.KeysRead;
+    if (key >= ScanPairLimit) {
+        Headless.PendingScanCode = (key >> 8) & 0xFF;
+        return 0;
+    }
+    return key;
+}
+
+// Replaces the key list; reading starts again at its first key.
+void HeadlessSetKeys(const std::vector<int>& keys) {
+    Headless.Keys = keys;
+    Headless.NextKey = 0;
+    Headless.PendingScanCode = -1;
+    Headless.KeysRead = 0;
+    Headless.UsedUpReported = false;
+}
+
+int HeadlessKeysRead() { return Headless.KeysRead; }
+
+void HeadlessSetDetectFails(bool fails) { Headless.DetectFails = fails; }
+
+void HeadlessSetOnKeysUsedUp(void (*callback)()) { Headless.OnKeysUsedUp = callback; }
+
+void HeadlessSetOnKeyRead(void (*callback)()) { Headless.OnKeyRead = callback; }
+
+// Writes the pixels as a 640x480 PNG with the 16-entry palette; false when it cannot be written.
+bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = ScreenWidth;
+    image.height = ScreenHeight;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+    int written = png_image_write_to_file(&image, path, 0, pixels, ScreenWidth, Palette);
+    png_image_free(&image);
+    return written != 0;
+}
