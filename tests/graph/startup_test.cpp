@@ -212,6 +212,18 @@ TEST_F(GraphStartupTest, DetectedDriverLeavesTheBiosVideoModeAlone) {
     EXPECT_EQ(PeekBiosByte(BiosVideoModeAddress), 3);
 }
 
+// The monochrome driver sets the BIOS video mode byte to 6 and starts as usual.
+TEST_F(GraphStartupTest, MonochromeDriverWritesTheBiosVideoMode) {
+    ShutdownGraphics();
+    PokeBiosByte(BiosVideoModeAddress, 3);
+    InitSEGraphics("", HERCMONO, 0);
+    EXPECT_EQ(PeekBiosByte(BiosVideoModeAddress), 6);
+    EXPECT_EQ(GraphicsState.Open, 1);
+    ASSERT_NE(WindowTable, nullptr);
+    EXPECT_EQ(WindowTable[1].Viewport.Right, 575);
+    PokeBiosByte(BiosVideoModeAddress, 0);
+}
+
 TEST_F(GraphStartupTest, AllocWindowTableGivesZeroedRecords) {
     const long blocks = FarHeapBlocksInUse();
     AllocWindowTable(3);
@@ -279,6 +291,16 @@ TEST_F(GraphFatalReportTest, NoDisplayEndsWithTheGraphicsErrorText) {
     const std::string message = grapherrormsg(grNotDetected);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(output, "Graphics error: " + message + "\nTerminating Program");
+}
+
+// A mode the adapter lacks fails at the first initgraph and at the retry;
+// the report gives the retry's result.
+TEST_F(GraphFatalReportTest, RefusedModeEndsAfterTheRetry) {
+    const std::string output = OutputOfEndingRun([] {
+        ShutdownGraphics();
+        InitSEGraphics("", VGA, 5);
+    });
+    EXPECT_EQ(output, std::string("Graphics error: ") + grapherrormsg(grInvalidMode) + "\nTerminating Program");
 }
 
 TEST_F(GraphFatalReportTest, FailedCheckEndsWithTheMessageOfItsCode) {
