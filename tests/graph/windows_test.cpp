@@ -193,6 +193,32 @@ TEST_F(GraphWindowTest, DefiningLayoutsLeavesTheDeviceAlone) {
     ExpectDeviceViewport(64, 48, 575, 431);
 }
 
+// In every default window, for plain and mirrored scales, mapping WindowWorld
+// onto the viewport puts the corners of PlotWorld on the corners of the plot
+// area, up to one pixel of rounding.
+TEST_F(GraphWindowTest, PlotWorldCornersMeetPlotAreaInEveryWindow) {
+    const WorldRect scales[] = {
+        {0, 0, 10, 10},         {-3.5f, 1e-3f, 7.25f, 2e-3f}, {100, -50, -100, 50},
+        {-1e6f, 1e6f, 1e6f, -1e6f}, {0.1f, 0.2f, 0.3f, 0.4f},
+    };
+    for (int16_t index = 0; index <= LastWindowIndex; ++index) {
+        for (const WorldRect& scale : scales) {
+            SCOPED_TRACE("window " + std::to_string(index) + ", scale " + std::to_string(scale.X1) + " " +
+                         std::to_string(scale.Y1) + " " + std::to_string(scale.X2) + " " + std::to_string(scale.Y2));
+            SelectWindow(index);
+            SetPlotScale(scale.X1, scale.Y1, scale.X2, scale.Y2);
+            LoadWindowMapping();
+            const PlotWindow& window = WindowTable[index];
+            MoveToWorld(scale.X1, scale.Y1);
+            EXPECT_NEAR(window.Viewport.Left + getx(), window.PlotArea.Left, 1);
+            EXPECT_NEAR(window.Viewport.Top + gety(), window.PlotArea.Bottom, 1);
+            MoveToWorld(scale.X2, scale.Y2);
+            EXPECT_NEAR(window.Viewport.Left + getx(), window.PlotArea.Right, 1);
+            EXPECT_NEAR(window.Viewport.Top + gety(), window.PlotArea.Top, 1);
+        }
+    }
+}
+
 // A pixel product of exactly 2.5 rounds down, one of 2.50001 up.
 TEST_F(GraphWindowTest, MarginProductsRoundExactHalvesDown) {
     SetWindowPixelViewport(0, 0, 10, 10, 2);
