@@ -7,6 +7,7 @@ struct TextFile {
     FILE* Stream;      // the open file, null when closed
     bool Ended;        // a byte 26 or the end of the file was read, false
     bool Failed;       // a read error happened, false
+    const char* Path;  // the name it was opened by, "" for a buffer, null when never opened
 };
 
 // Opens path for reading; false when it cannot be opened or is not a regular readable file.

@@ -1,0 +1,309 @@
+// The data file and the data set: the reader that turns the text file into
+// the DataSet (three titles, the series names, the count line, one point per
+// line), the number grammar its values are read with, and the release of the
+// data arrays. Rests on the platform's text file, far heap, console and
+// process ending, and on the full scale of the view range.
+#include "app/app.h"
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include "platform/console.h"
+#include "platform/far_heap.h"
+#include "platform/process.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int16_t SeriesColours[MaxSeries] = {3, 14, 9, 10, 11, 12};  // device colour of each slot
+constexpr long CountCeiling = 1000000;   // a count is held up to this; larger ones are only "too large"
+constexpr int ExponentCeiling = 100000;  // an exponent is held up to this in magnitude
+
+// ---- Records ------------------------------------------------------------
+
+// What the number grammar found at the start of a text.
+struct NumberScan {
+    float Value;      // the prefix rounded to the nearest float; 0 when none or too large
+    const char* End;  // first character after the prefix; the text itself when none
+};
+
+// ---- State --------------------------------------------------------------
+
+DataSetRecord DataSet = {
+    "", "", "",
+    {{"", nullptr, 3, 1}, {"", nullptr, 14, 1}, {"", nullptr, 9, 1},
+     {"", nullptr, 10, 1}, {"", nullptr, 11, 1}, {"", nullptr, 12, 1}},
+    0, 0, nullptr};
+
+static char LineBuffer[DataLineSize];  // the names line, the count line and each data line
+
+// ---- Operations ---------------------------------------------------------
+
+// True for the white space of the C locale: space, tab, line feed, vertical tab, form feed, carriage return.
+static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the longest prefix of text that is a number: optional white space, an
+// optional sign, digits with at most one decimal point and at least one digit,
+// and an exponent (e or E, optional sign, at least one digit) when one is complete.
+// The prefix is converted once, rounded to the nearest float; a magnitude too
+// large for a float gives 0, one too small gives a zero of the number's sign.
+static NumberScan ReadNumber(const char* text) {
+    const char* p = text;
+    while (IsWhiteSpace(*p))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* mantissa = p;
+    int digits = 0;
+    bool seenPoint = false;
+    bool seenNonZero = false;
+    int leadingPower = 0;  // power of ten of the first non-zero digit, before the exponent
+    for (;; ++p) {
+        if (IsDigit(*p)) {
+            ++digits;
+            if (!seenPoint) {
+                if (seenNonZero)
+                    ++leadingPower;
+                else if (*p != '0')
+                    seenNonZero = true;
+            } else if (!seenNonZero) {
+                --leadingPower;
+                seenNonZero = *p != '0';
+            }
+        } else if (*p == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return NumberScan{0.0f, text};
+    const char* end = p;
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        bool negativeExponent = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (IsDigit(*q)) {
+            for (; IsDigit(*q); ++q)
+                if (exponent < ExponentCeiling)
+                    exponent = exponent * 10 + (*q - '0');
+            if (negativeExponent)
+                exponent = -exponent;
+            end = q;
+        }
+    }
+    float value = 0.0f;
+    std::from_chars_result result = std::from_chars(mantissa, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large for a float: stored as 0. Too small: the zero it rounds to.
+        bool tooLarge = leadingPower + exponent >= 0;
+        value = tooLarge ? 0.0f : (negative ? -0.0f : 0.0f);
+        return NumberScan{value, end};
+    }
+    if (result.ec != std::errc())
+        return NumberScan{0.0f, text};
+    return NumberScan{negative ? -value : value, end};
+}
+
+// Reads one line into buffer: the whole line is consumed, whatever its length,
+// at most size - 1 characters are stored and the rest of the line is skipped.
+// Returns null, buffer unchanged, when the file has no more characters.
+char* ReadTextLine(char* buffer, int size, TextFile* file) {
+    int c = ReadTextChar(file);
+    if (c < 0)
+        return nullptr;
+    int length = 0;
+    while (c >= 0 && c != '\n') {
+        if (length < size - 1)
+            buffer[length++] = static_cast<char>(c);
+        c = ReadTextChar(file);
+    }
+    buffer[length] = '\0';
+    return buffer;
+}
+
+// Removes trailing white space from line in place, never its first character; returns the length left.
+int16_t TrimTrailingBlanks(char* line) {
+    size_t length = std::strlen(line);
+    while (length > 1 && IsWhiteSpace(line[length - 1]))
+        --length;
+    line[length] = '\0';
+    return static_cast<int16_t>(length);
+}
+
+// Releases the arrays of the data set, from the last series down, then the X array.
+void ReleaseDataSet() {
+    for (int16_t s = MaxSeries - 1; s >= 0; --s) {
+        FarFree(DataSet.SeriesTable[s].Values);
+        DataSet.SeriesTable[s].Values = nullptr;
+    }
+    FarFree(DataSet.XValues);
+    DataSet.XValues = nullptr;
+    DataSet.PointCount = 0;
+}
+
+// Ends the load: closes the file, releases what was allocated, writes message and ends with code.
+[[noreturn]] static void EndLoad(TextFile* file, const char* message, int code) {
+    CloseTextFile(file);
+    ReleaseDataSet();
+    WriteText(message);
+    EndProcess(code);
+}
+
+// A read error is reported as a file that cannot be opened, never taken for the end of the data.
+static void EndLoadIfFailed(TextFile* file) {
+    if (!file->Failed)
+        return;
+    CloseTextFile(file);
+    ReleaseDataSet();
+    WriteText("Unable to open file ");
+    WriteText(file->Path ? file->Path : "");
+    WriteText("\n");
+    EndProcess(2);
+}
+
+// Sets the DataSet to its state before any file: no titles, names or arrays, the fixed colours, all visible.
+static void ClearDataSet() {
+    ReleaseDataSet();
+    DataSet.PlotTitle[0] = DataSet.XAxisTitle[0] = DataSet.YAxisTitle[0] = '\0';
+    for (int16_t s = 0; s < MaxSeries; ++s) {
+        DataSet.SeriesTable[s].Name[0] = '\0';
+        DataSet.SeriesTable[s].Colour = SeriesColours[s];
+        DataSet.SeriesTable[s].Visible = 1;
+    }
+    DataSet.SeriesCount = 0;
+    DataSet.PointCount = 0;
+}
+
+// Stores the text of length characters as the name of slot, cut to its first NameSize - 1.
+static void StoreSeriesName(int16_t slot, const char* text, size_t length) {
+    if (length > NameSize - 1)
+        length = NameSize - 1;
+    std::memcpy(DataSet.SeriesTable[slot].Name, text, length);
+    DataSet.SeriesTable[slot].Name[length] = '\0';
+}
+
+// Names line: names cut at commas from the left, at most six; the text after the last comma used is one more.
+static void ReadSeriesNames(const char* line) {
+    int16_t count = 0;
+    const char* rest = line;
+    while (count < MaxSeries) {
+        const char* comma = std::strchr(rest, ',');
+        if (!comma)
+            break;
+        StoreSeriesName(count++, rest, static_cast<size_t>(comma - rest));
+        rest = comma + 1;
+    }
+    if (count < MaxSeries)
+        StoreSeriesName(count++, rest, std::strlen(rest));
+    DataSet.SeriesCount = count;
+}
+
+// Count line: optional white space, sign and digits; directly after them a comma and the X step.
+// The count is held exactly up to CountCeiling, beyond it only as "larger"; no digits give 0.
+static void ReadCountLine(const char* line, long* count, float* step) {
+    const char* p = line;
+    while (IsWhiteSpace(*p))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    long magnitude = 0;
+    for (; IsDigit(*p); ++p)
+        if (magnitude <= CountCeiling)
+            magnitude = magnitude * 10 + (*p - '0');
+    *count = negative ? -magnitude : magnitude;
+    *step = *p == ',' ? ReadNumber(p + 1).Value : 0.0f;
+}
+
+// The X after previous for a generated X: their sum rounded to a float.
+// A sum beyond the float range stays at the largest float of the step's sign.
+static float NextGeneratedX(float previous, float step) {
+    float x = previous + step;
+    if (std::isinf(x))
+        x = std::copysign(FLT_MAX, step);
+    return x;
+}
+
+// Splits the Y fields of one point at commas and stores field k for series k; missing fields give 0.
+static void StoreYValues(const char* fields, int16_t index) {
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        float value = 0.0f;
+        if (fields) {
+            value = ReadNumber(fields).Value;
+            const char* comma = std::strchr(fields, ',');
+            fields = comma ? comma + 1 : nullptr;
+        }
+        DataSet.SeriesTable[s].Values[index] = value;
+    }
+}
+
+// Reads the header and the data lines of file into the DataSet, closes the file and computes the full scale.
+// Ends the process with code 4 for an impossible count or no point, 3 when an array cannot be had,
+// 2 when the file cannot be read to its end.
+void LoadDataFile(TextFile* file) {
+    ClearDataSet();
+    char* line = LineBuffer;
+    if (!ReadTextLine(DataSet.PlotTitle, TitleSize, file))
+        DataSet.PlotTitle[0] = '\0';
+    if (!ReadTextLine(DataSet.XAxisTitle, TitleSize, file))
+        DataSet.XAxisTitle[0] = '\0';
+    if (!ReadTextLine(DataSet.YAxisTitle, TitleSize, file))
+        DataSet.YAxisTitle[0] = '\0';
+    // A missing names line or count line reads as an empty line.
+    if (!ReadTextLine(line, DataLineSize, file))
+        line[0] = '\0';
+    ReadSeriesNames(line);
+    if (!ReadTextLine(line, DataLineSize, file))
+        line[0] = '\0';
+    long count = 0;
+    float step = 0.0f;
+    ReadCountLine(line, &count, &step);
+    EndLoadIfFailed(file);
+    if (count < 0)
+        EndLoad(file, "Number of data points is negative\n", 4);
+    if (count == 0)
+        EndLoad(file, "Number of data points is 0\n", 4);
+    if (count > MaxPoints)
+        EndLoad(file, "Number of data points is greater than 16000\n", 4);
+
+    size_t bytes = static_cast<size_t>(count) * sizeof(float);
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        DataSet.SeriesTable[s].Values = static_cast<float*>(FarAlloc(bytes));
+        if (!DataSet.SeriesTable[s].Values)
+            EndLoad(file, "Out of memory\n", 3);
+    }
+    DataSet.XValues = static_cast<float*>(FarAlloc(bytes));
+    if (!DataSet.XValues)
+        EndLoad(file, "Out of memory\n", 3);
+
+    int16_t stored = 0;
+    float x = 0.0f;
+    while (stored < count && ReadTextLine(line, DataLineSize, file)) {
+        // An empty line is no point, and the generated X does not advance.
+        if (TrimTrailingBlanks(line) == 0)
+            continue;
+        const char* fields = line;
+        if (step != 0.0f) {
+            if (stored > 0)
+                x = NextGeneratedX(x, step);
+        } else {
+            x = ReadNumber(line).Value;
+            const char* comma = std::strchr(line, ',');
+            fields = comma ? comma + 1 : nullptr;
+        }
+        DataSet.XValues[stored] = x;
+        StoreYValues(fields, stored);
+        ++stored;
+    }
+    EndLoadIfFailed(file);
+    if (stored == 0)
+        EndLoad(file, "Number of data points is 0\n", 4);
+    DataSet.PointCount = stored;
+    CloseTextFile(file);
+    ComputeFullScale();
+}

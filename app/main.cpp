@@ -1,0 +1,112 @@
+// The viewer's program entry and command loop: start-up with its messages
+// and exit codes, the loop of redraw, key and command, the help screen in
+// text mode, and the ending. Rests on the data file reader, the screen and
+// command keys of the viewer, the graphics start-up and shutdown, and the
+// platform's console, display and process ending.
+#include "app/app.h"
+#include "graph/graph.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int ScanCodeFactor = 256;  // a function or cursor key is 256 times its scan code
+
+// The help text: 18 lines, each ending in a line feed; trailing spaces are part of it.
+static const char HelpText[] =
+    "F1-F6 Toggles the On/Off status of each line of data. \n"
+    "\n"
+    "F7    Toggles the formatting to use either lines, symbols or both to plot \n"
+    "      your data.  This affects printing and displaying.\n"
+    "\n"
+    "F8    Toggles the status of the Grid.\n"
+    "\n"
+    "F9    Allows you to display the full scale results of the selected data.      \n"
+    "      This may change depending on which data is selected with F1-F6.\n"
+    "\n"
+    "F10   Allows you to set: Minimum X axis; Minimum Y axis; Maximum X axis;\n"
+    "      Maximum Y axis; or to Center the Data.  Once selected, you may enter \n"
+    "      the data numerically (only within the range displayed) or use the arrow\n"
+    "      keys to change the scale. \n"
+    "\n"
+    "<ESC> Exit CURVIEW.\n"
+    "\n"
+    "Hit <ESC> to exit Help.\n";
+
+// ---- State --------------------------------------------------------------
+
+ViewerStateRecord ViewerState = {Line, 0, MaxY, ""};
+
+// ---- Operations ---------------------------------------------------------
+
+// Sets the ViewerState and the series flags to their initial values.
+void ResetViewerState() {
+    ViewerState.Format = Line;
+    ViewerState.GridOn = 0;
+    ViewerState.Target = MaxY;
+    ViewerState.EntryText[0] = '\0';
+    for (int16_t s = 0; s < MaxSeries; ++s)
+        DataSet.SeriesTable[s].Visible = 1;
+}
+
+// Leaves graphics mode, writes the help text, waits for ESC and enters graphics mode again.
+void ShowHelpScreen() {
+    ShutdownGraphics();
+    WriteText(HelpText);
+    while (ReadKey() != KeyEsc) {
+    }
+    InitSEGraphics("", 0, 0);
+}
+
+// Reads one key for the command loop: a character code, or 256 times the scan code after a 0.
+// ESC is tested on the first read only, so a function key is never taken for it.
+static int16_t ReadCommandKey() {
+    int key = ReadKey();
+    if (key == 0)
+        key = ScanCodeFactor * ReadKey();
+    return static_cast<int16_t>(key);
+}
+
+// The program: start-up, the command loop and the ending; returns the status of a normal end.
+int ViewerMain(int argc, char* argv[]) {
+    ClearTextScreen();
+    if (argc < 2 || !argv[1]) {
+        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
+        EndProcess(1);
+    }
+    const char* path = argv[1];
+    TextFile file;
+    if (!OpenTextFile(&file, path)) {
+        // The name is written as text, never read as a format.
+        WriteText("Unable to open file ");
+        WriteText(path);
+        WriteText("\n");
+        EndProcess(2);
+    }
+    DisplaySetDocumentName(path);
+    LoadDataFile(&file);
+    ResetViewerState();
+    InitSEGraphics("", 0, 0);
+
+    bool running = true;
+    while (running) {
+        RedrawScreen();
+        KeyOutcome outcome = KeepScreen;
+        while (outcome == KeepScreen) {
+            int16_t key = ReadCommandKey();
+            if (key == KeyEsc) {
+                running = false;
+                break;
+            }
+            outcome = HandleCommandKey(key);
+        }
+        if (outcome == ShowHelp)
+            ShowHelpScreen();
+    }
+
+    ReleaseDataSet();
+    ShutdownGraphics();
+    return 0;
+}

@@ -1,0 +1,150 @@
+// What must hold after the loader has taken any bytes, and a run of bound
+// operations decoded from bytes that checks it again after each: shared by
+// the loader fuzzer (fuzz/fuzz_loader.cpp) and the corpus test (tests/app/).
+// Rests on the data set and the view range of the viewer (app/app.h).
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include "app/app.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr uint8_t LoaderInputSeparator = 26;  // the loader stops at this byte; the operations follow it
+constexpr int BoundOperationLimit = 300;      // operations taken from one input at most
+constexpr int BoundOperationBytes = 5;        // one kind byte and the four bytes of a float
+
+// ---- Operations ---------------------------------------------------------
+
+// Null when every value of the view range is finite and both displayed ranges are
+// non-empty and inside their full scale; otherwise what is wrong.
+inline const char* CheckViewRange() {
+    const ViewRangeRecord& r = ViewRange;
+    const float fields[] = {r.ViewXMin, r.ViewXMax, r.ViewYMin, r.ViewYMax,
+                            r.FullXMin, r.FullXMax, r.FullYMin, r.FullYMax};
+    for (float value : fields)
+        if (!std::isfinite(value))
+            return "a view range value is not finite";
+    for (int s = 0; s < MaxSeries; ++s)
+        if (!std::isfinite(r.SeriesYMin[s]) || !std::isfinite(r.SeriesYMax[s]))
+            return "a series extreme is not finite";
+    if (!(r.FullXMin <= r.ViewXMin && r.ViewXMin < r.ViewXMax && r.ViewXMax <= r.FullXMax))
+        return "X: FullXMin <= ViewXMin < ViewXMax <= FullXMax fails";
+    if (!(r.FullYMin <= r.ViewYMin && r.ViewYMin < r.ViewYMax && r.ViewYMax <= r.FullYMax))
+        return "Y: FullYMin <= ViewYMin < ViewYMax <= FullYMax fails";
+    return nullptr;
+}
+
+// Null when the data set of a successful load holds 1 to 16000 points of finite
+// values, 1 to 6 series, bounded texts, and its view range is sound.
+inline const char* CheckLoadedDataSet() {
+    const DataSetRecord& d = DataSet;
+    if (d.PointCount < 1 || d.PointCount > MaxPoints)
+        return "PointCount outside 1 to 16000";
+    if (d.SeriesCount < 1 || d.SeriesCount > MaxSeries)
+        return "SeriesCount outside 1 to 6";
+    if (strnlen(d.PlotTitle, TitleSize) >= TitleSize || strnlen(d.XAxisTitle, TitleSize) >= TitleSize ||
+        strnlen(d.YAxisTitle, TitleSize) >= TitleSize)
+        return "a title is not terminated";
+    if (!d.XValues)
+        return "no X array";
+    for (int16_t s = 0; s < MaxSeries; ++s) {
+        const Series& series = d.SeriesTable[s];
+        if (strnlen(series.Name, NameSize) >= NameSize)
+            return "a name is not terminated";
+        if ((s < d.SeriesCount) != (series.Values != nullptr))
+            return "a series array is missing or superfluous";
+    }
+    for (int16_t i = 0; i < d.PointCount; ++i) {
+        if (!std::isfinite(d.XValues[i]))
+            return "an X value is not finite";
+        for (int16_t s = 0; s < d.SeriesCount; ++s)
+            if (!std::isfinite(d.SeriesTable[s].Values[i]))
+                return "a Y value is not finite";
+    }
+    return CheckViewRange();
+}
+
+// The value a limit-seeking operation offers for target: one of its limits, a
+// float next to one, its bound, or their midpoint, chosen by pick.
+inline float PickBoundValue(int16_t target, uint8_t pick) {
+    const BoundRow& row = BoundTable[target];
+    float lower = ViewRange.*row.Lower;
+    float upper = ViewRange.*row.Upper;
+    switch (pick % 7) {
+    case 0: return lower;
+    case 1: return upper;
+    case 2: return std::nextafter(lower, -INFINITY);
+    case 3: return std::nextafter(upper, INFINITY);
+    case 4: return std::nextafter(lower, INFINITY);
+    case 5: return std::nextafter(upper, -INFINITY);
+    default: return static_cast<float>((static_cast<double>(lower) + upper) / 2);
+    }
+}
+
+// A tenth of the displayed extent of the axis that target moves, as the arrow keys step.
+inline float ArrowStep(int16_t target) {
+    const ViewRangeRecord& r = ViewRange;
+    bool xAxis = target == MaxX || target == MinX;
+    double extent = xAxis ? static_cast<double>(r.ViewXMax) - r.ViewXMin
+                          : static_cast<double>(r.ViewYMax) - r.ViewYMin;
+    double step = extent / ExtentDivisor;
+    return step > 3.4e38 ? 3.4e38f : static_cast<float>(step);
+}
+
+// Moves both bounds of one axis the way the centre target does: the leading bound, then the other
+// by the distance the first one moved. direction 0 to 3: X up, X down, Y down, Y up.
+inline void MoveCentre(uint8_t direction) {
+    switch (direction % 4) {
+    case 0: RaiseBound(MinX, RaiseBound(MaxX, ArrowStep(MaxX))); break;
+    case 1: LowerBound(MaxX, LowerBound(MinX, ArrowStep(MinX))); break;
+    case 2: LowerBound(MaxY, LowerBound(MinY, ArrowStep(MinY))); break;
+    default: RaiseBound(MinY, RaiseBound(MaxY, ArrowStep(MaxY))); break;
+    }
+}
+
+// Applies up to BoundOperationLimit operations decoded from bytes to the loaded data set,
+// BoundOperationBytes a piece, checking the view range after each. Null when it always held.
+inline const char* ApplyBoundOperations(const uint8_t* bytes, size_t size) {
+    for (int n = 0; n < BoundOperationLimit && size >= BoundOperationBytes; ++n) {
+        uint8_t kind = bytes[0];
+        float value;
+        std::memcpy(&value, bytes + 1, sizeof value);
+        uint8_t pick = bytes[1];
+        bytes += BoundOperationBytes;
+        size -= BoundOperationBytes;
+        int16_t target = static_cast<int16_t>((kind >> 3) % 5);  // 4, the centre, has no bound of its own
+        int16_t boundTarget = static_cast<int16_t>(target % 4);
+        float moved = 0.0f;
+        switch (kind % 8) {
+        case 0: moved = RaiseBound(target, value); break;
+        case 1: moved = LowerBound(target, value); break;
+        case 2: SetBoundFromEntry(target, value); break;
+        case 3: moved = RaiseBound(boundTarget, ArrowStep(boundTarget)); break;
+        case 4: moved = LowerBound(boundTarget, ArrowStep(boundTarget)); break;
+        case 5: MoveCentre(pick); break;
+        case 6:
+            DataSet.SeriesTable[pick % MaxSeries].Visible ^= 1;
+            ComputeFullScale();
+            break;
+        default: SetBoundFromEntry(boundTarget, PickBoundValue(boundTarget, pick)); break;
+        }
+        if (!std::isfinite(moved) || moved < 0.0f)
+            return "a bound moved by a negative or non-finite distance";
+        if (const char* failure = CheckViewRange())
+            return failure;
+    }
+    return nullptr;
+}
+
+// The operation bytes of a loader input: those after the first byte 26, or all of them when it has none.
+inline void FindOperationBytes(const uint8_t* data, size_t size, const uint8_t** bytes, size_t* count) {
+    const void* separator = std::memchr(data, LoaderInputSeparator, size);
+    if (!separator) {
+        *bytes = data;
+        *count = size;
+        return;
+    }
+    *bytes = static_cast<const uint8_t*>(separator) + 1;
+    *count = size - static_cast<size_t>(*bytes - data);
+}

@@ -1,0 +1,70 @@
+// Files read in the PC's text mode: every carriage return is dropped, a
+// byte 26 ends the file, and a read error ends it with Failed set. Rests on
+// the C library's buffered streams (a memory stream for a byte buffer).
+#include "platform/text_file.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+constexpr int CarriageReturn = 13;
+constexpr int EndOfFileMark = 26;
+
+// Opens path for reading; false when it cannot be opened or is not a regular readable file.
+// The file is opened without waiting, so a pipe or device named by mistake is refused, not waited on.
+bool OpenTextFile(TextFile* file, const char* path) {
+    *file = TextFile{nullptr, false, false, path};
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return false;
+    }
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return false;
+    }
+    file->Stream = fdopen(descriptor, "r");
+    if (!file->Stream) {
+        close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+// Opens an in-memory byte buffer as a text file (tests and the fuzzer).
+bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size) {
+    *file = TextFile{nullptr, false, false, ""};
+    // A read-only memory stream never writes into the buffer.
+    static char emptyBuffer[1];
+    void* buffer = size ? const_cast<void*>(bytes) : emptyBuffer;
+    file->Stream = fmemopen(buffer, size, "r");
+    return file->Stream != nullptr;
+}
+
+// Next byte of the file in text mode, or -1 at its end.
+// Once the end, a byte 26 or a read error has been met, every further read gives -1.
+int ReadTextChar(TextFile* file) {
+    if (file->Ended || !file->Stream)
+        return -1;
+    for (;;) {
+        int c = getc_unlocked(file->Stream);
+        if (c == CarriageReturn)
+            continue;
+        if (c == EOF || c == EndOfFileMark) {
+            if (c == EOF && ferror(file->Stream))
+                file->Failed = true;
+            file->Ended = true;
+            return -1;
+        }
+        return c;
+    }
+}
+
+void CloseTextFile(TextFile* file) {
+    if (file->Stream)
+        fclose(file->Stream);
+    file->Stream = nullptr;
+}

@@ -1,0 +1,111 @@
+// Loading data texts for the loader, view-range and program-entry tests: in
+// this process when the load succeeds, or in a child process that reports
+// its exit code, what it wrote and whether anything was left allocated.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include "app/app.h"
+#include "platform/far_heap.h"
+#include "platform/text_file.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int LeakedExitCode = 99;  // a child ended with far-heap blocks still in use
+constexpr int ReturnedExitCode = 0; // the child's work returned instead of ending the process
+
+// ---- Records ------------------------------------------------------------
+
+struct ChildOutcome {
+    int ExitCode;        // exit status, or 128 + signal number when killed
+    std::string Output;  // everything written to standard output
+    std::string Errors;  // everything written to standard error
+};
+
+// ---- Operations ---------------------------------------------------------
+
+inline std::string ReadWholeStream(FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
+        text.append(chunk, got);
+    return text;
+}
+
+// Runs work in a child process with its standard output and error caught.
+// A child whose work returns ends with ReturnedExitCode.
+inline ChildOutcome RunInChild(const std::function<void()>& work) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FILE* output = std::tmpfile();
+    FILE* errors = std::tmpfile();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fileno(output), 1);
+        dup2(fileno(errors), 2);
+        work();
+        std::fflush(stdout);
+        _exit(ReturnedExitCode);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ChildOutcome outcome;
+    outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.Output = ReadWholeStream(output);
+    outcome.Errors = ReadWholeStream(errors);
+    std::fclose(output);
+    std::fclose(errors);
+    return outcome;
+}
+
+// At the process end: a far-heap block still in use turns the exit code into LeakedExitCode.
+inline void EndWithLeakCheck() {
+    if (FarHeapBlocksInUse() != 0)
+        _exit(LeakedExitCode);
+}
+
+// Loads bytes as a data file in this process.
+inline void LoadText(const std::string& bytes) {
+    TextFile file;
+    ASSERT_TRUE(OpenTextBuffer(&file, bytes.data(), bytes.size()));
+    LoadDataFile(&file);
+}
+
+// Loads bytes as a data file in a child process; a child that loads without
+// ending reports ReturnedExitCode, one that ends with blocks in use LeakedExitCode.
+inline ChildOutcome LoadTextInChild(const std::string& bytes, long failRequest = 0) {
+    return RunInChild([&] {
+        std::atexit(EndWithLeakCheck);
+        FarHeapFailRequest(failRequest);
+        TextFile file;
+        if (!OpenTextBuffer(&file, bytes.data(), bytes.size()))
+            _exit(98);
+        LoadDataFile(&file);
+    });
+}
+
+// The five header lines of a data file: three titles, the names line, the count line.
+inline std::string Header(const std::string& names, const std::string& countLine) {
+    return "Title\nX title\nY title\n" + names + "\n" + countLine + "\n";
+}
+
+// Releases the data set after each test, so that the far heap starts empty.
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReleaseDataSet();
+        FarHeapFailRequest(0);
+        ASSERT_EQ(FarHeapBlocksInUse(), 0);
+    }
+    void TearDown() override {
+        ReleaseDataSet();
+        FarHeapFailRequest(0);
+        EXPECT_EQ(FarHeapBlocksInUse(), 0);
+    }
+};

@@ -1,0 +1,122 @@
+// Text-mode files: carriage returns dropped, byte 26 ending the file, read
+// errors marked as failures, and which paths can be opened at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "platform/text_file.h"
+
+namespace {
+
+// Every byte a text file gives until its end.
+std::string ReadAll(TextFile* file) {
+    std::string text;
+    for (int c = ReadTextChar(file); c >= 0; c = ReadTextChar(file))
+        text += static_cast<char>(c);
+    return text;
+}
+
+std::string ReadBuffer(const std::string& bytes) {
+    TextFile file;
+    EXPECT_TRUE(OpenTextBuffer(&file, bytes.data(), bytes.size()));
+    std::string text = ReadAll(&file);
+    EXPECT_TRUE(file.Ended);
+    EXPECT_FALSE(file.Failed);
+    CloseTextFile(&file);
+    EXPECT_EQ(file.Stream, nullptr);
+    return text;
+}
+
+// A stream that gives its bytes and then fails with a read error.
+struct FailingSource {
+    std::string Bytes;
+    size_t Given;
+};
+
+ssize_t ReadThenFail(void* cookie, char* buffer, size_t size) {
+    FailingSource* source = static_cast<FailingSource*>(cookie);
+    if (source->Given == source->Bytes.size())
+        return -1;
+    size_t n = std::min(size, source->Bytes.size() - source->Given);
+    std::memcpy(buffer, source->Bytes.data() + source->Given, n);
+    source->Given += n;
+    return static_cast<ssize_t>(n);
+}
+
+std::string TempPath(const char* name) { return std::string(CURVIEW_BINARY_DIR) + "/" + name; }
+
+}  // namespace
+
+TEST(TextFile, DropsCarriageReturnsWhereverTheyStand) {
+    EXPECT_EQ(ReadBuffer("a\r\nb\rc\r\r\n\r"), "a\nbc\n");
+    EXPECT_EQ(ReadBuffer(std::string("x\0y\r", 4)), std::string("x\0y", 3));
+}
+
+TEST(TextFile, Byte26EndsTheFileAndNothingAfterItIsRead) {
+    EXPECT_EQ(ReadBuffer("ab\x1a" "cd\n"), "ab");
+    EXPECT_EQ(ReadBuffer("\x1a"), "");
+    EXPECT_EQ(ReadBuffer(""), "");
+
+    std::string bytes = "12\x1a" "34";
+    TextFile file;
+    ASSERT_TRUE(OpenTextBuffer(&file, bytes.data(), bytes.size()));
+    EXPECT_EQ(ReadTextChar(&file), '1');
+    EXPECT_EQ(ReadTextChar(&file), '2');
+    EXPECT_EQ(ReadTextChar(&file), -1);
+    EXPECT_EQ(ReadTextChar(&file), -1) << "a read after the end mark must stay at the end";
+    CloseTextFile(&file);
+}
+
+TEST(TextFile, ReadErrorEndsTheFileAsFailed) {
+    FailingSource source{"ab\r\ncd", 0};
+    cookie_io_functions_t functions{ReadThenFail, nullptr, nullptr, nullptr};
+    TextFile file{fopencookie(&source, "r", functions), false, false, "broken.dat"};
+    ASSERT_NE(file.Stream, nullptr);
+    EXPECT_EQ(ReadAll(&file), "ab\ncd");
+    EXPECT_TRUE(file.Ended);
+    EXPECT_TRUE(file.Failed);
+    CloseTextFile(&file);
+}
+
+TEST(TextFile, OpensRegularFilesOnly) {
+    std::string path = TempPath("text_file_test.dat");
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("one\r\ntwo", out);
+    std::fclose(out);
+
+    TextFile file;
+    ASSERT_TRUE(OpenTextFile(&file, path.c_str()));
+    EXPECT_STREQ(file.Path, path.c_str());
+    EXPECT_EQ(ReadAll(&file), "one\ntwo");
+    EXPECT_FALSE(file.Failed);
+    CloseTextFile(&file);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(OpenTextFile(&file, TempPath("no_such_file.dat").c_str()));
+    EXPECT_FALSE(OpenTextFile(&file, CURVIEW_BINARY_DIR)) << "a directory";
+    EXPECT_FALSE(OpenTextFile(&file, "/dev/null")) << "a device";
+    EXPECT_FALSE(OpenTextFile(&file, "")) << "an empty name";
+
+    // A pipe without a writer is refused at once instead of waiting for one.
+    std::string fifo = TempPath("text_file_test.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(OpenTextFile(&file, fifo.c_str()));
+    std::remove(fifo.c_str());
+}
+
+TEST(TextFile, RefusesAFileItMayNotRead) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "every file is readable for root";
+    std::string path = TempPath("text_file_unreadable.dat");
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+    chmod(path.c_str(), 0);
+    TextFile file;
+    EXPECT_FALSE(OpenTextFile(&file, path.c_str()));
+    std::remove(path.c_str());
+}
