@@ -26,6 +26,12 @@ constexpr const char* TargetNames[5] = {"Max Y", "Max X", "Min Y", "Min X", "Cen
 
 // ---- Operations ---------------------------------------------------------
 
+// An eighth of the displayed extent between two bounds, rounded to a 32-bit float.
+// The difference is taken in double precision, so that the widest float range still gives a finite step.
+static float TickStep(float low, float high) {
+    return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / TickDivisor);
+}
+
 // Draws one centred text of the control panel in the given colour.
 static void DrawPanelText(float x, float y, const char* text, int16_t colour) {
     setcolor(colour);
@@ -52,10 +58,10 @@ void RedrawScreen() {
     }
     SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
     SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
-    float tickStepY = (ViewRange.ViewYMax - ViewRange.ViewYMin) / TickDivisor;
+    float tickStepY = TickStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
     DrawVerticalAxis(tickStepY, 0);
     LabelVerticalAxis(1, 0);
-    float tickStepX = (ViewRange.ViewXMax - ViewRange.ViewXMin) / TickDivisor;
+    float tickStepX = TickStep(ViewRange.ViewXMin, ViewRange.ViewXMax);
     DrawHorizontalAxis(tickStepX, 0);
     LabelHorizontalAxis(1, 0);
     if (ViewerState.GridOn == 1) {

@@ -1,0 +1,157 @@
+// curview-render: the viewer run on the headless screen with keys from the
+// command line, writing the screen it shows at the end as a PNG. Rests on the
+// viewer (app/app.h), the headless screen (platform/headless.h) and the
+// screens it draws into (platform/screen.h).
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <strings.h>
+#include <unistd.h>
+#include "app/app.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int OutputProblemStatus = 5;  // exit status for a missing or unwritable output path
+
+constexpr const char* UsageText =
+    "Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n"
+    "\n"
+    "Runs curview on DATAFILE without a display, presses each KEY in order and\n"
+    "writes the screen shown then, waiting for the next key, as a 640x480\n"
+    "indexed-colour PNG. The file is loaded exactly as curview loads it: the same\n"
+    "messages on standard output and the same exit codes.\n"
+    "\n"
+    "KEY names, matched without regard to case:\n"
+    "  F1 ... F10, Up, Down, Left, Right, Enter, Backspace, Esc, H\n"
+    "Any other word types its characters one by one (12.5 types four keys).\n"
+    "An Esc that ends the program writes the screen as it stood at that Esc;\n"
+    "the keys after it are not pressed. The help screen, when it is up, is\n"
+    "written as the text screen it shows.\n"
+    "\n"
+    "-o OUT.png may come anywhere. Exit status: that of curview (0, or 1 to 4\n"
+    "for a data file it refuses), or 5 when the output path is missing or\n"
+    "cannot be written.\n";
+
+// Key names and the codes the command loop forms for them.
+struct KeyName {
+    const char* Name;
+    int Code;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"F1", 0x3B00},    {"F2", 0x3C00},   {"F3", 0x3D00},   {"F4", 0x3E00},         {"F5", 0x3F00},
+    {"F6", 0x4000},    {"F7", 0x4100},   {"F8", 0x4200},   {"F9", 0x4300},         {"F10", 0x4400},
+    {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00}, {"Right", 0x4D00},      {"Enter", 13},
+    {"Backspace", 8},  {"Esc", 27},      {"H", 'H'},
+};
+
+// ---- State --------------------------------------------------------------
+
+// The screen as shown at the latest key read that counts, and whether it is final.
+static uint8_t Snapshot[ScreenHeight][ScreenWidth];
+static bool SnapshotTaken = false;
+static bool KeysUsedUp = false;
+
+// ---- Operations ---------------------------------------------------------
+
+// Appends the key codes that one command-line word stands for.
+static void AddWordKeys(const char* word, std::vector<int>& keys) {
+    for (const KeyName& key : KeyNames) {
+        if (strcasecmp(word, key.Name) == 0) {
+            keys.push_back(key.Code);
+            return;
+        }
+    }
+    for (const char* c = word; *c != '\0'; c++) {
+        keys.push_back(static_cast<unsigned char>(*c));
+    }
+}
+
+// Keeps the shown screen at every read until the keys are used up; an Esc that ends the program leaves it as it stood.
+static void SnapshotAtKeyRead() {
+    if (!KeysUsedUp) {
+        RenderShownScreen(Snapshot);
+        SnapshotTaken = true;
+    }
+}
+
+// Keeps the shown screen at the first read after the last key; later reads change nothing.
+static void SnapshotAtKeysUsedUp() {
+    if (!KeysUsedUp) {
+        RenderShownScreen(Snapshot);
+        SnapshotTaken = true;
+        KeysUsedUp = true;
+    }
+}
+
+// Refuses an output path that cannot be opened for writing; leaves no new file behind.
+static bool CheckWritable(const char* path) {
+    bool existed = access(path, F_OK) == 0;
+    FILE* file = fopen(path, "ab");
+    if (file == nullptr) {
+        return false;
+    }
+    fclose(file);
+    if (!existed) {
+        remove(path);
+    }
+    return true;
+}
+
+// Ends with an output problem: the message on standard error and status 5.
+static int OutputProblem(const std::string& message) {
+    fprintf(stderr, "curview-render: %s\n", message.c_str());
+    fprintf(stderr, "Try 'curview-render --help'.\n");
+    return OutputProblemStatus;
+}
+
+int main(int argc, char* argv[]) {
+    if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(UsageText, stdout);
+        return 0;
+    }
+    const char* outputPath = nullptr;
+    char* dataFile = nullptr;
+    std::vector<int> keys;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-o") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return OutputProblem("-o needs the path of the PNG to write");
+            }
+            if (outputPath != nullptr) {
+                return OutputProblem("-o given more than once");
+            }
+            outputPath = argv[++i];
+        } else if (dataFile == nullptr) {
+            dataFile = argv[i];
+        } else {
+            AddWordKeys(argv[i], keys);
+        }
+    }
+    if (outputPath == nullptr) {
+        return OutputProblem("no output path: give -o OUT.png");
+    }
+    if (!CheckWritable(outputPath)) {
+        return OutputProblem(std::string("cannot write ") + outputPath + ": " + strerror(errno));
+    }
+
+    HeadlessSetKeys(keys);
+    HeadlessSetOnKeyRead(SnapshotAtKeyRead);
+    HeadlessSetOnKeysUsedUp(SnapshotAtKeysUsedUp);
+    char* viewerArgs[3] = {argv[0], dataFile, nullptr};
+    int status = ViewerMain(dataFile != nullptr ? 2 : 1, viewerArgs);
+    fflush(stdout);
+
+    if (!SnapshotTaken) {
+        RenderShownScreen(Snapshot);
+    }
+    if (!WriteIndexedPng(outputPath, Snapshot)) {
+        remove(outputPath);
+        return OutputProblem(std::string("cannot write ") + outputPath);
+    }
+    return status;
+}
