@@ -1,0 +1,74 @@
+// Every kept input of the program fuzzer (tests/corpus/program/) run through
+// the fuzzer's harness as an ordinary test, each in a child process: the
+// viewer must end normally or with one of its load codes, with the view range
+// sound after every key and no key taking longer than the bound.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <dirent.h>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "fuzz/program_harness.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr double KeyBoundSeconds = 20.0;  // generous: sanitizer builds on a busy machine
+constexpr unsigned ChildAlarmSeconds = 600;  // a hung input is killed and fails
+
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    std::string dir = SourcePath("tests/corpus/program");
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            if (entry->d_name[0] != '.') {
+                files.push_back(dir + "/" + entry->d_name);
+            }
+        }
+        closedir(d);
+    }
+    return files;
+}
+
+// Runs one input in a child process; returns its wait status.
+int RunInChild(const std::string& bytes) {
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(100);
+        }
+        alarm(ChildAlarmSeconds);
+        ProgramInput input = SplitProgramInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        int status = RunProgramInput(input, KeyBoundSeconds, ProgramDataPath());
+        fflush(stdout);
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    remove(ProgramDataPath(child).c_str());
+    return status;
+}
+
+TEST(SoakCorpusTest, EveryKeptProgramInputEndsSoundly) {
+    std::vector<std::string> files = CorpusFiles();
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        int status = RunInChild(bytes.str());
+        if (!WIFEXITED(status)) {
+            ADD_FAILURE() << file << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            continue;
+        }
+        int code = WEXITSTATUS(status);
+        EXPECT_TRUE(code >= 0 && code <= 4) << file << ": status " << code;
+    }
+}
+
+}  // namespace
