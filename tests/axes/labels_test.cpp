@@ -75,11 +75,8 @@ std::vector<ExpectedLabel> YLabels(int column, const Texts& texts, int first = 0
     return labels;
 }
 
-// Compares what the pass drew with the expected drawing; shows both on a mismatch.
-void ExpectSameScreen(const GraphicsScreen& drawn, const char* what) {
-    const long differing = DifferingPixels(drawn);
-    EXPECT_EQ(differing, 0) << what;
-}
+// Expects the screen (the expected drawing) to equal what the pass drew.
+void ExpectSameScreen(const GraphicsScreen& drawn, const char* what) { EXPECT_EQ(DifferingPixels(drawn), 0) << what; }
 
 struct WorkedRange {
     float Low, High;
@@ -143,6 +140,24 @@ TEST_F(Labels, LabelTickPixelsUnderTheAxis) {
     EXPECT_EQ(SetColumns(RowOf[0], 79, 96), (Columns{86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96}));
     // The texts stay left of column 79 and below row 399.
     EXPECT_EQ(SetColumns(RowOf[1], 79, 85), Columns{});
+    // The corner: a label tick on each axis, no tick mark.
+    EXPECT_EQ(PixelRegion(82, 384, 100, 399),
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "0000FFFFFFFFFFFFFFF\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n"
+              "00000000000000F0000\n");
 }
 
 TEST_F(Labels, LabelsEndWhereTheTicksEnd) {
@@ -241,15 +256,24 @@ TEST_F(Labels, SideOneAndTwoPutTheLabelsOnTheOtherSide) {
 }
 
 TEST_F(Labels, WideXExtentPutsTheYTextAtTheLabelTickEnd) {
-    // X extent 800: label tick 16 units (to column 86) and the text ending there.
-    PlaceViewerWindow(0, 0, 800, 8, 0, 0);
-    DrawVerticalAxis(1, 0);
-    BlankScreen();
-    LabelVerticalAxis(1, 0);
-    const GraphicsScreen drawn = CopyScreen();
-    BlankScreen();
-    DrawExpectedYLabels(YLabels(PlotLeft, WorkedRanges[0].Labels), 86, 86, RIGHT_TEXT);
-    ExpectSameScreen(drawn, "Y labels beside an X extent of 800");
+    // Label tick 0.02 of the X extent (to column 86 for every extent below);
+    // the text ends 0.035 of it from the axis (column 78) unless the extent is above 100.
+    struct Case {
+        float Extent;
+        int TextEnd;
+    };
+    const Case cases[] = {{8, 78}, {100, 78}, {100.00001f, 86}, {800, 86}};
+    for (const Case& c : cases) {
+        BlankScreen();
+        PlaceViewerWindow(0, 0, c.Extent, 8, 0, 0);
+        DrawVerticalAxis(1, 0);
+        BlankScreen();
+        LabelVerticalAxis(1, 0);
+        const GraphicsScreen drawn = CopyScreen();
+        BlankScreen();
+        DrawExpectedYLabels(YLabels(PlotLeft, WorkedRanges[0].Labels), 86, c.TextEnd, RIGHT_TEXT);
+        EXPECT_EQ(DifferingPixels(drawn), 0) << "X extent " << c.Extent;
+    }
 }
 
 TEST_F(Labels, IntervalTwoLabelsEverySecondTick) {
