@@ -18,6 +18,7 @@ constexpr float XExtentThreshold = 100.0f;   // world units, chooses between the
 constexpr float ThousandsDivisor = 1000.0f;  // value written with "K"
 constexpr float MillionsDivisor = 1e6f;      // value written with "M"
 constexpr float BillionsDivisor = 1e9f;      // value written with "B"
+constexpr int FixedLabelWidth = 1;           // characters, width passed with "%*.*f"
 constexpr int MinimumDecimals = 1;           // fewest decimals of a fixed-point label
 constexpr int MaxLabelDecimals = 12;         // most decimals of a fixed-point label
 constexpr float MagnitudeFloor = 1e-16f;     // smallest magnitude whose logarithm is taken
@@ -183,8 +184,9 @@ void FormatTickValue(float value, float rangeLow, float rangeHigh, float step, c
         int decimals = q < 0 ? -q : MinimumDecimals;
         if (decimals > MaxLabelDecimals) decimals = MaxLabelDecimals;
 
+        // The digits go first where any double fits; only a text that fits the label is copied there.
         char digits[FixedTextRoom];
-        const int length = std::snprintf(digits, sizeof digits, "%*.*f", 1, decimals, written);
+        const int length = std::snprintf(digits, sizeof digits, "%*.*f", FixedLabelWidth, decimals, written);
         const int suffixLength = suffix != '\0' ? 1 : 0;
         if (length > 0 && length + suffixLength < LabelTextSize) {
             std::memcpy(text, digits, static_cast<size_t>(length));
