@@ -77,6 +77,17 @@ static void FeedTextByte(uint8_t byte) {
     }
 }
 
+// Shows the bytes still waiting for the rest of a UTF-8 character as code page 437
+// characters: nothing more of that character comes before the screen is looked at.
+static void FlushPendingBytes() {
+    while (Text.PendingLength > 0) {
+        uint8_t first = Text.PendingUtf8[0];
+        std::memmove(Text.PendingUtf8, Text.PendingUtf8 + 1, sizeof Text.PendingUtf8 - 1);
+        --Text.PendingLength;
+        PutTextCharacter(first);
+    }
+}
+
 // Clears the text screen (cursor top left) and, when standard output is a terminal, the terminal.
 void ClearTextScreen() {
     std::memset(Text.Cells, ' ', sizeof Text.Cells);
@@ -90,7 +101,9 @@ void ClearTextScreen() {
 }
 
 // Shows the screen, then waits for one key: its character code, or 0 and then its scan code.
+// An unfinished UTF-8 character on the text screen shows as its bytes first.
 int ReadKey() {
+    FlushPendingBytes();
     std::fflush(stdout);
     DisplayPresent();
     return DisplayReadKey();
