@@ -101,14 +101,21 @@ static void CreateTexture() {
                                     ScreenWidth, ScreenHeight);
 }
 
+// True when the event after the one being handled is a text input: the key typed a character.
+static bool TextInputFollows() {
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_TEXTINPUT;
+}
+
 // Queues the codes of a key press that gives no text: function, cursor and control keys.
 // Keys that type a character are left to their text input, so each key is reported once;
-// the keypad's digit keys are cursor keys while Num Lock is off, as on the PC.
+// the keypad's digit keys are cursor keys while Num Lock is off, as on the PC. Whether it
+// is off is told by the display itself: such a key then types no character.
 static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     uint16_t mod = key.keysym.mod;
     bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
-    bool keypadCursor = !(mod & KMOD_NUM);
     if (sym >= SDLK_F1 && sym <= SDLK_F10) {
         int first = alt ? ScanAltF1 : ctrl ? ScanCtrlF1 : shift ? ScanShiftF1 : ScanF1;
         QueueScanKey(first + int(sym - SDLK_F1));
@@ -131,7 +138,7 @@ static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     case SDLK_DELETE: QueueScanKey(ScanDelete); return;
     default: break;
     }
-    if (!keypadCursor) return;
+    if (TextInputFollows()) return;
     switch (sym) {
     case SDLK_KP_8: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
     case SDLK_KP_2: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;

@@ -47,11 +47,12 @@ size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 xdotool windowfocus --sync "$window"
 
 # Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
-# characters from text input (Num Lock makes the keypad type digits), ESC.
+# characters from text input (xdotool turns Num Lock on for KP_8, so the keypad
+# types a digit, once), ESC.
 wait_for_line "checkpoint first"
 compare_window first
 xdotool key F1 F10 Left KP_Left Up KP_Up Right KP_Right Down KP_Down \
-    Return KP_Enter BackSpace a H Num_Lock KP_8 Num_Lock eacute Escape
+    Return KP_Enter BackSpace a H KP_8 eacute Escape
 wait_for_line "keys first: 0 59 0 68 0 75 0 75 0 72 0 72 0 77 0 77 0 80 0 80 13 13 8 97 72 56 130 27"
 
 # Text mode in the same window.
