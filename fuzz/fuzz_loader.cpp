@@ -13,11 +13,6 @@
 #include "platform/far_heap.h"
 #include "platform/text_file.h"
 
-// ---- Constants ----------------------------------------------------------
-
-// An input whose last byte is this has the far heap refuse request (next-to-last byte % 8), 0 none.
-constexpr uint8_t FailRequestMark = 0xFA;
-
 // ---- Operations ---------------------------------------------------------
 
 // Ends the run at once with what was found wrong.
@@ -38,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    long failRequest = size >= 2 && data[size - 1] == FailRequestMark ? data[size - 2] % 8 : 0;
+    long failRequest = FailRequestOf(data, size);
     TextFile file;
     if (!OpenTextBuffer(&file, data, size))
         LoaderCheckFailed("the buffer cannot be opened");

@@ -13,6 +13,7 @@
 constexpr uint8_t LoaderInputSeparator = 26;  // the loader stops at this byte; the operations follow it
 constexpr int BoundOperationLimit = 300;      // operations taken from one input at most
 constexpr int BoundOperationBytes = 5;        // one kind byte and the four bytes of a float
+constexpr uint8_t FailRequestMark = 0xFA;     // last byte of an input whose load has the far heap refuse a request
 
 // ---- Operations ---------------------------------------------------------
 
@@ -135,6 +136,12 @@ inline const char* ApplyBoundOperations(const uint8_t* bytes, size_t size) {
             return failure;
     }
     return nullptr;
+}
+
+// The far-heap request an input has refused during its load: the next-to-last byte % 8
+// when the last one is FailRequestMark, else 0 (none).
+inline long FailRequestOf(const uint8_t* data, size_t size) {
+    return size >= 2 && data[size - 1] == FailRequestMark ? data[size - 2] % 8 : 0;
 }
 
 // The operation bytes of a loader input: those after the first byte 26, or all of them when it has none.
