@@ -1,12 +1,13 @@
 #!/bin/bash
-# The window under a real X server: run inside xvfb-run with a 1024x768
-# screen, so the window shows the 640x480 screen at factor 1.
-#   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY
+# The window under a real X server: run inside xvfb-run.
+#   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY [SIZE]
+# SIZE is the window size the screen's scale factor gives on the X server's
+# screen: 640x480 (the default) on a 1024x768 screen, 1280x960 on 1400x1100.
 # Starts the window probe, sends keys with xdotool, checks the codes it reads,
 # compares each screen it shows with the headless twin's PNG pixel for pixel,
 # and ends it by closing the window as a window manager would.
 set -u
-probe=$1 headless=$2 tool=$3 work=$4
+probe=$1 headless=$2 tool=$3 work=$4 expected_size=${5:-640x480}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 failures=0
 
@@ -43,7 +44,7 @@ if [ -z "$window" ]; then
     exit 1
 fi
 size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-[ "$size" = "640x480" ] || fail "window is $size, not 640x480"
+[ "$size" = "$expected_size" ] || fail "window is $size, not $expected_size"
 xdotool windowfocus --sync "$window"
 
 # Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
