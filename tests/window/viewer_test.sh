@@ -6,9 +6,10 @@
 # BOUND is a number inside the range the plot first shows for maximum Y. The
 # first run is driven with keys (F8, F7, the typed bound with Enter, the
 # arrows, the help screen) and ended with ESC; after every key the window
-# must show what curview-render writes for the same keys. Two more runs are
-# ended by closing the window, from the plot and from the help screen. Every
-# run must end with status 0.
+# must show what curview-render writes for the same keys. The second gets a
+# burst of keys at once and must end up where curview-render does. Two more
+# runs are ended by closing the window, from the plot and from the help
+# screen. Every run must end with status 0.
 set -u
 curview=$1 render=$2 tool=$3 data=$4 bound=$5 work=$6
 rm -rf "$work" && mkdir -p "$work" || exit 1
@@ -118,7 +119,16 @@ if start_viewer keys; then
     expect_end keys
 fi
 
-# Run 2: the window closed from the plot.
+# Run 2: keys typed faster than the screen is drawn are all carried out, in order.
+step=0
+if start_viewer burst; then
+    xdotool key --delay 0 F8 F7 F10 F10 F10 Right 1 period 5 Return F10 Left H x Escape F7 F10 Up
+    expect_screen burst F8 F7 F10 F10 F10 Right 1 . 5 Enter F10 Left H x Esc F7 F10 Up
+    xdotool key Escape
+    expect_end burst
+fi
+
+# Run 3: the window closed from the plot.
 step=0
 if start_viewer close-plot; then
     expect_screen close-plot
@@ -128,7 +138,7 @@ if start_viewer close-plot; then
     expect_end close-plot
 fi
 
-# Run 3: the window closed from the help screen.
+# Run 4: the window closed from the help screen.
 step=0
 if start_viewer close-help; then
     xdotool key h
