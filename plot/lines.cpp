@@ -39,10 +39,8 @@ void PlotLines(const float* x, const float* y, int16_t n, int16_t colour, int16_
     FreeFloatArray(yCopy);
 }
 
-// Saves the current window's world rectangles and makes the device viewport
-// and the mapping those of its plot area, PlotWorld on PlotArea.
-// There is one save area: every EnterPlotArea is followed by its LeavePlotArea
-// before the next one.
+// Saves the current window's world rectangles and maps its PlotWorld onto its PlotArea as the device viewport.
+// There is one save area: every EnterPlotArea is followed by its LeavePlotArea before the next.
 void EnterPlotArea() {
     assert(!InsidePlotArea && "EnterPlotArea inside another EnterPlotArea");
     InsidePlotArea = 1;

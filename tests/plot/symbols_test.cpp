@@ -248,7 +248,7 @@ TEST_F(PlotSymbolsTest, LeavesArraysWindowAndMappingAsTheyWere) {
     EXPECT_EQ(Graphics.Pixels[0][0], 9);
 }
 
-// No points, or a copy the heap refuses: the out-of-memory report ends the
+// No points (or a negative count), or a copy the heap refuses: the out-of-memory report ends the
 // program with status 0 and exactly its message on standard output.
 TEST_F(PlotSymbolsTest, NoPointsOrNoMemoryEndsWithTheOutOfMemoryReport) {
     const float x[] = {1, 2};
@@ -258,7 +258,7 @@ TEST_F(PlotSymbolsTest, NoPointsOrNoMemoryEndsWithTheOutOfMemoryReport) {
         int16_t n;
         long refusedRequest;  // 0: none, 1: the X copy, 2: the Y copy
     };
-    const Case cases[] = {{"zero", 0, 0}, {"x_copy", 2, 1}, {"y_copy", 2, 2}};
+    const Case cases[] = {{"zero", 0, 0}, {"negative", -1, 0}, {"x_copy", 2, 1}, {"y_copy", 2, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = ::testing::TempDir() + "plot_symbols_oom_" + c.name + ".txt";
