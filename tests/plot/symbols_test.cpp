@@ -202,6 +202,35 @@ TEST_F(PlotSymbolsTest, SymbolsAreCutAtThePlotArea) {
               "11111111111\n");
 }
 
+// Inside the plot area the cut symbols set exactly the pixels of the same
+// symbols drawn uncut (a window of the same symbol size 8 and the same pixel
+// of every world point, whose plot area reaches beyond the first one's).
+TEST_F(PlotSymbolsTest, CutSymbolsKeepExactlyTheirPixelsInsideThePlotArea) {
+    const std::vector<float> x = {0, 479, 0, 479, -3, 476, 240, 240, 2, 100, -5, 484, 300};
+    const std::vector<float> y = {359, 359, 0, 0, 180, 180, -2, 361, 3, 356, -4, 363, 180};
+    for (int16_t kind = 0; kind <= 5; ++kind) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        FillScreen(1);
+        PlaceWindow(0, 0, 560, 479, 0, 0, 0, 0, -80, -60, 480, 419);
+        PlotSymbols(x.data(), y.data(), int16_t(x.size()), 14, kind);
+        const ScreenCopy uncut = CopyScreen();
+
+        FillScreen(1);
+        const ScreenCopy background = CopyScreen();
+        PlaceFramedWindow();
+        PlotSymbols(x.data(), y.data(), int16_t(x.size()), 14, kind);
+        EXPECT_TRUE(SameOutside(CopyScreen(), background, 80, 60, 559, 419));
+        long drawn = 0, differing = 0;
+        for (int row = 60; row <= 419; ++row)
+            for (int col = 80; col <= 559; ++col) {
+                drawn += Graphics.Pixels[row][col] == 14;
+                differing += Graphics.Pixels[row][col] != PixelOf(uncut, col, row);
+            }
+        EXPECT_GT(drawn, 60);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // Colour as it was; the line style in force is neither set nor changed.
 TEST_F(PlotSymbolsTest, ColourRestoredAndLineStyleUntouched) {
     const float x[] = {10, 200, 470};
