@@ -81,11 +81,15 @@ float ClampToMappingRange(float value, float low, float high) {
 // The greatest whole pixel not above value + 0.49999, so exact halves go down on both sides of zero.
 // Values beyond the 16-bit range are held at its ends; a value that is not a number gives the lowest.
 int16_t RoundToPixel(float value) {
-    const double pixel = std::floor(double(value) + PixelRoundingAddend);
-    if (!(pixel >= SmallestPixel))
+    const double sum = double(value) + PixelRoundingAddend;
+    if (!(sum >= SmallestPixel))
         return INT16_MIN;
-    if (pixel > LargestPixel)
+    if (sum >= LargestPixel + 1.0)
         return INT16_MAX;
+    // The greatest integer not above sum: truncation, one less for negative fractions.
+    int32_t pixel = int32_t(sum);
+    if (double(pixel) > sum)
+        --pixel;
     return int16_t(pixel);
 }
 
