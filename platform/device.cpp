@@ -30,7 +30,7 @@ constexpr uint16_t StylePatterns[4] = {
 };
 
 constexpr DeviceStateRecord InitialDeviceState = {
-    0, 0, MaxX, MaxY, 1, 0, 0, uint8_t(MaxColour), SOLID_LINE, 0, NORM_WIDTH,
+    0, 0, MaxX, MaxY, 1, 0, 0, MaxX, MaxY, 0, 0, uint8_t(MaxColour), SOLID_LINE, 0, 0xFFFF, NORM_WIDTH,
     DEFAULT_FONT, HORIZ_DIR, 1, LEFT_TEXT, TOP_TEXT, grOk, 0,
 };
 
@@ -49,38 +49,32 @@ static int16_t SaturateToPixel(int64_t v) {
     return int16_t(v);
 }
 
-// The rectangle output is clipped to: the viewport, or the whole screen when clipping is off.
+// The rectangle output is clipped to.
 static ClipRect OutputClip() {
-    if (!DeviceState.Clip)
-        return ClipRect{0, 0, MaxX, MaxY};
-    return ClipRect{DeviceState.ViewLeft, DeviceState.ViewTop, DeviceState.ViewRight, DeviceState.ViewBottom};
+    return ClipRect{DeviceState.ClipLeft, DeviceState.ClipTop, DeviceState.ClipRight, DeviceState.ClipBottom};
 }
 
-// Bit pattern of the current line style.
-static uint16_t CurrentPattern() {
-    if (DeviceState.LineStyle == USERBIT_LINE)
-        return DeviceState.UserPattern;
-    return StylePatterns[DeviceState.LineStyle];
-}
-
-// Draws a line between two viewport points in the current colour, style and thickness.
+// Draws a line between two absolute points in the current colour, style and thickness.
 // A thick line is three lines side by side, one pixel apart across its longer axis.
-static void DrawDeviceLine(int x0, int y0, int x1, int y1) {
+[[gnu::noinline]] static void DrawDeviceLine(int x0, int y0, int x1, int y1) {
     ClipRect clip = OutputClip();
-    int ax0 = DeviceState.ViewLeft + x0, ay0 = DeviceState.ViewTop + y0;
-    int ax1 = DeviceState.ViewLeft + x1, ay1 = DeviceState.ViewTop + y1;
-    uint16_t pattern = CurrentPattern();
-    DrawClippedLine(ax0, ay0, ax1, ay1, clip, DeviceState.Colour, pattern);
+    DrawLine(x0, y0, x1, y1, clip, DeviceState.Colour, DeviceState.LinePattern);
     if (DeviceState.Thickness == THICK_WIDTH) {
-        int dx = ax1 - ax0, dy = ay1 - ay0;
+        int dx = x1 - x0, dy = y1 - y0;
         bool majorIsX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
         for (int side = -1; side <= 1; side += 2) {
             if (majorIsX)
-                DrawClippedLine(ax0, ay0 + side, ax1, ay1 + side, clip, DeviceState.Colour, pattern);
+                DrawLine(x0, y0 + side, x1, y1 + side, clip, DeviceState.Colour, DeviceState.LinePattern);
             else
-                DrawClippedLine(ax0 + side, ay0, ax1 + side, ay1, clip, DeviceState.Colour, pattern);
+                DrawLine(x0 + side, y0, x1 + side, y1, clip, DeviceState.Colour, DeviceState.LinePattern);
         }
     }
+}
+
+// True when the absolute point lies inside the clip rectangle.
+static inline bool InsideClip(int x, int y) {
+    return unsigned(x - DeviceState.ClipLeft) <= unsigned(DeviceState.ClipRight - DeviceState.ClipLeft) &&
+           unsigned(y - DeviceState.ClipTop) <= unsigned(DeviceState.ClipBottom - DeviceState.ClipTop);
 }
 
 // Reports the 640x480 16-colour adapter when a display is there, else grNotDetected in driver.
@@ -189,6 +183,10 @@ void setviewport(int16_t left, int16_t top, int16_t right, int16_t bottom, int16
     DeviceState.ViewRight = right;
     DeviceState.ViewBottom = bottom;
     DeviceState.Clip = clip != 0;
+    DeviceState.ClipLeft = clip ? left : 0;
+    DeviceState.ClipTop = clip ? top : 0;
+    DeviceState.ClipRight = clip ? right : MaxX;
+    DeviceState.ClipBottom = clip ? bottom : MaxY;
     DeviceState.CurrentX = 0;
     DeviceState.CurrentY = 0;
 }
@@ -208,9 +206,15 @@ void moveto(int16_t x, int16_t y) {
 
 // Draws from the current position to (x, y) and moves there.
 void lineto(int16_t x, int16_t y) {
-    DrawDeviceLine(DeviceState.CurrentX, DeviceState.CurrentY, x, y);
+    int x0 = DeviceState.ViewLeft + DeviceState.CurrentX, y0 = DeviceState.ViewTop + DeviceState.CurrentY;
+    int x1 = DeviceState.ViewLeft + x, y1 = DeviceState.ViewTop + y;
     DeviceState.CurrentX = x;
     DeviceState.CurrentY = y;
+    if (DeviceState.LinePattern == SolidPattern && DeviceState.Thickness == NORM_WIDTH && InsideClip(x0, y0) &&
+        InsideClip(x1, y1))
+        DrawVisibleSolidLine(x0, y0, x1, y1, DeviceState.Colour);
+    else
+        DrawDeviceLine(x0, y0, x1, y1);
 }
 
 // Moves the current position by (dx, dy); a position beyond the 16-bit range stops at its edge.
@@ -244,6 +248,7 @@ void setlinestyle(int16_t style, uint16_t pattern, int16_t thickness) {
     }
     DeviceState.LineStyle = style;
     DeviceState.UserPattern = pattern;
+    DeviceState.LinePattern = style == USERBIT_LINE ? pattern : StylePatterns[style];
     DeviceState.Thickness = thickness;
 }
 

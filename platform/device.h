@@ -45,10 +45,13 @@ struct DeviceStateRecord {
     int16_t ViewLeft, ViewTop;        // absolute pixels of the viewport's top-left corner, 0, 0
     int16_t ViewRight, ViewBottom;    // absolute pixels of its bottom-right corner, edges included, 639, 479
     int16_t Clip;                     // 1 clips output to the viewport, 0 only to the screen, 1
+    int16_t ClipLeft, ClipTop;        // absolute pixels output is clipped to: the viewport, or the screen, 0, 0
+    int16_t ClipRight, ClipBottom;    // the same rectangle's bottom-right corner, edges included, 639, 479
     int16_t CurrentX, CurrentY;       // current position, viewport pixels, 0, 0
     uint8_t Colour;                   // drawing colour 0..15, 15
     int16_t LineStyle;                // SOLID_LINE .. USERBIT_LINE, 0
     uint16_t UserPattern;             // pattern as setlinestyle got it, 0
+    uint16_t LinePattern;             // bit pattern lines are drawn with, bit 15 first, 0xFFFF
     int16_t Thickness;                // NORM_WIDTH or THICK_WIDTH, 1
     int16_t Font;                     // 0, the 8x8 bitmap font, 0
     int16_t Direction;                // HORIZ_DIR or VERT_DIR, 0

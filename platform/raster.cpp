@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-// ---- Constants ----------------------------------------------------------
-
-constexpr uint16_t SolidPattern = 0xFFFF;
-
 // ---- Operations ---------------------------------------------------------
 
 // Smallest integer not below numerator / denominator, for a positive denominator.

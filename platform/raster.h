@@ -18,12 +18,48 @@ inline void PutRasterPixel(int x, int y, uint8_t colour) {
     Graphics.Pixels[y][x] = colour;
 }
 
+constexpr uint16_t SolidPattern = 0xFFFF;  // every pixel of a line set
+
 // Draws the Bresenham line from (x0, y0) to (x1, y1), both ends included, setting
 // exactly the pixels of the whole line that lie inside clip; pattern bit 15 covers
 // the line's first pixel, bit 14 the next, and so on every 16 pixels.
 // The line runs along its longer axis in the increasing direction whichever end is
 // given first (X when both are equally long), so both orders set the same pixels.
 void DrawClippedLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8_t colour, uint16_t pattern);
+// Draws a solid line whose both ends lie inside the screen: the pixels DrawClippedLine
+// sets for it, written straight into the screen. The usual line of a curve, kept inline.
+inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {
+    int dx = x1 - x0, dy = y1 - y0;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    bool majorIsX = adx >= ady;
+    bool fromSecond = majorIsX ? dx < 0 : dy < 0;  // start from the end with the smaller major coordinate
+    int startX = fromSecond ? x1 : x0, startY = fromSecond ? y1 : y0;
+    int minorSign = (majorIsX ? dy : dx) < 0 ? -1 : 1;
+    minorSign = fromSecond ? -minorSign : minorSign;
+    int count = majorIsX ? adx : ady;
+    int errorUp = 2 * (majorIsX ? ady : adx), errorDown = 2 * count;
+    int majorStep = majorIsX ? 1 : ScreenWidth;
+    int minorStep = majorIsX ? minorSign * ScreenWidth : minorSign;
+    int error = -count;  // the error term of step 0: remainder du less 2 du
+    uint8_t* pixel = &Graphics.Pixels[startY][startX];
+    for (int i = 0; i <= count; ++i) {
+        *pixel = colour;
+        error += errorUp;
+        int minorMask = -(error >= 0);  // all ones on a minor step
+        pixel += majorStep + (minorStep & minorMask);
+        error -= errorDown & minorMask;
+    }
+}
+
+// Draws a line as DrawClippedLine does, taking the inline path when it is solid and wholly inside clip.
+inline void DrawLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8_t colour, uint16_t pattern) {
+    if (pattern == SolidPattern && x0 >= clip.Left && x0 <= clip.Right && x1 >= clip.Left && x1 <= clip.Right &&
+        y0 >= clip.Top && y0 <= clip.Bottom && y1 >= clip.Top && y1 <= clip.Bottom)
+        DrawVisibleSolidLine(x0, y0, x1, y1, colour);
+    else
+        DrawClippedLine(x0, y0, x1, y1, clip, colour, pattern);
+}
+
 // Fills the rectangle with one colour.
 void FillRasterRect(const ClipRect& rect, uint8_t colour);
 // Draws the set pixels of a glyph (rows of 8 pixels, bit 7 leftmost), each as a
