@@ -43,6 +43,23 @@ static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); 
 
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// True when the number whose mantissa runs from mantissa to its exponent, exponent, is at
+// least 1 in magnitude: the power of ten of its first non-zero digit plus exponent is not negative.
+static bool IsAtLeastOne(const char* mantissa, int exponent) {
+    int power = -1;  // power of ten of the first non-zero digit, counted before the exponent
+    const char* p = mantissa;
+    while (*p == '0')
+        ++p;
+    if (IsDigit(*p)) {
+        for (; IsDigit(*p); ++p)
+            ++power;
+    } else if (*p == '.') {
+        for (++p; *p == '0'; ++p)
+            --power;
+    }
+    return power + exponent >= 0;
+}
+
 // Reads the longest prefix of text that is a number: optional white space, an
 // optional sign, digits with at most one decimal point and at least one digit,
 // and an exponent (e or E, optional sign, at least one digit) when one is complete.
@@ -56,29 +73,16 @@ static NumberScan ReadNumber(const char* text) {
     if (*p == '+' || *p == '-')
         ++p;
     const char* mantissa = p;
-    int digits = 0;
-    bool seenPoint = false;
-    bool seenNonZero = false;
-    int leadingPower = 0;  // power of ten of the first non-zero digit, before the exponent
-    for (;; ++p) {
-        if (IsDigit(*p)) {
-            ++digits;
-            if (!seenPoint) {
-                if (seenNonZero)
-                    ++leadingPower;
-                else if (*p != '0')
-                    seenNonZero = true;
-            } else if (!seenNonZero) {
-                --leadingPower;
-                seenNonZero = *p != '0';
-            }
-        } else if (*p == '.' && !seenPoint) {
-            seenPoint = true;
-        } else {
-            break;
-        }
+    while (IsDigit(*p))
+        ++p;
+    bool anyDigit = p != mantissa;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        while (IsDigit(*p))
+            ++p;
+        anyDigit = anyDigit || p != fraction;
     }
-    if (digits == 0)
+    if (!anyDigit)
         return NumberScan{0.0f, text};
     const char* end = p;
     int exponent = 0;
@@ -100,8 +104,7 @@ static NumberScan ReadNumber(const char* text) {
     std::from_chars_result result = std::from_chars(mantissa, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large for a float: stored as 0. Too small: the zero it rounds to.
-        bool tooLarge = leadingPower + exponent >= 0;
-        value = tooLarge ? 0.0f : (negative ? -0.0f : 0.0f);
+        value = IsAtLeastOne(mantissa, exponent) || !negative ? 0.0f : -0.0f;
         return NumberScan{value, end};
     }
     if (result.ec != std::errc())
@@ -113,17 +116,7 @@ static NumberScan ReadNumber(const char* text) {
 // at most size - 1 characters are stored and the rest of the line is skipped.
 // Returns null, buffer unchanged, when the file has no more characters.
 char* ReadTextLine(char* buffer, int size, TextFile* file) {
-    int c = ReadTextChar(file);
-    if (c < 0)
-        return nullptr;
-    int length = 0;
-    while (c >= 0 && c != '\n') {
-        if (length < size - 1)
-            buffer[length++] = static_cast<char>(c);
-        c = ReadTextChar(file);
-    }
-    buffer[length] = '\0';
-    return buffer;
+    return ReadTextLineBytes(file, buffer, size) < 0 ? nullptr : buffer;
 }
 
 // Removes trailing white space from line in place, never its first character; returns the length left.
@@ -234,8 +227,9 @@ static void StoreYValues(const char* fields, int16_t index) {
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         float value = 0.0f;
         if (fields) {
-            value = ReadNumber(fields).Value;
-            const char* comma = std::strchr(fields, ',');
+            NumberScan number = ReadNumber(fields);
+            value = number.Value;
+            const char* comma = std::strchr(number.End, ',');
             fields = comma ? comma + 1 : nullptr;
         }
         DataSet.SeriesTable[s].Values[index] = value;
@@ -292,8 +286,9 @@ void LoadDataFile(TextFile* file) {
             if (stored > 0)
                 x = NextGeneratedX(x, step);
         } else {
-            x = ReadNumber(line).Value;
-            const char* comma = std::strchr(line, ',');
+            NumberScan number = ReadNumber(line);
+            x = number.Value;
+            const char* comma = std::strchr(number.End, ',');
             fields = comma ? comma + 1 : nullptr;
         }
         DataSet.XValues[stored] = x;

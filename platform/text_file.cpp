@@ -63,6 +63,37 @@ int ReadTextChar(TextFile* file) {
     }
 }
 
+// Reads the rest of the current line in text mode into buffer, at most size - 1 bytes and a zero;
+// returns the number stored, or -1 when the file has no more characters.
+// The bytes of the line beyond the buffer are read and dropped, so a long line never becomes two.
+int ReadTextLineBytes(TextFile* file, char* buffer, int size) {
+    if (file->Ended || !file->Stream)
+        return -1;
+    FILE* stream = file->Stream;
+    int length = 0;
+    bool any = false;
+    for (;;) {
+        int c = getc_unlocked(stream);
+        if (c == '\n')
+            break;
+        if (c == CarriageReturn)
+            continue;
+        if (c == EOF || c == EndOfFileMark) {
+            if (c == EOF && ferror(stream))
+                file->Failed = true;
+            file->Ended = true;
+            if (!any)
+                return -1;
+            break;
+        }
+        any = true;
+        if (length < size - 1)
+            buffer[length++] = static_cast<char>(c);
+    }
+    buffer[length] = '\0';
+    return length;
+}
+
 void CloseTextFile(TextFile* file) {
     if (file->Stream)
         fclose(file->Stream);

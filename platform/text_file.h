@@ -16,4 +16,8 @@ bool OpenTextFile(TextFile* file, const char* path);
 bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size);
 // Next byte of the file in text mode, or -1 at its end.
 int ReadTextChar(TextFile* file);
+// Reads the rest of the current line in text mode into buffer: at most size - 1 bytes are stored,
+// followed by a zero; the line feed is consumed and not stored, and the bytes of the line that do
+// not fit are skipped. Returns the number stored, or -1 when the file has no more characters.
+int ReadTextLineBytes(TextFile* file, char* buffer, int size);
 void CloseTextFile(TextFile* file);

@@ -120,3 +120,29 @@ TEST(TextFile, RefusesAFileItMayNotRead) {
     EXPECT_FALSE(OpenTextFile(&file, path.c_str()));
     std::remove(path.c_str());
 }
+
+TEST(TextFile, LineBytesAreWholeLinesCutToTheBuffer) {
+    std::string bytes = "abcdef\r\n\nxy\x1a" "z\n";
+    TextFile file;
+    ASSERT_TRUE(OpenTextBuffer(&file, bytes.data(), bytes.size()));
+    char buffer[5] = "####";
+    EXPECT_EQ(ReadTextLineBytes(&file, buffer, 4), 3);
+    EXPECT_STREQ(buffer, "abc") << "the rest of the line is skipped";
+    EXPECT_EQ(ReadTextLineBytes(&file, buffer, 4), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(ReadTextLineBytes(&file, buffer, 4), 2);
+    EXPECT_STREQ(buffer, "xy");
+    EXPECT_TRUE(file.Ended);
+    EXPECT_EQ(ReadTextLineBytes(&file, buffer, 4), -1);
+    EXPECT_STREQ(buffer, "xy") << "at the end the buffer is left alone";
+    CloseTextFile(&file);
+
+    // A read error in the middle of a line keeps what was read and marks the file failed.
+    FailingSource source{"ab\r", 0};
+    cookie_io_functions_t functions{ReadThenFail, nullptr, nullptr, nullptr};
+    TextFile failing{fopencookie(&source, "r", functions), false, false, "broken.dat"};
+    EXPECT_EQ(ReadTextLineBytes(&failing, buffer, 5), 2);
+    EXPECT_TRUE(failing.Failed);
+    EXPECT_EQ(ReadTextLineBytes(&failing, buffer, 5), -1);
+    CloseTextFile(&failing);
+}
