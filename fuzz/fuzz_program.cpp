@@ -5,6 +5,7 @@
 // refused data file to here.
 #include <cstdint>
 #include <cstdio>
+#include "fuzz/fuzz_exit.h"
 #include "fuzz/program_harness.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -13,13 +14,14 @@ constexpr double RedrawBoundSeconds = 1.0;  // longest time allowed between two 
 
 // ---- Operations ---------------------------------------------------------
 
-// Runs one input; a load failure or any other process ending comes back as an exception.
+// Runs one input; a refused data file comes back as the fuzz build's ProcessEnded.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = ProgramDataPath();
     ProgramInput input = SplitProgramInput(data, size);
     try {
         RunProgramInput(input, RedrawBoundSeconds, path);
-    } catch (...) {
+    } catch (const ProcessEnded&) {
+        // a refused data file: an ordinary outcome
     }
     return 0;
 }
