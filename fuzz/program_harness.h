@@ -1,8 +1,9 @@
 // The whole viewer run on the headless screen from one input: the bytes up to
 // the first byte 26 are the data file (the loader stops at that byte anyway),
 // the bytes after it are keys. After every key the view range is checked and
-// the time since the previous key read is bounded. Shared by the program
-// fuzzer (fuzz/fuzz_program.cpp) and the corpus test (tests/app/).
+// the time since the previous key read is bounded; at the end no far-heap
+// block may be left. Shared by the program fuzzer (fuzz/fuzz_program.cpp)
+// and the corpus test (tests/app/).
 // Rests on the viewer (app/app.h), the headless screen and the far heap.
 #pragma once
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 #include "app/app.h"
+#include "platform/far_heap.h"
 #include "platform/headless.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -127,9 +129,12 @@ inline int RunProgramInput(const ProgramInput& input, double readBoundSeconds, s
     fwrite(input.DataText.data(), 1, input.DataText.size(), file);
     fclose(file);
 
+    // Checked before each key of the list, at the first read past it (after the last key),
+    // and once more when the program has ended.
     HeadlessSetKeys(input.Keys);
-    HeadlessSetOnKeysUsedUp(nullptr);
+    HeadlessSetOnKeysUsedUp(CheckProgramAtKeyRead);
     HeadlessSetOnKeyRead(CheckProgramAtKeyRead);
+    long blocksBefore = FarHeapBlocksInUse();
     ProgramCheck.ReadBoundSeconds = readBoundSeconds;
     ProgramCheck.ReadsSeen = 0;
     ProgramCheck.LastRead = std::chrono::steady_clock::now();
@@ -137,5 +142,10 @@ inline int RunProgramInput(const ProgramInput& input, double readBoundSeconds, s
     char* argv[3] = {program, path.data(), nullptr};
     int status = ViewerMain(2, argv);
     HeadlessSetOnKeyRead(nullptr);
+    HeadlessSetOnKeysUsedUp(nullptr);
+    CheckProgramAtKeyRead();
+    if (FarHeapBlocksInUse() != blocksBefore) {
+        ProgramCheckFailed("far heap blocks left after the ending");
+    }
     return status;
 }
