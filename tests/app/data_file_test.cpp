@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "app/app.h"
 #include "platform/far_heap.h"
+#include "fuzz/loader_invariants.h"
 #include "tests/app/data_file_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -372,4 +374,41 @@ TEST_F(DataFileTest, LoadingComputesTheFullScale) {
     EXPECT_EQ(ViewRange.ViewXMax, 9.9f);
     EXPECT_EQ(ViewRange.FullYMin, 1.8f);
     EXPECT_EQ(ViewRange.FullYMax, 4.2f);
+}
+
+TEST_F(DataFileTest, ShippedExamplesLoad) {
+    struct Case {
+        const char* Path;
+        int16_t Series;
+        int16_t Points;
+        float LastX;
+    };
+    const Case cases[] = {
+        {"examples/pump.dat", 2, 4, 1.5f},
+        {"examples/six_series.dat", 6, 73, 360.0f},
+        {"examples/explicit_x.dat", 3, 12, 30.0f},
+    };
+    for (const Case& c : cases) {
+        ReleaseDataSet();
+        TextFile file;
+        ASSERT_TRUE(OpenTextFile(&file, SourcePath(c.Path).c_str())) << c.Path;
+        LoadDataFile(&file);
+        EXPECT_EQ(DataSet.SeriesCount, c.Series) << c.Path;
+        EXPECT_EQ(DataSet.PointCount, c.Points) << c.Path;
+        EXPECT_EQ(DataSet.XValues[DataSet.PointCount - 1], c.LastX) << c.Path;
+    }
+}
+
+TEST_F(DataFileTest, WorstCaseScriptWritesSixSeriesOf16000Points) {
+    std::string path = std::string(CURVIEW_BINARY_DIR) + "/data_file_test_worst_case.dat";
+    std::string command = "sh '" + SourcePath("examples/make_worst_case.sh") + "' '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TextFile file;
+    ASSERT_TRUE(OpenTextFile(&file, path.c_str()));
+    LoadDataFile(&file);
+    EXPECT_EQ(DataSet.SeriesCount, 6);
+    EXPECT_EQ(DataSet.PointCount, MaxPoints);
+    EXPECT_EQ(FarHeapBlocksInUse(), 7);
+    EXPECT_EQ(CheckLoadedDataSet(), nullptr);
+    std::remove(path.c_str());
 }
