@@ -193,8 +193,8 @@ static void HandleEvent(const SDL_Event& event) {
 }
 
 // True when SDL's video can be started on an X11 or Wayland display with at least one screen.
-// A driver the user names in SDL_VIDEODRIVER is taken as named; otherwise SDL's offscreen,
-// dummy and console drivers never stand in for a display.
+// A driver the user names in SDL_VIDEODRIVER is taken as named, unless it shows nothing and
+// gives no keys (offscreen, dummy); otherwise SDL's console driver never stands in either.
 static bool StartVideo() {
     SDL_LogSetOutputFunction(DiscardLog, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -206,15 +206,17 @@ static bool StartVideo() {
     } else {
         static const char* const Drivers[] = {"x11", "wayland"};
         bool started = false;
-        for (const char* driver : Drivers) {
+        for (const char* candidate : Drivers) {
             // Without a Wayland session the Wayland client library would complain on standard error.
-            if (std::strcmp(driver, "wayland") == 0 && !std::getenv("WAYLAND_DISPLAY")) continue;
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (std::strcmp(candidate, "wayland") == 0 && !std::getenv("WAYLAND_DISPLAY")) continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, candidate);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) { started = true; break; }
         }
         if (!started) return false;
     }
-    if (SDL_GetNumVideoDisplays() < 1) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_GetNumVideoDisplays() < 1 || std::strcmp(driver, "offscreen") == 0 ||
+        std::strcmp(driver, "dummy") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
