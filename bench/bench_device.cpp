@@ -89,6 +89,18 @@ void DeviceLines(benchmark::State& state, const std::vector<Segment>& lines) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
 }
 
+// The curve as the viewer draws it: one moveto, then lineto from point to point.
+void DevicePolyline(benchmark::State& state, const std::vector<Segment>& lines) {
+    StartDevice();
+    for (auto _ : state) {
+        moveto(lines[0].X0, lines[0].Y0);
+        for (const Segment& s : lines)
+            lineto(s.X1, s.Y1);
+        benchmark::DoNotOptimize(Graphics.Pixels[200][300]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
+}
+
 void PlainLines(benchmark::State& state, const std::vector<Segment>& lines) {
     static uint8_t buffer[ScreenHeight * ScreenWidth];
     for (auto _ : state) {
@@ -102,11 +114,13 @@ void PlainLines(benchmark::State& state, const std::vector<Segment>& lines) {
 void BM_DeviceLongClippedLines(benchmark::State& state) { DeviceLines(state, LongLines()); }
 void BM_PlainLongClippedLines(benchmark::State& state) { PlainLines(state, LongLines()); }
 void BM_DeviceShortCurveLines(benchmark::State& state) { DeviceLines(state, CurveLines()); }
+void BM_DeviceShortCurvePolyline(benchmark::State& state) { DevicePolyline(state, CurveLines()); }
 void BM_PlainShortCurveLines(benchmark::State& state) { PlainLines(state, CurveLines()); }
 
 BENCHMARK(BM_DeviceLongClippedLines);
 BENCHMARK(BM_PlainLongClippedLines);
 BENCHMARK(BM_DeviceShortCurveLines);
+BENCHMARK(BM_DeviceShortCurvePolyline);
 BENCHMARK(BM_PlainShortCurveLines);
 
 }  // namespace

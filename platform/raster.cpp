@@ -61,28 +61,28 @@ static void DrawAlongMajorAxis(bool majorIsX, int64_t u0, int64_t v0, int64_t du
     int minorStep = majorIsX ? sv * ScreenWidth : sv;
     uint8_t* pixel = &Graphics.Pixels[y][x];
 
+    // The pointer moves only between pixels of the line, never past its last one.
     if (pattern == SolidPattern) {
-        for (int i = 0; i < count; ++i) {
-            *pixel = colour;
-            pixel += majorStep;
+        *pixel = colour;
+        for (int i = 1; i < count; ++i) {
             error += errorUp;
-            if (error >= 0) {
-                error -= errorDown;
-                pixel += minorStep;
-            }
+            int minorMask = -(error >= 0);  // all ones on a minor step
+            pixel += majorStep + (minorStep & minorMask);
+            error -= errorDown & minorMask;
+            *pixel = colour;
         }
     } else {
         unsigned step = unsigned(first & 15);
-        for (int i = 0; i < count; ++i) {
+        if (pattern & (0x8000u >> step))
+            *pixel = colour;
+        for (int i = 1; i < count; ++i) {
+            error += errorUp;
+            int minorMask = -(error >= 0);
+            pixel += majorStep + (minorStep & minorMask);
+            error -= errorDown & minorMask;
+            step = (step + 1) & 15;
             if (pattern & (0x8000u >> step))
                 *pixel = colour;
-            step = (step + 1) & 15;
-            pixel += majorStep;
-            error += errorUp;
-            if (error >= 0) {
-                error -= errorDown;
-                pixel += minorStep;
-            }
         }
     }
 }

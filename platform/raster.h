@@ -42,12 +42,13 @@ inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour)
     int minorStep = majorIsX ? minorSign * ScreenWidth : minorSign;
     int error = -count;  // the error term of step 0: remainder du less 2 du
     uint8_t* pixel = &Graphics.Pixels[startY][startX];
-    for (int i = 0; i <= count; ++i) {
-        *pixel = colour;
+    *pixel = colour;
+    for (int i = 0; i < count; ++i) {
         error += errorUp;
         int minorMask = -(error >= 0);  // all ones on a minor step
         pixel += majorStep + (minorStep & minorMask);
         error -= errorDown & minorMask;
+        *pixel = colour;
     }
 }
 
