@@ -1,13 +1,15 @@
 #!/bin/bash
 # The window under a real X server: run inside xvfb-run.
-#   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY [SIZE]
+#   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY [SIZE [RESIZED]]
 # SIZE is the window size the screen's scale factor gives on the X server's
 # screen: 640x480 (the default) on a 1024x768 screen, 1280x960 on 1400x1100.
+# RESIZED (default 800x480) is a size of another aspect the window is set to
+# for a while: the screen must be repainted in it, letterboxed.
 # Starts the window probe, sends keys with xdotool, checks the codes it reads,
 # compares each screen it shows with the headless twin's PNG pixel for pixel,
 # and ends it by closing the window as a window manager would.
 set -u
-probe=$1 headless=$2 tool=$3 work=$4 expected_size=${5:-640x480}
+probe=$1 headless=$2 tool=$3 work=$4 expected_size=${5:-640x480} resized=${6:-800x480}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 failures=0
 
@@ -28,8 +30,9 @@ wait_for_line() {
 
 # Compares the window with a PNG of the headless twin, polling for at most 10 s.
 compare_window() {
-    "$tool" compare "$window" "$work/expected/$1.png" 10 "$work/captured-$1.png" ||
-        fail "window does not show the $1 screen (capture in $work/captured-$1.png)"
+    local capture="$work/captured-$1${2:+-$2}.png"
+    "$tool" compare "$window" "$work/expected/$1.png" 10 "$capture" ||
+        fail "window does not show the $1 screen${2:+ ($2)} (capture in $capture)"
 }
 
 mkdir -p "$work/expected"
@@ -52,6 +55,14 @@ xdotool windowfocus --sync "$window"
 # types a digit, once), ESC.
 wait_for_line "checkpoint first"
 compare_window first
+
+# A resize repaints the screen, letterboxed when the aspect differs, and back.
+xdotool windowsize --sync "$window" "${resized%x*}" "${resized#*x}"
+size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$size" = "$resized" ] || fail "window is $size after resizing, not $resized"
+compare_window first "$resized"
+xdotool windowsize --sync "$window" "${expected_size%x*}" "${expected_size#*x}"
+compare_window first "$expected_size"
 xdotool key F1 F10 Left KP_Left Up KP_Up Right KP_Right Down KP_Down \
     Return KP_Enter BackSpace a H KP_8 eacute Escape
 wait_for_line "keys first: 0 59 0 68 0 75 0 75 0 72 0 72 0 77 0 77 0 80 0 80 13 13 8 97 72 56 130 27"

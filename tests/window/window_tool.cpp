@@ -141,19 +141,33 @@ static bool CaptureWindow(Display* display, Window window, Picture* picture) {
     return true;
 }
 
-// Number of the capture's pixels that differ from the expected 640x480 picture shown
-// at the capture's whole scale factor; -1 when the capture is not a whole multiple of 640x480.
+// Number of the capture's pixels that differ from the expected 640x480 picture, shown as
+// the window shows it: scaled by a whole factor to fill the window's width or height,
+// centred, with black bars on the other two sides. -1 when the window's size gives no
+// whole factor.
 static long CountDifferences(const Picture& capture, const Picture& expected, std::string* first) {
-    if (capture.Width % ExpectedWidth != 0 || capture.Height % ExpectedHeight != 0 ||
-        capture.Width / ExpectedWidth != capture.Height / ExpectedHeight)
-        return -1;
-    int factor = capture.Width / ExpectedWidth;
+    int w = capture.Width, h = capture.Height;
+    int factor, left = 0, top = 0;
+    if (w * ExpectedHeight <= h * ExpectedWidth) {
+        // As wide as the picture allows or narrower: bars above and below.
+        if (w % ExpectedWidth != 0) return -1;
+        factor = w / ExpectedWidth;
+        top = (h - ExpectedHeight * factor) / 2;
+    } else {
+        if (h % ExpectedHeight != 0) return -1;
+        factor = h / ExpectedHeight;
+        left = (w - ExpectedWidth * factor) / 2;
+    }
+    static const uint8_t Black[3] = {0, 0, 0};
     long differences = 0;
-    for (int y = 0; y < capture.Height; y++)
-        for (int x = 0; x < capture.Width; x++) {
-            const uint8_t* got = &capture.Rgb[(size_t(y) * size_t(capture.Width) + size_t(x)) * 3];
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint8_t* got = &capture.Rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+            int column = x - left, row = y - top;
+            bool inside = column >= 0 && row >= 0 && column < ExpectedWidth * factor && row < ExpectedHeight * factor;
             const uint8_t* want =
-                &expected.Rgb[(size_t(y / factor) * size_t(ExpectedWidth) + size_t(x / factor)) * 3];
+                inside ? &expected.Rgb[(size_t(row / factor) * size_t(ExpectedWidth) + size_t(column / factor)) * 3]
+                       : Black;
             if (std::memcmp(got, want, 3) == 0) continue;
             if (differences == 0) {
                 char text[160];
@@ -192,8 +206,8 @@ static int Compare(Display* display, Window window, const char* expectedPath, do
         return 2;
     }
     if (differences < 0)
-        std::fprintf(stderr, "window_tool: window is %dx%d, not a whole multiple of 640x480\n", capture.Width,
-                     capture.Height);
+        std::fprintf(stderr, "window_tool: window is %dx%d, which shows 640x480 at no whole factor\n",
+                     capture.Width, capture.Height);
     else
         std::fprintf(stderr, "window_tool: %ld pixels differ from %s, %s\n", differences, expectedPath, first.c_str());
     if (savePath && !WritePng(savePath, capture)) std::fprintf(stderr, "window_tool: cannot write %s\n", savePath);
