@@ -35,6 +35,16 @@ std::vector<Segment> LongLines() {
     return lines;
 }
 
+// Long lines wholly inside the plot area, as axes, grid lines and sparse curves are.
+std::vector<Segment> VisibleLines() {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> xs(0, PlotRight - PlotLeft), ys(0, PlotBottom - PlotTop);
+    std::vector<Segment> lines;
+    for (int i = 0; i < 256; ++i)
+        lines.push_back({int16_t(xs(random)), int16_t(ys(random)), int16_t(xs(random)), int16_t(ys(random))});
+    return lines;
+}
+
 // A curve of 16000 points across the plot area: lines of a few pixels.
 std::vector<Segment> CurveLines() {
     std::mt19937 random(2);
@@ -113,12 +123,16 @@ void PlainLines(benchmark::State& state, const std::vector<Segment>& lines) {
 
 void BM_DeviceLongClippedLines(benchmark::State& state) { DeviceLines(state, LongLines()); }
 void BM_PlainLongClippedLines(benchmark::State& state) { PlainLines(state, LongLines()); }
+void BM_DeviceLongVisibleLines(benchmark::State& state) { DeviceLines(state, VisibleLines()); }
+void BM_PlainLongVisibleLines(benchmark::State& state) { PlainLines(state, VisibleLines()); }
 void BM_DeviceShortCurveLines(benchmark::State& state) { DeviceLines(state, CurveLines()); }
 void BM_DeviceShortCurvePolyline(benchmark::State& state) { DevicePolyline(state, CurveLines()); }
 void BM_PlainShortCurveLines(benchmark::State& state) { PlainLines(state, CurveLines()); }
 
 BENCHMARK(BM_DeviceLongClippedLines);
 BENCHMARK(BM_PlainLongClippedLines);
+BENCHMARK(BM_DeviceLongVisibleLines);
+BENCHMARK(BM_PlainLongVisibleLines);
 BENCHMARK(BM_DeviceShortCurveLines);
 BENCHMARK(BM_DeviceShortCurvePolyline);
 BENCHMARK(BM_PlainShortCurveLines);

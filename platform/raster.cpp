@@ -65,10 +65,12 @@ static void DrawAlongMajorAxis(bool majorIsX, int64_t u0, int64_t v0, int64_t du
     if (pattern == SolidPattern) {
         *pixel = colour;
         for (int i = 1; i < count; ++i) {
+            pixel += majorStep;
             error += errorUp;
-            int minorMask = -(error >= 0);  // all ones on a minor step
-            pixel += majorStep + (minorStep & minorMask);
-            error -= errorDown & minorMask;
+            if (error >= 0) {
+                error -= errorDown;
+                pixel += minorStep;
+            }
             *pixel = colour;
         }
     } else {
@@ -76,10 +78,12 @@ static void DrawAlongMajorAxis(bool majorIsX, int64_t u0, int64_t v0, int64_t du
         if (pattern & (0x8000u >> step))
             *pixel = colour;
         for (int i = 1; i < count; ++i) {
+            pixel += majorStep;
             error += errorUp;
-            int minorMask = -(error >= 0);
-            pixel += majorStep + (minorStep & minorMask);
-            error -= errorDown & minorMask;
+            if (error >= 0) {
+                error -= errorDown;
+                pixel += minorStep;
+            }
             step = (step + 1) & 15;
             if (pattern & (0x8000u >> step))
                 *pixel = colour;

@@ -19,6 +19,7 @@ inline void PutRasterPixel(int x, int y, uint8_t colour) {
 }
 
 constexpr uint16_t SolidPattern = 0xFFFF;  // every pixel of a line set
+constexpr int ShortLineSteps = 8;          // steps up to which a line is stepped without branches
 
 // Draws the Bresenham line from (x0, y0) to (x1, y1), both ends included, setting
 // exactly the pixels of the whole line that lie inside clip; pattern bit 15 covers
@@ -43,11 +44,24 @@ inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour)
     int error = -count;  // the error term of step 0: remainder du less 2 du
     uint8_t* pixel = &Graphics.Pixels[startY][startX];
     *pixel = colour;
+    if (count <= ShortLineSteps) {
+        // Short lines step without branches: their minor steps follow no pattern to predict.
+        for (int i = 0; i < count; ++i) {
+            error += errorUp;
+            int minorMask = -(error >= 0);  // all ones on a minor step
+            pixel += majorStep + (minorStep & minorMask);
+            error -= errorDown & minorMask;
+            *pixel = colour;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
+        pixel += majorStep;
         error += errorUp;
-        int minorMask = -(error >= 0);  // all ones on a minor step
-        pixel += majorStep + (minorStep & minorMask);
-        error -= errorDown & minorMask;
+        if (error >= 0) {
+            error -= errorDown;
+            pixel += minorStep;
+        }
         *pixel = colour;
     }
 }
