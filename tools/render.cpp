@@ -32,9 +32,11 @@ constexpr const char* UsageText =
     "the keys after it are not pressed. The help screen, when it is up, is\n"
     "written as the text screen it shows.\n"
     "\n"
-    "-o OUT.png may come anywhere. Exit status: that of curview (0, or 1 to 4\n"
-    "for a data file it refuses), or 5 when the output path is missing or\n"
-    "cannot be written.\n";
+    "-o OUT.png may come anywhere; --help anywhere prints this text.\n"
+    "Exit status: that of curview (0, or 1 to 4 for a data file it refuses),\n"
+    "or 5 when the output path is missing or cannot be written.\n"
+    "\n"
+    "Example: curview-render data.txt F8 F10 2.5 Enter -o plot.png\n";
 
 // Key names and the codes the command loop forms for them.
 struct KeyName {
@@ -110,9 +112,11 @@ static int OutputProblem(const std::string& message) {
 }
 
 int main(int argc, char* argv[]) {
-    if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
-        fputs(UsageText, stdout);
-        return 0;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0 || (i == 1 && strcmp(argv[i], "-h") == 0)) {
+            fputs(UsageText, stdout);
+            return 0;
+        }
     }
     const char* outputPath = nullptr;
     char* dataFile = nullptr;

@@ -149,6 +149,10 @@ TEST_F(RenderTest, HelpPrintsTheUsage) {
     EXPECT_EQ(result.Out.rfind("Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n", 0), 0u) << result.Out;
     EXPECT_NE(result.Out.find("Backspace"), std::string::npos);
     EXPECT_EQ(result.Error, "");
+    // Anywhere on the line, even after a data file and keys.
+    RunResult later = RunRender({DataPath, "F8", "--help"});
+    EXPECT_EQ(later.Status, 0);
+    EXPECT_EQ(later.Out, result.Out);
 }
 
 TEST_F(RenderTest, OutputProblemsEndWithStatusFive) {
