@@ -31,7 +31,7 @@ start_viewer() {
         kill "$pid" 2> /dev/null
         return 1
     fi
-    xdotool windowfocus --sync "$window"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "$1: the window does not take the keyboard focus"
 }
 
 # Checks that the window shows what curview-render writes after the words so far.

@@ -48,7 +48,7 @@ if [ -z "$window" ]; then
 fi
 size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "$expected_size" ] || fail "window is $size, not $expected_size"
-xdotool windowfocus --sync "$window"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the window does not take the keyboard focus"
 
 # Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
 # characters from text input (xdotool turns Num Lock on for KP_8, so the keypad
