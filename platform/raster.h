@@ -7,6 +7,9 @@
 #include <cassert>
 #include <cstdint>
 
+constexpr uint16_t SolidPattern = 0xFFFF;  // every pixel of a line set
+constexpr int ShortLineSteps = 8;          // steps up to which a line is stepped without branches
+
 // A rectangle of absolute screen pixels, edges included, lying on the screen.
 struct ClipRect {
     int Left, Top, Right, Bottom;
@@ -18,15 +21,13 @@ inline void PutRasterPixel(int x, int y, uint8_t colour) {
     Graphics.Pixels[y][x] = colour;
 }
 
-constexpr uint16_t SolidPattern = 0xFFFF;  // every pixel of a line set
-constexpr int ShortLineSteps = 8;          // steps up to which a line is stepped without branches
-
 // Draws the Bresenham line from (x0, y0) to (x1, y1), both ends included, setting
 // exactly the pixels of the whole line that lie inside clip; pattern bit 15 covers
 // the line's first pixel, bit 14 the next, and so on every 16 pixels.
 // The line runs along its longer axis in the increasing direction whichever end is
 // given first (X when both are equally long), so both orders set the same pixels.
 void DrawClippedLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8_t colour, uint16_t pattern);
+
 // Draws a solid line whose both ends lie inside the screen: the pixels DrawClippedLine
 // sets for it, written straight into the screen. The usual line of a curve, kept inline.
 inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {

@@ -74,6 +74,21 @@ TEST_F(TextTest, EachJustificationPlacesTheTextAsDefinedInBothDirections) {
     }
 }
 
+// Right / top text on the viewport's top-right pixel fills the corner exactly, as left /
+// bottom text on its bottom-left pixel does: the reference pixel is the text's own corner.
+TEST_F(TextTest, CornerJustifiedTextFitsTheViewportCorners) {
+    setviewport(64, 48, 575, 431, 1);
+    settextjustify(RIGHT_TEXT, TOP_TEXT);
+    moveto(511, 0);
+    outtext(ThreeBlocks);
+    EXPECT_EQ(SetPixelBox(), (Box{552, 48, 575, 55, 24 * 8}));
+    clearviewport();
+    settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+    moveto(0, 383);
+    outtext(ThreeBlocks);
+    EXPECT_EQ(SetPixelBox(), (Box{64, 424, 87, 431, 24 * 8}));
+}
+
 // Horizontal text reads left to right; vertical text is turned a quarter turn
 // counter-clockwise and reads upwards: the glyph's top faces left, the first
 // character is at the bottom.
