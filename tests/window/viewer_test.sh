@@ -63,6 +63,15 @@ key_names() {
     done
 }
 
+# Checks that the viewer wrote to standard output what curview-render writes for the same keys.
+expect_output() {
+    local run=$1
+    shift
+    "$render" "$data" "$@" -o "$work/$run-final.png" > "$work/$run-render-final.out"
+    cmp -s "$work/$run.out" "$work/$run-render-final.out" ||
+        fail "$run: standard output differs from curview-render's for: $*"
+}
+
 # Waits for the viewer to end and checks its status.
 expect_end() {
     timeout 10 tail --pid="$pid" -f /dev/null
@@ -117,6 +126,7 @@ if start_viewer keys; then
     press Escape Esc
     xdotool key Escape
     expect_end keys
+    expect_output keys "${words[@]}" Esc
 fi
 
 # Run 2: keys typed faster than the screen is drawn are all carried out, in order.
@@ -126,6 +136,7 @@ if start_viewer burst; then
     expect_screen burst F8 F7 F10 F10 F10 Right 1 . 5 Enter F10 Left H x Esc F7 F10 Up
     xdotool key Escape
     expect_end burst
+    expect_output burst F8 F7 F10 F10 F10 Right 1 . 5 Enter F10 Left H x Esc F7 F10 Up Esc
 fi
 
 # Run 3: the window closed from the plot.
@@ -145,6 +156,7 @@ if start_viewer close-help; then
     expect_screen close-help h
     "$tool" close "$window" || fail "close-help: cannot close the window"
     expect_end close-help
+    expect_output close-help h
 fi
 
 if [ "$failures" -ne 0 ]; then
