@@ -20,7 +20,6 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int PointCount = 16000;     // points of each series
-constexpr int SeriesCount = 6;        // series of the file
 constexpr int BufferWidth = 640;      // pixels of the baseline's buffer
 constexpr int BufferHeight = 480;
 // The plot area of the plot window on a 640x480 screen, absolute pixels.
@@ -34,22 +33,21 @@ static uint8_t BaselineBuffer[BufferHeight][BufferWidth];
 
 // ---- Operations ---------------------------------------------------------
 
-// The largest file: X from the step 1, six smooth series with noise over 16000 points.
+// The largest file, as examples/make_worst_case.sh writes it: six series of 16000
+// points with X from the step 0.01 (sine, cosine, damped, ramp, square, noise).
 static std::string WorstCaseText() {
-    std::string text = "Worst case: six series of 16000 points\nSample\nValue\nS1,S2,S3,S4,S5,S6\n16000,1\n";
-    uint32_t noise = 12345;
-    char line[160];
+    std::string text = "Worst case: six series of 16000 points\nSample\nAmplitude\n"
+                       "Sine,Cosine,Damped,Ramp,Square,Noise\n16000,0.01\n";
+    long seed = 1;
+    char line[2048];  // room for six values of any size
     for (int i = 0; i < PointCount; i++) {
-        int length = 0;
-        for (int s = 0; s < SeriesCount; s++) {
-            noise = noise * 1103515245u + 12345u;
-            double jitter = static_cast<double>((noise >> 16) & 0x7FFF) / 32768.0 - 0.5;
-            double value = 100.0 * std::sin(i * (0.0007 + 0.0003 * s) + s) + 20.0 * s + 5.0 * jitter;
-            length += snprintf(line + length, sizeof line - static_cast<size_t>(length), s == 0 ? "%.4f" : ",%.4f",
-                               value);
-        }
-        text.append(line, static_cast<size_t>(length));
-        text += '\n';
+        double t = i * 0.01;
+        seed = (seed * 75 + 74) % 65537;
+        double noise = static_cast<double>(seed) / 65537.0 - 0.5;
+        int square = static_cast<long>(t / 5) % 2 == 0 ? 1 : -1;
+        snprintf(line, sizeof line, "%.6f,%.6f,%.6f,%.4f,%d,%.6f\n", 10 * std::sin(t), 8 * std::cos(t * 0.7),
+                 50 * std::exp(-t / 40) * std::sin(t * 3), t * 0.25 - 20, square * 12, noise * 4);
+        text += line;
     }
     return text;
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@
 #include "graph/graph.h"
 #include "platform/headless.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -177,6 +180,23 @@ TEST_F(SoakTest, AwkwardFiles) {
         SoakCounts counts;
         std::string failure = Soak(file, seed, EdgeSoakKeys, counts);
         EXPECT_EQ(failure, "") << "file: " << file;
+        TearDown();
+    }
+}
+
+// The example files shipped with the viewer.
+TEST_F(SoakTest, ExampleFiles) {
+    const char* examples[] = {"examples/pump.dat", "examples/explicit_x.dat", "examples/six_series.dat"};
+    unsigned seed = SoakSeed();
+    for (const char* example : examples) {
+        std::ifstream in(SourcePath(example), std::ios::binary);
+        ASSERT_TRUE(in.good()) << example;
+        std::stringstream text;
+        text << in.rdbuf();
+        SoakCounts counts;
+        std::string failure = Soak(text.str().c_str(), seed, EdgeSoakKeys, counts);
+        EXPECT_EQ(failure, "") << example;
+        EXPECT_GT(counts.RangeChanges, 0) << example;
         TearDown();
     }
 }
