@@ -193,6 +193,17 @@ TEST_F(TextTest, TextIsClippedPixelByPixelAtTheViewportEdge) {
     EXPECT_EQ(CountSetPixels(), 0);
 }
 
+// With clipping off, text runs past the viewport up to the screen's edges.
+TEST_F(TextTest, WithoutClippingTextIsCutOnlyAtTheScreenEdge) {
+    setviewport(10, 10, 20, 30, 0);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    moveto(-12, 0);
+    outtext(ThreeBlocks);  // columns -2..21 absolute: the screen keeps 0..21
+    EXPECT_EQ(SetPixelBox(), (Box{0, 10, 21, 17, 22 * 8}));
+    putpixel(100, 100, 3);
+    EXPECT_EQ(Graphics.Pixels[110][110], 3);
+}
+
 // outtext moves the current position by the text's width for left-justified horizontal
 // text only; every other justification and vertical text leave it where it was.
 TEST_F(TextTest, OnlyLeftJustifiedHorizontalTextMovesTheCurrentPosition) {
