@@ -10,7 +10,7 @@ CURVIEW_PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  libx11-dev xvfb xauth xdotool
 )
 
 curview_install_packages() {
