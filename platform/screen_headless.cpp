@@ -68,7 +68,7 @@ int DisplayReadKey() {
     int key = Headless.Keys[Headless.NextKey++];
     ++Headless.KeysRead;
     if (key >= ScanPairLimit) {
-        Headless.PendingScanCode = (key >> 8) & 0xFF;
+        Headless.PendingScanCode = key >> 8;
         return 0;
     }
     return key;
