@@ -29,9 +29,15 @@ constexpr uint16_t StylePatterns[4] = {
     0xF8F8,  // dashed
 };
 
+// The settings initgraph starts from.
 constexpr DeviceStateRecord InitialDeviceState = {
-    0, 0, MaxX, MaxY, 1, 0, 0, MaxX, MaxY, 0, 0, uint8_t(MaxColour), SOLID_LINE, 0, 0xFFFF, NORM_WIDTH,
-    DEFAULT_FONT, HORIZ_DIR, 1, LEFT_TEXT, TOP_TEXT, grOk, 0,
+    .ViewLeft = 0, .ViewTop = 0, .ViewRight = MaxX, .ViewBottom = MaxY, .Clip = 1,
+    .ClipLeft = 0, .ClipTop = 0, .ClipRight = MaxX, .ClipBottom = MaxY,
+    .CurrentX = 0, .CurrentY = 0, .Colour = uint8_t(MaxColour),
+    .LineStyle = SOLID_LINE, .UserPattern = 0, .LinePattern = StylePatterns[SOLID_LINE], .Thickness = NORM_WIDTH,
+    .Font = DEFAULT_FONT, .Direction = HORIZ_DIR, .CharSize = 1,
+    .HorizontalJustify = LEFT_TEXT, .VerticalJustify = TOP_TEXT,
+    .Result = grOk, .GraphicsOn = 0,
 };
 
 // ---- State --------------------------------------------------------------
