@@ -222,6 +222,13 @@ static float NextGeneratedX(float previous, float step) {
     return x;
 }
 
+// The first comma at or after text, or null when the line has none.
+static const char* FindComma(const char* text) {
+    while (*text != ',' && *text != '\0')
+        ++text;
+    return *text == ',' ? text : nullptr;
+}
+
 // Splits the Y fields of one point at commas and stores field k for series k; missing fields give 0.
 static void StoreYValues(const char* fields, int16_t index) {
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
@@ -229,7 +236,7 @@ static void StoreYValues(const char* fields, int16_t index) {
         if (fields) {
             NumberScan number = ReadNumber(fields);
             value = number.Value;
-            const char* comma = std::strchr(number.End, ',');
+            const char* comma = FindComma(number.End);
             fields = comma ? comma + 1 : nullptr;
         }
         DataSet.SeriesTable[s].Values[index] = value;
@@ -288,7 +295,7 @@ void LoadDataFile(TextFile* file) {
         } else {
             NumberScan number = ReadNumber(line);
             x = number.Value;
-            const char* comma = std::strchr(number.End, ',');
+            const char* comma = FindComma(number.End);
             fields = comma ? comma + 1 : nullptr;
         }
         DataSet.XValues[stored] = x;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "platform/text_file.h"
 
 namespace {
@@ -137,12 +138,54 @@ TEST(TextFile, LineBytesAreWholeLinesCutToTheBuffer) {
     EXPECT_STREQ(buffer, "xy") << "at the end the buffer is left alone";
     CloseTextFile(&file);
 
-    // A read error in the middle of a line keeps what was read and marks the file failed.
-    FailingSource source{"ab\r", 0};
+    // A read error in the middle of a line ends the file and marks it failed.
+    FailingSource source{"ab\ncd\r", 0};
     cookie_io_functions_t functions{ReadThenFail, nullptr, nullptr, nullptr};
     TextFile failing{fopencookie(&source, "r", functions), false, false, "broken.dat"};
     EXPECT_EQ(ReadTextLineBytes(&failing, buffer, 5), 2);
+    EXPECT_FALSE(failing.Failed);
+    ReadTextLineBytes(&failing, buffer, 5);
     EXPECT_TRUE(failing.Failed);
+    EXPECT_TRUE(failing.Ended);
     EXPECT_EQ(ReadTextLineBytes(&failing, buffer, 5), -1);
     CloseTextFile(&failing);
+}
+
+TEST(TextFile, LineBytesAcrossPiecesNulBytesAndEndMarks) {
+    // Lines around the size of one piece of the stream read, with NUL bytes, carriage returns
+    // and end marks at every place: the line read gives what the byte read gives.
+    for (int length : {0, 1, 2, 126, 127, 128, 129, 254, 255, 256, 300}) {
+        for (int at = 0; at <= length; at += (length > 10 ? 7 : 1)) {
+            for (char special : {'\0', '\r', '\x1a', '\n'}) {
+                std::string line(static_cast<size_t>(length), 'v');
+                for (size_t i = 0; i < line.size(); ++i)
+                    line[i] = static_cast<char>('a' + i % 26);
+                if (at < length)
+                    line[static_cast<size_t>(at)] = special;
+                for (const std::string& bytes : {line, line + "\n", line + "\nnext\n", line + "\r\n"}) {
+                    TextFile byChar, byLine;
+                    ASSERT_TRUE(OpenTextBuffer(&byChar, bytes.data(), bytes.size()));
+                    ASSERT_TRUE(OpenTextBuffer(&byLine, bytes.data(), bytes.size()));
+                    for (;;) {
+                        std::string expected;
+                        int c = ReadTextChar(&byChar);
+                        bool none = c < 0;
+                        for (; c >= 0 && c != '\n'; c = ReadTextChar(&byChar))
+                            expected += static_cast<char>(c);
+                        std::vector<char> buffer(400, '#');
+                        int got = ReadTextLineBytes(&byLine, buffer.data(), 400);
+                        if (none) {
+                            ASSERT_EQ(got, -1) << length << " " << at << " " << int(special);
+                            break;
+                        }
+                        ASSERT_EQ(std::string(buffer.data(), static_cast<size_t>(std::max(got, 0))), expected)
+                            << length << " " << at << " " << int(special);
+                        ASSERT_EQ(buffer[static_cast<size_t>(got)], '\0');
+                    }
+                    CloseTextFile(&byChar);
+                    CloseTextFile(&byLine);
+                }
+            }
+        }
+    }
 }
