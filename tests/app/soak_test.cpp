@@ -26,7 +26,7 @@ namespace {
 constexpr long SoakKeys = 1000000;      // keys pressed on the main example
 constexpr long EdgeSoakKeys = 200000;   // keys pressed on each awkward file
 constexpr long RedrawEvery = 64;        // a full redraw at every 64th key
-constexpr int WatchdogSeconds = 900;    // a soak that has not ended by then has hung
+constexpr int WatchdogSeconds = 240;    // a soak that has not ended by then has hung
 constexpr unsigned DefaultSeed = 20240601;
 
 // Ends the test binary with a message when the soak does not finish in time.
