@@ -27,6 +27,14 @@ constexpr int AreaLeft = 96, AreaTop = 43, AreaRight = 607, AreaBottom = 388;
 constexpr int SymbolSize = 8;         // pixels, the symbol size of that plot area
 constexpr int Repetitions = 9;        // runs of each benchmark, for the median
 
+// ---- Records ------------------------------------------------------------
+
+// A mapping of the displayed range onto the plot area.
+struct BaselineScale {
+    float OriginX, OriginY;  // world units at the plot area's left and bottom edges
+    float ScaleX, ScaleY;    // pixels per world unit
+};
+
 // ---- State --------------------------------------------------------------
 
 static uint8_t BaselineBuffer[BufferHeight][BufferWidth];
@@ -105,11 +113,7 @@ static void BaselineLine(int x0, int y0, int x1, int y1, uint8_t colour) {
     }
 }
 
-// The mapping of the displayed range onto the plot area: pixels per world unit.
-struct BaselineScale {
-    float OriginX, OriginY, ScaleX, ScaleY;
-};
-
+// The mapping of the displayed range onto the plot area.
 static BaselineScale BaselineScaleOfView() {
     const ViewRangeRecord& v = ViewRange;
     return {v.ViewXMin, v.ViewYMin, (AreaRight - AreaLeft) / (v.ViewXMax - v.ViewXMin),

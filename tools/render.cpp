@@ -38,18 +38,13 @@ constexpr const char* UsageText =
     "\n"
     "Example: curview-render data.txt F8 F10 2.5 Enter -o plot.png\n";
 
-// Key names and the codes the command loop forms for them.
-struct KeyName {
-    const char* Name;
-    int Code;
-};
-
-constexpr KeyName KeyNames[] = {
-    {"F1", 0x3B00},    {"F2", 0x3C00},   {"F3", 0x3D00},   {"F4", 0x3E00},         {"F5", 0x3F00},
-    {"F6", 0x4000},    {"F7", 0x4100},   {"F8", 0x4200},   {"F9", 0x4300},         {"F10", 0x4400},
-    {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00}, {"Right", 0x4D00},      {"Enter", 13},
-    {"Backspace", 8},  {"Esc", 27},      {"H", 'H'},
-};
+// Key names, matched without regard to case, and the codes the command loop forms for them.
+constexpr int KeyNameCount = 18;
+constexpr const char* KeyNameTexts[KeyNameCount] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9",
+                                                    "F10", "Up", "Down", "Left", "Right", "Enter", "Backspace",
+                                                    "Esc", "H"};
+constexpr int KeyNameCodes[KeyNameCount] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4100, 0x4200, 0x4300,
+                                            0x4400, 0x4800, 0x5000, 0x4B00, 0x4D00, 13,     8,      27,     'H'};
 
 // ---- State --------------------------------------------------------------
 
@@ -62,9 +57,9 @@ static bool KeysUsedUp = false;
 
 // Appends the key codes that one command-line word stands for.
 static void AddWordKeys(const char* word, std::vector<int>& keys) {
-    for (const KeyName& key : KeyNames) {
-        if (strcasecmp(word, key.Name) == 0) {
-            keys.push_back(key.Code);
+    for (int k = 0; k < KeyNameCount; k++) {
+        if (strcasecmp(word, KeyNameTexts[k]) == 0) {
+            keys.push_back(KeyNameCodes[k]);
             return;
         }
     }
