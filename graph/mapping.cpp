@@ -30,6 +30,16 @@ static int16_t HoldToPixelRange(int32_t value) {
     return int16_t(value);
 }
 
+// A mapped distance rounded to single precision. One beyond the float range is held
+// at twice the clamp, which the clamp then takes to its limit as it would an infinity.
+static inline float StoredDistance(double distance) {
+    if (distance > 2.0 * MappingClamp)
+        return 2.0f * MappingClamp;
+    if (distance < -2.0 * MappingClamp)
+        return -2.0f * MappingClamp;
+    return float(distance);
+}
+
 // The device row of an upward distance from the viewport's bottom edge.
 static int16_t RowFromBottom(int16_t upwards) {
     return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
@@ -59,13 +69,13 @@ void SetMapping(float x1, float y1, float x2, float y2) {
 
 // The pixel distance of world x from the viewport's left edge, unrounded, clamped to +-11000.
 float MapWorldX(float x) {
-    const float distance = float((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
+    const float distance = StoredDistance((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
 }
 
 // The pixel distance of world y from the viewport's bottom edge, unrounded, clamped to +-11000.
 float MapWorldY(float y) {
-    const float distance = float((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
+    const float distance = StoredDistance((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
 }
 

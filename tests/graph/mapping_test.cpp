@@ -105,6 +105,17 @@ TEST_F(GraphMappingTest, MappedDistancesAreClampedTo11000) {
     EXPECT_EQ(gety(), 479 - 11000);
 }
 
+// A mapped distance beyond the float range (the smallest span, a point at the end of the
+// float range) is clamped like any other, without passing through an unrepresentable float.
+TEST_F(GraphMappingTest, DistancesBeyondTheFloatRangeAreClamped) {
+    SetDeviceViewport(0, 0, 639, 479);
+    SetMapping(5.0f, 5.0f, 5.0f, 5.0f);
+    EXPECT_EQ(MapWorldX(FLT_MAX), 11000.0f);
+    EXPECT_EQ(MapWorldX(-FLT_MAX), -11000.0f);
+    EXPECT_EQ(MapWorldY(FLT_MAX), 11000.0f);
+    EXPECT_EQ(MapWorldY(-FLT_MAX), -11000.0f);
+}
+
 // A line towards a point far outside ends at the clamped point, so its visible part changes direction.
 TEST_F(GraphMappingTest, LineTowardsFarPointEndsAtClampedPoint) {
     MapWholeScreenOnePixelPerUnit();
