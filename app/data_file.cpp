@@ -244,8 +244,7 @@ static void StoreYValues(const char* fields, int16_t index) {
 }
 
 // Reads the header and the data lines of file into the DataSet, closes the file and computes the full scale.
-// Ends the process with code 4 for an impossible count or no point, 3 when an array cannot be had,
-// 2 when the file cannot be read to its end.
+// Ends the process: 4 for an impossible count or no point, 3 without memory, 2 when the file cannot be read.
 void LoadDataFile(TextFile* file) {
     ClearDataSet();
     char* line = LineBuffer;
