@@ -91,7 +91,7 @@ static bool ReadLinePiece(FILE* stream, char* chunk, int* count, bool* lineFeed)
 // returns the number stored, or -1 when the file has no more characters.
 // The bytes of the line beyond the buffer are read and dropped, so a long line never becomes two.
 int ReadTextLineBytes(TextFile* file, char* buffer, int size) {
-    if (file->Ended || !file->Stream)
+    if (file->Ended || !file->Stream || size < 1)
         return -1;
     char chunk[LineChunkSize];
     int length = 0;

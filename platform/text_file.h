@@ -18,6 +18,7 @@ bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size);
 int ReadTextChar(TextFile* file);
 // Reads the rest of the current line in text mode into buffer: at most size - 1 bytes are stored,
 // followed by a zero; the line feed is consumed and not stored, and the bytes of the line that do
-// not fit are skipped. Returns the number stored, or -1 when the file has no more characters.
+// not fit are skipped. Returns the number stored, or -1 when the file has no more characters
+// (or size leaves no room for the zero).
 int ReadTextLineBytes(TextFile* file, char* buffer, int size);
 void CloseTextFile(TextFile* file);
