@@ -196,6 +196,18 @@ static void BM_BaselineBoth(benchmark::State& state) {
     }
 }
 
+// The part of a redraw that does not depend on the curves: every series switched off.
+static void BM_RedrawNoSeries(benchmark::State& state) {
+    StartViewer(WorstCaseText());
+    for (int16_t s = 0; s < MaxSeries; s++) {
+        DataSet.SeriesTable[s].Visible = 0;
+    }
+    ViewerState.GridOn = 1;
+    for (auto _ : state) {
+        RedrawScreen();
+    }
+}
+
 // Every segment spans the whole plot height: the slowest redraw a file can ask for (target: 250 ms).
 static void BM_RedrawFullHeightLines(benchmark::State& state) {
     StartViewer(FullHeightText());
@@ -224,6 +236,7 @@ BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond)->Repetitions(Repetition
 BENCHMARK(BM_BaselineLines)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawBothGrid)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BaselineBoth)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawNoSeries)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawFullHeightLines)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawFullHeightBothGrid)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BaselineFullHeightLines)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
