@@ -40,11 +40,6 @@ static inline float StoredDistance(double distance) {
     return float(distance);
 }
 
-// The device row of an upward distance from the viewport's bottom edge.
-static int16_t RowFromBottom(int16_t upwards) {
-    return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
-}
-
 // Sets the device viewport with clipping and keeps its extents for the mapping.
 void SetDeviceViewport(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     setviewport(left, top, right, bottom, 1);
@@ -103,15 +98,38 @@ int16_t RoundToPixel(float value) {
     return int16_t(pixel);
 }
 
-// Moves the device's current position to the world point x, y.
-void MoveToWorld(float x, float y) {
-    moveto(RoundToPixel(MapWorldX(x)), RowFromBottom(RoundToPixel(MapWorldY(y))));
+// RoundToPixel of ClampToMappingRange of a mapped distance, as MapWorldX and MapWorldY
+// store it, in one step: the clamp is taken before the float is stored, which gives
+// the same float, and a clamped value needs none of RoundToPixel's range checks.
+static inline int16_t PixelOfDistance(double distance) {
+    if (!(distance >= -MappingClamp))
+        return int16_t(-MappingClamp);
+    if (distance > MappingClamp)
+        return int16_t(MappingClamp);
+    const double sum = double(float(distance)) + PixelRoundingAddend;
+    int32_t pixel = int32_t(sum);
+    pixel -= double(pixel) > sum;
+    return int16_t(pixel);
 }
 
-// Draws a line from the device's current position to the world point x, y.
-void LineToWorld(float x, float y) {
-    lineto(RoundToPixel(MapWorldX(x)), RowFromBottom(RoundToPixel(MapWorldY(y))));
+// The device column of world x: RoundToPixel(MapWorldX(x)).
+static inline int16_t PixelColumn(float x) {
+    return PixelOfDistance((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
 }
+
+// The device row of world y: ViewportHeight - RoundToPixel(MapWorldY(y)), the upward
+// distance turned into a downward row after rounding.
+static inline int16_t PixelRow(float y) {
+    const int16_t upwards =
+        PixelOfDistance((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
+    return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
+}
+
+// Moves the device's current position to the world point x, y.
+void MoveToWorld(float x, float y) { moveto(PixelColumn(x), PixelRow(y)); }
+
+// Draws a line from the device's current position to the world point x, y.
+void LineToWorld(float x, float y) { lineto(PixelColumn(x), PixelRow(y)); }
 
 // Moves to the first world point and draws lines through the others; one point only moves.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
@@ -119,7 +137,7 @@ void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
         return;
     MoveToWorld(xs[0], ys[0]);
     for (int16_t i = 1; i < count; ++i)
-        LineToWorld(xs[i], ys[i]);
+        lineto(PixelColumn(xs[i]), PixelRow(ys[i]));
 }
 
 // Moves by the first pixel offset and draws lines by the others, each from the end of the last.

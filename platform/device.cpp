@@ -62,7 +62,7 @@ static ClipRect OutputClip() {
 
 // Draws a line between two absolute points in the current colour, style and thickness.
 // A thick line is three lines side by side, one pixel apart across its longer axis.
-[[gnu::noinline]] static void DrawDeviceLine(int x0, int y0, int x1, int y1) {
+void DrawDeviceLine(int x0, int y0, int x1, int y1) {
     ClipRect clip = OutputClip();
     DrawLine(x0, y0, x1, y1, clip, DeviceState.Colour, DeviceState.LinePattern);
     if (DeviceState.Thickness == THICK_WIDTH) {
@@ -208,19 +208,6 @@ void clearviewport() {
 void moveto(int16_t x, int16_t y) {
     DeviceState.CurrentX = x;
     DeviceState.CurrentY = y;
-}
-
-// Draws from the current position to (x, y) and moves there.
-void lineto(int16_t x, int16_t y) {
-    int x0 = DeviceState.ViewLeft + DeviceState.CurrentX, y0 = DeviceState.ViewTop + DeviceState.CurrentY;
-    int x1 = DeviceState.ViewLeft + x, y1 = DeviceState.ViewTop + y;
-    DeviceState.CurrentX = x;
-    DeviceState.CurrentY = y;
-    if (DeviceState.LinePattern == SolidPattern && DeviceState.Thickness == NORM_WIDTH && InsideClip(x0, y0) &&
-        InsideClip(x1, y1))
-        DrawVisibleSolidLine(x0, y0, x1, y1, DeviceState.Colour);
-    else
-        DrawDeviceLine(x0, y0, x1, y1);
 }
 
 // Moves the current position by (dx, dy); a position beyond the 16-bit range stops at its edge.

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/raster.h"
+
 // Driver and mode numbers that detection reports.
 constexpr int16_t DETECT = 0;
 constexpr int16_t VGA = 9;       // the 16-colour adapter this device emulates
@@ -64,6 +66,27 @@ struct DeviceStateRecord {
 
 extern DeviceStateRecord DeviceState;
 
+// Draws a line between two absolute points in the current colour, style and thickness.
+// A thick line is three lines side by side, one pixel apart across its longer axis.
+void DrawDeviceLine(int x0, int y0, int x1, int y1);
+
+// Draws from the current position to (x, y) and moves there. Kept inline: a curve is
+// thousands of short lines, and a solid one with both ends inside the clip goes straight to the raster.
+inline void lineto(int16_t x, int16_t y) {
+    const int x0 = DeviceState.ViewLeft + DeviceState.CurrentX, y0 = DeviceState.ViewTop + DeviceState.CurrentY;
+    const int x1 = DeviceState.ViewLeft + x, y1 = DeviceState.ViewTop + y;
+    DeviceState.CurrentX = x;
+    DeviceState.CurrentY = y;
+    const unsigned clipWidth = unsigned(DeviceState.ClipRight - DeviceState.ClipLeft);
+    const unsigned clipHeight = unsigned(DeviceState.ClipBottom - DeviceState.ClipTop);
+    if (DeviceState.LinePattern == SolidPattern && DeviceState.Thickness == NORM_WIDTH &&
+        unsigned(x0 - DeviceState.ClipLeft) <= clipWidth && unsigned(x1 - DeviceState.ClipLeft) <= clipWidth &&
+        unsigned(y0 - DeviceState.ClipTop) <= clipHeight && unsigned(y1 - DeviceState.ClipTop) <= clipHeight)
+        DrawVisibleSolidLine(x0, y0, x1, y1, DeviceState.Colour);
+    else
+        DrawDeviceLine(x0, y0, x1, y1);
+}
+
 void detectgraph(int16_t* driver, int16_t* mode);
 void initgraph(int16_t* driver, int16_t* mode, const char* path);
 int16_t graphresult();
@@ -75,7 +98,6 @@ int16_t getmaxcolor();
 void setviewport(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t clip);
 void clearviewport();
 void moveto(int16_t x, int16_t y);
-void lineto(int16_t x, int16_t y);
 void moverel(int16_t dx, int16_t dy);
 void linerel(int16_t dx, int16_t dy);
 int16_t getx();

@@ -32,6 +32,12 @@ void DrawClippedLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8
 // sets for it, written straight into the screen. The usual line of a curve, kept inline.
 inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {
     int dx = x1 - x0, dy = y1 - y0;
+    if (unsigned(dx + 1) <= 2u && unsigned(dy + 1) <= 2u) {
+        // A line no longer than one step either way is its two ends, from whichever end.
+        Graphics.Pixels[y0][x0] = colour;
+        Graphics.Pixels[y1][x1] = colour;
+        return;
+    }
     int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     bool majorIsX = adx >= ady;
     bool fromSecond = majorIsX ? dx < 0 : dy < 0;  // start from the end with the smaller major coordinate
