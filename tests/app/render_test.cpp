@@ -36,9 +36,11 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// A scratch directory of this test in the build tree.
+// A scratch directory of this test in the build tree, its own so that tests run side by side share no file.
 std::string ScratchDir() {
     std::string dir = std::string(CURVIEW_BINARY_DIR) + "/render_test_scratch";
+    mkdir(dir.c_str(), 0755);
+    dir += "/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
     mkdir(dir.c_str(), 0755);
     return dir;
 }

@@ -44,7 +44,9 @@ void ExpectDeviceViewport(int left, int top, int right, int bottom) {
 }
 
 std::string OutputOfEndingRun(const std::function<void()>& body) {
-    const std::string path = ::testing::TempDir() + "graph_ending_run_output.txt";
+    // One file a test, so that tests run side by side never share it.
+    const std::string path = ::testing::TempDir() + "graph_ending_run_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::remove(path.c_str());
     EXPECT_EXIT(
         {
