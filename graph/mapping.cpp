@@ -13,6 +13,7 @@
 
 constexpr double SmallestPixel = INT16_MIN;  // pixels, the lowest a pixel coordinate can hold
 constexpr double LargestPixel = INT16_MAX;   // pixels, the highest a pixel coordinate can hold
+constexpr int PixelRunLength = 256;          // points mapped to pixels before the device draws them
 
 // ---- State --------------------------------------------------------------
 
@@ -132,12 +133,21 @@ void MoveToWorld(float x, float y) { moveto(PixelColumn(x), PixelRow(y)); }
 void LineToWorld(float x, float y) { lineto(PixelColumn(x), PixelRow(y)); }
 
 // Moves to the first world point and draws lines through the others; one point only moves.
+// The points are mapped a run at a time and each run drawn by one device call.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
     if (count < 1)
         return;
     MoveToWorld(xs[0], ys[0]);
-    for (int16_t i = 1; i < count; ++i)
-        lineto(PixelColumn(xs[i]), PixelRow(ys[i]));
+    int16_t columns[PixelRunLength];
+    int16_t rows[PixelRunLength];
+    for (int start = 1; start < count; start += PixelRunLength) {
+        const int length = count - start < PixelRunLength ? count - start : PixelRunLength;
+        for (int i = 0; i < length; ++i) {
+            columns[i] = PixelColumn(xs[start + i]);
+            rows[i] = PixelRow(ys[start + i]);
+        }
+        polylineto(columns, rows, length);
+    }
 }
 
 // Moves by the first pixel offset and draws lines by the others, each from the end of the last.
@@ -146,6 +156,14 @@ void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
     if (count < 1)
         return;
     moverel(RoundToPixel(dx[0]), HoldToPixelRange(-int32_t(RoundToPixel(dy[0]))));
-    for (int16_t i = 1; i < count; ++i)
-        linerel(RoundToPixel(dx[i]), HoldToPixelRange(-int32_t(RoundToPixel(dy[i]))));
+    int16_t stepsX[PixelRunLength];
+    int16_t stepsY[PixelRunLength];
+    for (int start = 1; start < count; start += PixelRunLength) {
+        const int length = count - start < PixelRunLength ? count - start : PixelRunLength;
+        for (int i = 0; i < length; ++i) {
+            stepsX[i] = RoundToPixel(dx[start + i]);
+            stepsY[i] = HoldToPixelRange(-int32_t(RoundToPixel(dy[start + i])));
+        }
+        polylinerel(stepsX, stepsY, length);
+    }
 }

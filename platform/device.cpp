@@ -20,6 +20,7 @@ constexpr int16_t MaxColour = 15;
 constexpr int16_t HERCMONOHI = 0;           // the one mode of the monochrome driver
 constexpr uint8_t BackgroundColour = 0;
 constexpr int16_t JustifyEnd = 2;           // RIGHT_TEXT across, TOP_TEXT's opposite along Y
+constexpr int RelativeRunLength = 64;       // ends of relative lines worked out before they are drawn
 
 // Bit patterns of the line styles, bit 15 for a line's first pixel.
 constexpr uint16_t StylePatterns[4] = {
@@ -38,6 +39,18 @@ constexpr DeviceStateRecord InitialDeviceState = {
     .Font = DEFAULT_FONT, .Direction = HORIZ_DIR, .CharSize = 1,
     .HorizontalJustify = LEFT_TEXT, .VerticalJustify = TOP_TEXT,
     .Result = grOk, .GraphicsOn = 0,
+};
+
+// ---- Records ------------------------------------------------------------
+
+// The settings lineto reads, taken once for a run of lines: the pixel writes of
+// the run leave them as they are, so they need not be read again at every line.
+struct LineRunRecord {
+    int ViewLeft, ViewTop;           // absolute pixels of the viewport's top-left corner
+    int ClipLeft, ClipTop;           // absolute pixels of the clip rectangle's top-left corner
+    unsigned ClipWidth, ClipHeight;  // its right - left and bottom - top, pixels
+    uint8_t Colour;                  // drawing colour 0..15
+    bool SolidThin;                  // solid and of normal thickness: lines inside the clip go straight to the raster
 };
 
 // ---- State --------------------------------------------------------------
@@ -74,6 +87,72 @@ void DrawDeviceLine(int x0, int y0, int x1, int y1) {
             else
                 DrawLine(x0 + side, y0, x1 + side, y1, clip, DeviceState.Colour, DeviceState.LinePattern);
         }
+    }
+}
+
+// The lineto settings in force now.
+static inline LineRunRecord CurrentLineRun() {
+    return LineRunRecord{DeviceState.ViewLeft,
+                         DeviceState.ViewTop,
+                         DeviceState.ClipLeft,
+                         DeviceState.ClipTop,
+                         unsigned(DeviceState.ClipRight - DeviceState.ClipLeft),
+                         unsigned(DeviceState.ClipBottom - DeviceState.ClipTop),
+                         DeviceState.Colour,
+                         DeviceState.LinePattern == SolidPattern && DeviceState.Thickness == NORM_WIDTH};
+}
+
+// True when the absolute point lies inside the clip rectangle of the run.
+static inline bool InsideRunClip(const LineRunRecord& run, int x, int y) {
+    return unsigned(x - run.ClipLeft) <= run.ClipWidth && unsigned(y - run.ClipTop) <= run.ClipHeight;
+}
+
+// Draws from the current position to each point in turn, as lineto to each, and ends on the last.
+// A solid thin line with both ends inside the clip goes straight to the raster; any other takes the device's path.
+void polylineto(const int16_t* xs, const int16_t* ys, int count) {
+    if (count < 1)
+        return;
+    const LineRunRecord run = CurrentLineRun();
+    int x0 = run.ViewLeft + DeviceState.CurrentX, y0 = run.ViewTop + DeviceState.CurrentY;
+    DeviceState.CurrentX = xs[count - 1];
+    DeviceState.CurrentY = ys[count - 1];
+    if (!run.SolidThin) {
+        for (int i = 0; i < count; ++i) {
+            const int x1 = run.ViewLeft + xs[i], y1 = run.ViewTop + ys[i];
+            DrawDeviceLine(x0, y0, x1, y1);
+            x0 = x1;
+            y0 = y1;
+        }
+        return;
+    }
+    bool inside0 = InsideRunClip(run, x0, y0);
+    for (int i = 0; i < count; ++i) {
+        const int x1 = run.ViewLeft + xs[i], y1 = run.ViewTop + ys[i];
+        const bool inside1 = InsideRunClip(run, x1, y1);
+        if (inside0 && inside1)
+            DrawVisibleSolidLine(x0, y0, x1, y1, run.Colour);
+        else
+            DrawDeviceLine(x0, y0, x1, y1);
+        x0 = x1;
+        y0 = y1;
+        inside0 = inside1;
+    }
+}
+
+// Draws by each offset in turn, as linerel by each: every end stops at the 16-bit edge.
+void polylinerel(const int16_t* dxs, const int16_t* dys, int count) {
+    int16_t xs[RelativeRunLength];
+    int16_t ys[RelativeRunLength];
+    int16_t x = DeviceState.CurrentX, y = DeviceState.CurrentY;
+    for (int start = 0; start < count; start += RelativeRunLength) {
+        const int length = count - start < RelativeRunLength ? count - start : RelativeRunLength;
+        for (int i = 0; i < length; ++i) {
+            x = SaturateToPixel(int64_t(x) + dxs[start + i]);
+            y = SaturateToPixel(int64_t(y) + dys[start + i]);
+            xs[i] = x;
+            ys[i] = y;
+        }
+        polylineto(xs, ys, length);
     }
 }
 

@@ -87,6 +87,13 @@ inline void lineto(int16_t x, int16_t y) {
         DrawDeviceLine(x0, y0, x1, y1);
 }
 
+// Draws from the current position to each point in turn, as lineto to each, and ends on the last.
+// A curve is one call: the viewport, clip and colour are read once for all its lines.
+void polylineto(const int16_t* xs, const int16_t* ys, int count);
+
+// Draws by each offset in turn, as linerel by each, and ends where the last one leads.
+void polylinerel(const int16_t* dxs, const int16_t* dys, int count);
+
 void detectgraph(int16_t* driver, int16_t* mode);
 void initgraph(int16_t* driver, int16_t* mode, const char* path);
 int16_t graphresult();

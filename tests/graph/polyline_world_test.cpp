@@ -1,0 +1,120 @@
+// Curves and outlines in world coordinates drawn point by point: a polyline of
+// any length sets the pixels and the end position of a MoveToWorld and a
+// LineToWorld to each following point, and a relative outline those of a
+// moverel and a linerel by each rounded offset.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "graph/graph.h"
+#include "platform/device.h"
+#include "platform/screen.h"
+#include "tests/graph/graph_fixture.h"
+
+namespace {
+
+using GraphPolylineTest = GraphScreen;
+
+using Screen = std::vector<uint8_t>;  // 640x480 palette indices, row by row
+
+Screen GraphicsCopy() {
+    return Screen(&Graphics.Pixels[0][0], &Graphics.Pixels[0][0] + ScreenWidth * ScreenHeight);
+}
+
+// World values of a curve: a dense walk, with jumps far outside, infinities and not-a-numbers now and then.
+std::vector<float> RandomCurve(std::mt19937& random, int count, float low, float high) {
+    std::vector<float> values;
+    std::uniform_real_distribution<float> anywhere(low, high), step(-0.01f * (high - low), 0.01f * (high - low));
+    std::uniform_int_distribution<int> kind(0, 99);
+    float value = anywhere(random);
+    for (int i = 0; i < count; ++i) {
+        int k = kind(random);
+        if (k < 90)
+            value += step(random);
+        else if (k < 96)
+            value = anywhere(random);
+        else if (k < 98)
+            value = (k % 2 ? 1e9f : -1e9f) * (high - low);
+        else
+            value = k % 2 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+        values.push_back(value);
+        if (!std::isfinite(value) || std::fabs(value) > 1e6f * (high - low))
+            value = anywhere(random);
+    }
+    return values;
+}
+
+// Polylines longer than a batch of mapped points, in a plot area with its own mapping,
+// solid, dotted and thick, draw as their points drawn one by one.
+TEST_F(GraphPolylineTest, PolylineDrawsAsAMoveAndALineToEachPoint) {
+    std::mt19937 random(31337);
+    const int counts[] = {2, 255, 256, 257, 258, 513, 3000};
+    const int16_t styles[] = {SOLID_LINE, DOTTED_LINE, SOLID_LINE};
+    for (int n = 0; n < 21; ++n) {
+        const int count = counts[n % 7];
+        const std::vector<float> xs = RandomCurve(random, count, -2.0f, 10.0f);
+        const std::vector<float> ys = RandomCurve(random, count, -150.0f, 40.0f);
+        const int16_t style = styles[n % 3];
+        const int16_t thickness = n % 5 == 4 ? THICK_WIDTH : NORM_WIDTH;
+
+        BlankScreen();
+        SetDeviceViewport(96, 43, 607, 388);
+        SetMapping(-1.0f, -120.0f, 9.0f, 30.0f);
+        setlinestyle(style, 0, thickness);
+        setcolor(int16_t(1 + n % 15));
+        MoveToWorld(xs[0], ys[0]);
+        for (int i = 1; i < count; ++i)
+            LineToWorld(xs[i], ys[i]);
+        const Screen expected = GraphicsCopy();
+        const int16_t expectedX = getx(), expectedY = gety();
+
+        BlankScreen();
+        DrawPolylineWorld(xs.data(), ys.data(), int16_t(count));
+        ASSERT_TRUE(GraphicsCopy() == expected) << "polyline " << n << " of " << count << " points";
+        EXPECT_EQ(getx(), expectedX) << "polyline " << n;
+        EXPECT_EQ(gety(), expectedY) << "polyline " << n;
+    }
+}
+
+// Outlines of every length, with fractional, huge and not-a-number offsets, draw as a
+// moverel and linerels by the offsets rounded to pixels, Y turned downwards.
+TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset) {
+    std::mt19937 random(4242);
+    const int counts[] = {1, 2, 5, 11, 256, 257, 300};
+    std::uniform_real_distribution<float> small(-6.0f, 6.0f), huge(-70000.0f, 70000.0f);
+    std::uniform_int_distribution<int> kind(0, 19);
+    for (int n = 0; n < 35; ++n) {
+        const int count = counts[n % 7];
+        std::vector<float> dx, dy;
+        for (int i = 0; i < count; ++i) {
+            const int k = kind(random);
+            dx.push_back(k == 0 ? huge(random) : k == 1 ? std::numeric_limits<float>::quiet_NaN() : small(random));
+            dy.push_back(k == 2 ? huge(random) : k == 3 ? -std::numeric_limits<float>::infinity() : small(random));
+        }
+        const int16_t startX = int16_t(n % 4 == 0 ? 32765 : 200), startY = int16_t(n % 3 == 0 ? -32765 : 150);
+
+        BlankScreen();
+        SetDeviceViewport(96, 43, 607, 388);
+        setcolor(int16_t(1 + n % 15));
+        setlinestyle(n % 4 == 1 ? DASHED_LINE : SOLID_LINE, 0, n % 6 == 5 ? THICK_WIDTH : NORM_WIDTH);
+        moveto(startX, startY);
+        moverel(RoundToPixel(dx[0]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[0]))))));
+        for (int i = 1; i < count; ++i)
+            linerel(RoundToPixel(dx[i]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[i]))))));
+        const Screen expected = GraphicsCopy();
+        const int16_t expectedX = getx(), expectedY = gety();
+
+        BlankScreen();
+        moveto(startX, startY);
+        DrawRelativeOutline(dx.data(), dy.data(), int16_t(count));
+        ASSERT_TRUE(GraphicsCopy() == expected) << "outline " << n << " of " << count << " offsets";
+        EXPECT_EQ(getx(), expectedX) << "outline " << n;
+        EXPECT_EQ(gety(), expectedY) << "outline " << n;
+    }
+}
+
+}  // namespace
