@@ -51,6 +51,15 @@ inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour)
     int error = -count;  // the error term of step 0: remainder du less 2 du
     uint8_t* pixel = &Graphics.Pixels[startY][startX];
     *pixel = colour;
+    if (errorUp == 0 || errorUp == errorDown) {
+        // A line along an axis or a diagonal takes the same step at every pixel.
+        const int step = errorUp == 0 ? majorStep : majorStep + minorStep;
+        for (int i = 0; i < count; ++i) {
+            pixel += step;
+            *pixel = colour;
+        }
+        return;
+    }
     if (count <= ShortLineSteps) {
         // Short lines step without branches: their minor steps follow no pattern to predict.
         for (int i = 0; i < count; ++i) {
