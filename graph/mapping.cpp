@@ -14,11 +14,25 @@
 constexpr double SmallestPixel = INT16_MIN;  // pixels, the lowest a pixel coordinate can hold
 constexpr double LargestPixel = INT16_MAX;   // pixels, the highest a pixel coordinate can hold
 constexpr int PixelRunLength = 256;          // points mapped to pixels before the device draws them
+constexpr int KeptOutlineLength = 16;        // offsets of the longest outline kept rounded
+
+// ---- Records ------------------------------------------------------------
+
+// An outline as DrawRelativeOutline was given it and as it rounded it.
+struct KeptOutlineRecord {
+    int16_t Count;                         // offsets kept, 0 when none
+    float Dx[KeptOutlineLength];           // pixel offsets as given, Y upwards
+    float Dy[KeptOutlineLength];
+    int16_t StepsX[KeptOutlineLength];     // the same rounded to pixels, Y downwards
+    int16_t StepsY[KeptOutlineLength];
+};
 
 // ---- State --------------------------------------------------------------
 
 CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
 PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+// The last short outline drawn: a symbol plot draws the same one at every point.
+static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -150,20 +164,55 @@ void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
     }
 }
 
+// The pixel step of an outline offset: RoundToPixel of dx, and of dy turned downwards.
+static inline void RoundOutlineStep(float dx, float dy, int16_t* stepX, int16_t* stepY) {
+    *stepX = RoundToPixel(dx);
+    *stepY = HoldToPixelRange(-int32_t(RoundToPixel(dy)));
+}
+
+// True when the kept outline holds exactly these offsets, so that its rounded steps are theirs.
+static bool IsKeptOutline(const float* dx, const float* dy, int16_t count) {
+    if (count != KeptOutline.Count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!(dx[i] == KeptOutline.Dx[i] && dy[i] == KeptOutline.Dy[i]))
+            return false;
+    }
+    return true;
+}
+
+// Keeps a short outline and its rounded steps.
+static void KeepOutline(const float* dx, const float* dy, int16_t count) {
+    for (int i = 0; i < count; ++i) {
+        KeptOutline.Dx[i] = dx[i];
+        KeptOutline.Dy[i] = dy[i];
+        RoundOutlineStep(dx[i], dy[i], &KeptOutline.StepsX[i], &KeptOutline.StepsY[i]);
+    }
+    KeptOutline.Count = count;
+}
+
 // Moves by the first pixel offset and draws lines by the others, each from the end of the last.
 // The offsets count Y upwards, so a positive dy draws up the screen.
 void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
     if (count < 1)
         return;
-    moverel(RoundToPixel(dx[0]), HoldToPixelRange(-int32_t(RoundToPixel(dy[0]))));
+    if (count <= KeptOutlineLength) {
+        // A short outline is rounded once and kept for the next point that draws it.
+        if (!IsKeptOutline(dx, dy, count))
+            KeepOutline(dx, dy, count);
+        moverel(KeptOutline.StepsX[0], KeptOutline.StepsY[0]);
+        polylinerel(KeptOutline.StepsX + 1, KeptOutline.StepsY + 1, count - 1);
+        return;
+    }
+    int16_t stepX = 0, stepY = 0;
+    RoundOutlineStep(dx[0], dy[0], &stepX, &stepY);
+    moverel(stepX, stepY);
     int16_t stepsX[PixelRunLength];
     int16_t stepsY[PixelRunLength];
     for (int start = 1; start < count; start += PixelRunLength) {
         const int length = count - start < PixelRunLength ? count - start : PixelRunLength;
-        for (int i = 0; i < length; ++i) {
-            stepsX[i] = RoundToPixel(dx[start + i]);
-            stepsY[i] = HoldToPixelRange(-int32_t(RoundToPixel(dy[start + i])));
-        }
+        for (int i = 0; i < length; ++i)
+            RoundOutlineStep(dx[start + i], dy[start + i], &stepsX[i], &stepsY[i]);
         polylinerel(stepsX, stepsY, length);
     }
 }

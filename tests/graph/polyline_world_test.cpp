@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/screen.h"
 #include "tests/graph/graph_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -115,6 +116,42 @@ TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset
         EXPECT_EQ(getx(), expectedX) << "outline " << n;
         EXPECT_EQ(gety(), expectedY) << "outline " << n;
     }
+}
+
+// An outline drawn again from the same arrays after one offset changed, or with one
+// offset fewer, takes the changed offsets: nothing of the earlier outline is reused.
+TEST_F(GraphPolylineTest, RelativeOutlineFollowsChangedOffsets) {
+    SetDeviceViewport(0, 0, 639, 479);
+    float dx[] = {0, 4, 0, -4};
+    float dy[] = {0, 0, -4, 0};
+    moveto(10, 10);
+    DrawRelativeOutline(dx, dy, 4);
+    EXPECT_EQ(CountSetPixels(), 13);
+    EXPECT_EQ(getx(), 10);
+    EXPECT_EQ(gety(), 14);
+
+    BlankScreen();
+    dy[2] = -2.6f;  // rounds to -3: three pixels down, not four
+    moveto(10, 10);
+    DrawRelativeOutline(dx, dy, 4);
+    EXPECT_EQ(CountSetPixels(), 12);
+    EXPECT_EQ(gety(), 13);
+
+    BlankScreen();
+    moveto(10, 10);
+    DrawRelativeOutline(dx, dy, 3);
+    EXPECT_EQ(CountSetPixels(), 8);
+    EXPECT_EQ(getx(), 14);
+    EXPECT_EQ(gety(), 13);
+
+    BlankScreen();
+    dx[0] = -0.0f;  // the same pixel as 0
+    dy[0] = std::numeric_limits<float>::quiet_NaN();  // the lowest pixel: row 32767 after turning downwards
+    moveto(10, 10);
+    DrawRelativeOutline(dx, dy, 3);
+    EXPECT_EQ(CountSetPixels(), 0);
+    EXPECT_EQ(getx(), 14);
+    EXPECT_EQ(gety(), 32767);
 }
 
 }  // namespace
