@@ -1,6 +1,7 @@
 // The raster's clipped drawing: Bresenham lines whose visible steps are found
-// arithmetically (so a long line costs what its visible part costs), the
-// rectangle fill and the glyph blit. Rests on the graphics screen.
+// arithmetically (so a long line costs what its visible part costs), solid
+// lines wholly on the screen, the rectangle fill and the glyph blit. Rests on
+// the graphics screen.
 #include "platform/raster.h"
 
 #include <algorithm>
@@ -110,6 +111,54 @@ void DrawClippedLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8
         DrawAlongMajorAxis(true, x0, y0, dx, dy, clip, colour, pattern);
     else
         DrawAlongMajorAxis(false, y0, x0, dy, dx, clip, colour, pattern);
+}
+
+// Draws a solid line longer than one step whose both ends lie inside the screen:
+// the pixels DrawClippedLine sets for it, written straight into the screen.
+void DrawLongVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {
+    int dx = x1 - x0, dy = y1 - y0;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    bool majorIsX = adx >= ady;
+    bool fromSecond = majorIsX ? dx < 0 : dy < 0;  // start from the end with the smaller major coordinate
+    int startX = fromSecond ? x1 : x0, startY = fromSecond ? y1 : y0;
+    int minorSign = (majorIsX ? dy : dx) < 0 ? -1 : 1;
+    minorSign = fromSecond ? -minorSign : minorSign;
+    int count = majorIsX ? adx : ady;
+    int errorUp = 2 * (majorIsX ? ady : adx), errorDown = 2 * count;
+    int majorStep = majorIsX ? 1 : ScreenWidth;
+    int minorStep = majorIsX ? minorSign * ScreenWidth : minorSign;
+    int error = -count;  // the error term of step 0: remainder du less 2 du
+    uint8_t* pixel = &Graphics.Pixels[startY][startX];
+    *pixel = colour;
+    if (errorUp == 0 || errorUp == errorDown) {
+        // A line along an axis or a diagonal takes the same step at every pixel.
+        const int step = errorUp == 0 ? majorStep : majorStep + minorStep;
+        for (int i = 0; i < count; ++i) {
+            pixel += step;
+            *pixel = colour;
+        }
+        return;
+    }
+    if (count <= ShortLineSteps) {
+        // Short lines step without branches: their minor steps follow no pattern to predict.
+        for (int i = 0; i < count; ++i) {
+            error += errorUp;
+            int minorMask = -(error >= 0);  // all ones on a minor step
+            pixel += majorStep + (minorStep & minorMask);
+            error -= errorDown & minorMask;
+            *pixel = colour;
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        pixel += majorStep;
+        error += errorUp;
+        if (error >= 0) {
+            error -= errorDown;
+            pixel += minorStep;
+        }
+        *pixel = colour;
+    }
 }
 
 // Fills the rectangle with one colour.

@@ -28,58 +28,21 @@ inline void PutRasterPixel(int x, int y, uint8_t colour) {
 // given first (X when both are equally long), so both orders set the same pixels.
 void DrawClippedLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8_t colour, uint16_t pattern);
 
-// Draws a solid line whose both ends lie inside the screen: the pixels DrawClippedLine
-// sets for it, written straight into the screen. The usual line of a curve, kept inline.
+// Draws a solid line longer than one step whose both ends lie inside the screen:
+// the pixels DrawClippedLine sets for it, written straight into the screen.
+void DrawLongVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour);
+
+// Draws a solid line whose both ends lie inside the screen: the pixels DrawClippedLine sets
+// for it. The usual line of a curve, one step long, is kept inline.
 inline void DrawVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {
-    int dx = x1 - x0, dy = y1 - y0;
+    const int dx = x1 - x0, dy = y1 - y0;
     if (unsigned(dx + 1) <= 2u && unsigned(dy + 1) <= 2u) {
         // A line no longer than one step either way is its two ends, from whichever end.
         Graphics.Pixels[y0][x0] = colour;
         Graphics.Pixels[y1][x1] = colour;
         return;
     }
-    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    bool majorIsX = adx >= ady;
-    bool fromSecond = majorIsX ? dx < 0 : dy < 0;  // start from the end with the smaller major coordinate
-    int startX = fromSecond ? x1 : x0, startY = fromSecond ? y1 : y0;
-    int minorSign = (majorIsX ? dy : dx) < 0 ? -1 : 1;
-    minorSign = fromSecond ? -minorSign : minorSign;
-    int count = majorIsX ? adx : ady;
-    int errorUp = 2 * (majorIsX ? ady : adx), errorDown = 2 * count;
-    int majorStep = majorIsX ? 1 : ScreenWidth;
-    int minorStep = majorIsX ? minorSign * ScreenWidth : minorSign;
-    int error = -count;  // the error term of step 0: remainder du less 2 du
-    uint8_t* pixel = &Graphics.Pixels[startY][startX];
-    *pixel = colour;
-    if (errorUp == 0 || errorUp == errorDown) {
-        // A line along an axis or a diagonal takes the same step at every pixel.
-        const int step = errorUp == 0 ? majorStep : majorStep + minorStep;
-        for (int i = 0; i < count; ++i) {
-            pixel += step;
-            *pixel = colour;
-        }
-        return;
-    }
-    if (count <= ShortLineSteps) {
-        // Short lines step without branches: their minor steps follow no pattern to predict.
-        for (int i = 0; i < count; ++i) {
-            error += errorUp;
-            int minorMask = -(error >= 0);  // all ones on a minor step
-            pixel += majorStep + (minorStep & minorMask);
-            error -= errorDown & minorMask;
-            *pixel = colour;
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        pixel += majorStep;
-        error += errorUp;
-        if (error >= 0) {
-            error -= errorDown;
-            pixel += minorStep;
-        }
-        *pixel = colour;
-    }
+    DrawLongVisibleSolidLine(x0, y0, x1, y1, colour);
 }
 
 // Draws a line as DrawClippedLine does, taking the inline path when it is solid and wholly inside clip.
