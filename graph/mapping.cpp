@@ -13,6 +13,7 @@
 
 constexpr double SmallestPixel = INT16_MIN;  // pixels, the lowest a pixel coordinate can hold
 constexpr double LargestPixel = INT16_MAX;   // pixels, the highest a pixel coordinate can hold
+constexpr double FloorShift = 32768.0;       // pixels, lifts a clamped rounding sum above zero
 constexpr int PixelRunLength = 256;          // points mapped to pixels before the device draws them
 constexpr int KeptOutlineLength = 16;        // offsets of the longest outline kept rounded
 
@@ -122,9 +123,9 @@ static inline int16_t PixelOfDistance(double distance) {
     if (distance > MappingClamp)
         return int16_t(MappingClamp);
     const double sum = double(float(distance)) + PixelRoundingAddend;
-    int32_t pixel = int32_t(sum);
-    pixel -= double(pixel) > sum;
-    return int16_t(pixel);
+    // The greatest integer not above sum: a clamped sum lies more than 1e-8 from every integer,
+    // so shifted above zero it keeps its whole part, and truncation takes that.
+    return int16_t(int32_t(sum + FloorShift) - int32_t(FloorShift));
 }
 
 // The device column of world x: RoundToPixel(MapWorldX(x)).

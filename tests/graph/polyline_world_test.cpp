@@ -118,6 +118,30 @@ TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset
     }
 }
 
+// Mapped points land on RoundToPixel of the mapped distance for every float near the
+// values where the rounding turns to the next pixel, over the whole clamp range.
+TEST_F(GraphPolylineTest, MappedPointsRoundAsRoundToPixelNearEveryPixelEdge) {
+    SetDeviceViewport(0, 0, 639, 479);
+    SetMapping(0, 0, 639, 479);  // one pixel a world unit: the mapped distance is the value itself
+    long checked = 0;
+    for (int k = -11000; k <= 11000; ++k) {
+        for (float edge : {float(k - 0.49999), float(k + 0.5)}) {
+            float value = edge;
+            for (int i = 0; i < 24; ++i)
+                value = std::nextafter(value, -std::numeric_limits<float>::infinity());
+            for (int i = 0; i < 48; ++i, value = std::nextafter(value, std::numeric_limits<float>::infinity())) {
+                MoveToWorld(value, value);
+                const int16_t column = RoundToPixel(MapWorldX(value));
+                const int16_t row = int16_t(479 - RoundToPixel(MapWorldY(value)));
+                ASSERT_EQ(getx(), column) << "x " << value;
+                ASSERT_EQ(gety(), row) << "y " << value;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2000000);
+}
+
 // An outline drawn again from the same arrays after one offset changed, or with one
 // offset fewer, takes the changed offsets: nothing of the earlier outline is reused.
 TEST_F(GraphPolylineTest, RelativeOutlineFollowsChangedOffsets) {
