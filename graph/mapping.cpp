@@ -123,8 +123,8 @@ static inline int16_t PixelOfDistance(double distance) {
     if (distance > MappingClamp)
         return int16_t(MappingClamp);
     const double sum = double(float(distance)) + PixelRoundingAddend;
-    // The greatest integer not above sum: a clamped sum lies more than 1e-8 from every integer,
-    // so shifted above zero it keeps its whole part, and truncation takes that.
+    // The greatest integer not above sum: a float within the clamp plus 0.49999 lies more than
+    // 1e-8 from every integer, so sum shifted above zero keeps its whole part, which truncation takes.
     return int16_t(int32_t(sum + FloorShift) - int32_t(FloorShift));
 }
 
