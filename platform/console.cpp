@@ -90,10 +90,7 @@ static void FlushPendingBytes() {
 
 // Clears the text screen (cursor top left) and, when standard output is a terminal, the terminal.
 void ClearTextScreen() {
-    std::memset(Text.Cells, ' ', sizeof Text.Cells);
-    Text.CursorRow = 0;
-    Text.CursorColumn = 0;
-    Text.PendingLength = 0;
+    ClearTextCells();
     if (isatty(STDOUT_FILENO)) {
         std::fwrite(ClearSequence, 1, sizeof ClearSequence - 1, stdout);
         std::fflush(stdout);

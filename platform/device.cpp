@@ -244,10 +244,11 @@ const char* grapherrormsg(int16_t code) {
     }
 }
 
-// Ends graphics: the display shows the text screen again.
+// Ends graphics: the display shows the text screen again, blank, as a change of mode leaves it.
 void closegraph() {
     DeviceState.GraphicsOn = 0;
     Screens.GraphicsShown = 0;
+    ClearTextCells();
 }
 
 int16_t getmaxx() { return MaxX; }

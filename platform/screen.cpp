@@ -37,6 +37,9 @@ ScreenState Screens = {0, 0};
 
 // ---- Operations ---------------------------------------------------------
 
+// Blanks every cell of the text screen and puts the cursor top left.
+void ClearTextCells() { Text = BlankTextScreen(); }
+
 // Draws the 80x25 cells as code page 437 characters of the 8x16 font, light grey on black,
 // rows 40..439 of the image; a cell the font has no glyph for shows the placeholder box.
 void RenderTextScreen(uint8_t out[ScreenHeight][ScreenWidth]) {

@@ -33,6 +33,8 @@ extern GraphicsScreen Graphics;
 extern TextScreen Text;
 extern ScreenState Screens;
 
+// Blanks every cell of the text screen and puts the cursor top left.
+void ClearTextCells();
 // Draws the text screen as 640x480 palette indices (8x16 glyphs, light grey on black).
 void RenderTextScreen(uint8_t out[ScreenHeight][ScreenWidth]);
 // Fills out with what the screen shows now: the graphics screen or the rendered text screen.

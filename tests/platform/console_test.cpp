@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "platform/device.h"
 #include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
@@ -119,6 +120,18 @@ TEST_F(ConsoleTest, ClearingBlanksTheScreen) {
         EXPECT_EQ(Row(row), "");
     EXPECT_EQ(Text.CursorRow, 0);
     EXPECT_EQ(Text.CursorColumn, 0);
+}
+
+// Leaving graphics mode shows a blank text screen, so text written then starts at the top.
+TEST_F(ConsoleTest, LeavingGraphicsBlanksTheTextScreen) {
+    WriteText("before graphics\n");
+    int16_t driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    closegraph();
+    for (int row = 0; row < TextRows; ++row)
+        EXPECT_EQ(Row(row), "");
+    WriteText("help");
+    EXPECT_EQ(Row(0), "help");
 }
 
 // The text screen is drawn light grey on black, 8x16 a cell, rows 40..439 of the image.
