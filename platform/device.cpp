@@ -156,12 +156,6 @@ void polylinerel(const int16_t* dxs, const int16_t* dys, int count) {
     }
 }
 
-// True when the absolute point lies inside the clip rectangle.
-static inline bool InsideClip(int x, int y) {
-    return unsigned(x - DeviceState.ClipLeft) <= unsigned(DeviceState.ClipRight - DeviceState.ClipLeft) &&
-           unsigned(y - DeviceState.ClipTop) <= unsigned(DeviceState.ClipBottom - DeviceState.ClipTop);
-}
-
 // Reports the 640x480 16-colour adapter when a display is there, else grNotDetected in driver.
 void detectgraph(int16_t* driver, int16_t* mode) {
     if (DisplayDetect()) {
