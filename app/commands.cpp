@@ -1,21 +1,18 @@
 // The keyboard commands of the viewer: series on and off, curve format, grid,
 // full scale, the bound to change, the arrow keys and the typed number.
-// Rests on the viewer state, data set and view range (app/app.h), the plot
-// window table (graph/) and text placement (plot/).
+// Rests on the viewer state, data set and view range (app/app.h), the screen
+// layout (app/screen_layout.h), the plot window table (graph/) and text
+// placement (plot/).
 #include <cstdlib>
 #include <cstring>
 #include "app/app.h"
+#include "app/screen_layout.h"
 #include "graph/graph.h"
 #include "platform/device.h"
 #include "plot/plot.h"
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int16_t PlotWindowIndex = 1;   // the plot window, where the typed number stands
-constexpr int16_t BackgroundColour = 0;  // black
-constexpr int16_t TextColour = 15;       // white
-constexpr float EntryTextX = 900.0f;     // text space, where the typed number begins
-constexpr float EntryTextY = 24.0f;      // text space
 constexpr int EntryLengthMax = EntrySize - 1;  // characters of the typed number
 
 // ---- Operations ---------------------------------------------------------

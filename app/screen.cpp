@@ -1,9 +1,11 @@
 // The whole graphics screen of the viewer: the plot window with axes, labels,
 // grid, curves and titles, and the control panel of function keys below it.
-// Rests on the data set, view range and viewer state (app/app.h), the plot
-// window table (graph/), the axes (axes/) and the curves and texts (plot/).
+// Rests on the data set, view range and viewer state (app/app.h), the screen
+// layout (app/screen_layout.h), the plot window table (graph/), the axes
+// (axes/) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
+#include "app/screen_layout.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -11,12 +13,6 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int16_t PlotWindowIndex = 1;    // the plot window
-constexpr int16_t PanelWindowIndex = 2;   // the control panel
-constexpr int16_t KeyNameColour = 4;      // red
-constexpr int16_t TextColour = 15;        // white
-constexpr float EntryTextX = 900.0f;      // text space, where the typed number begins
-constexpr float EntryTextY = 24.0f;       // text space
 constexpr float TickDivisor = 8.0f;       // ticks per displayed extent
 constexpr int RangeTextSize = 64;         // bytes, enough for two %g floats and the frame
 
@@ -40,17 +36,19 @@ static void DrawPanelText(float x, float y, const char* text, int16_t colour) {
 
 // Draws one control column of the panel: the key name, its caption and its state.
 static void DrawControlColumn(float x, const char* key, const char* caption, const char* state) {
-    DrawPanelText(x, 800.0f, key, KeyNameColour);
-    DrawPanelText(x, 500.0f, caption, TextColour);
-    DrawPanelText(x, 200.0f, state, TextColour);
+    DrawPanelText(x, ControlKeyY, key, KeyNameColour);
+    DrawPanelText(x, ControlCaptionY, caption, TextColour);
+    DrawPanelText(x, ControlStateY, state, TextColour);
 }
 
 // Draws the plot window and the control panel from the data set, the view range and the viewer state.
 // Ends with the panel window current, colour 15 and the text at font 0, horizontal, size 1.
 void RedrawScreen() {
     // Plot window.
-    SetWindowViewport(0.0001f, 0.0001f, 0.9999f, 0.9f, PlotWindowIndex);
-    SetPlotAreaMargins(PlotWindowIndex, 0.15f, 0.10f, 0.05f, 0.10f);
+    const LayoutEdges& plot = PlotWindowViewport;
+    const LayoutEdges& margins = PlotWindowMargins;
+    SetWindowViewport(plot.Left, plot.Top, plot.Right, plot.Bottom, PlotWindowIndex);
+    SetPlotAreaMargins(PlotWindowIndex, margins.Left, margins.Top, margins.Right, margins.Bottom);
     SelectWindow(PlotWindowIndex);
     clearviewport();
     if (ViewerState.EntryText[0] != '\0') {
@@ -87,19 +85,21 @@ void RedrawScreen() {
 
     // Control panel.
     SelectWindow(PanelWindowIndex);
-    SetWindowViewport(0.001f, 0.9f, 0.999f, 0.999f, PanelWindowIndex);
+    const LayoutEdges& panel = PanelViewport;
+    SetWindowViewport(panel.Left, panel.Top, panel.Right, panel.Bottom, PanelWindowIndex);
     clearviewport();
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
         const Series& series = DataSet.SeriesTable[i];
-        float x = 100.0f * i + 50.0f;
-        DrawPanelText(x, 900.0f, SeriesKeyNames[i], KeyNameColour);
-        DrawPanelText(x, i % 2 == 0 ? 650.0f : 400.0f, series.Name, series.Colour);
-        DrawPanelText(x, 150.0f, series.Visible ? "On" : "Off", TextColour);
+        float x = PanelColumnWidth * i + FirstSeriesColumnX;
+        DrawPanelText(x, SeriesKeyY, SeriesKeyNames[i], KeyNameColour);
+        DrawPanelText(x, i % 2 == 0 ? EvenSeriesNameY : OddSeriesNameY, series.Name, series.Colour);
+        DrawPanelText(x, SeriesStateY, series.Visible ? "On" : "Off", TextColour);
     }
-    DrawControlColumn(650.0f, "F7", "Format", FormatNames[ViewerState.Format % 3]);
-    DrawControlColumn(750.0f, "F8", "Grid", ViewerState.GridOn == 1 ? "On" : "Off");
-    DrawControlColumn(850.0f, "F9", "Full", "Scale");
-    DrawControlColumn(950.0f, "F10", "Change", TargetNames[ViewerState.Target % 5]);
+    const float step = PanelColumnWidth;
+    DrawControlColumn(FirstControlColumnX, "F7", "Format", FormatNames[ViewerState.Format % 3]);
+    DrawControlColumn(FirstControlColumnX + step, "F8", "Grid", ViewerState.GridOn == 1 ? "On" : "Off");
+    DrawControlColumn(FirstControlColumnX + 2 * step, "F9", "Full", "Scale");
+    DrawControlColumn(FirstControlColumnX + 3 * step, "F10", "Change", TargetNames[ViewerState.Target % 5]);
     if (ViewerState.Target <= MinX) {
         const BoundRow& row = BoundTable[ViewerState.Target];
         char rangeText[RangeTextSize];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/screen_layout.h"
 #include "graph/graph.h"
 #include "platform/device.h"
 #include "platform/screen.h"
@@ -52,34 +53,40 @@ std::vector<PanelText> PanelTexts(const std::vector<std::string>& names, const s
     static const int colours[6] = {3, 14, 9, 10, 11, 12};
     std::vector<PanelText> texts;
     for (size_t i = 0; i < names.size(); i++) {
-        float x = 100.0f * static_cast<float>(i) + 50.0f;
-        texts.push_back({x, 900, "F" + std::to_string(i + 1), 4});
-        texts.push_back({x, i % 2 == 0 ? 650.0f : 400.0f, names[i], colours[i]});
-        texts.push_back({x, 150, visible[i] ? "On" : "Off", 15});
+        float x = PanelColumnWidth * static_cast<float>(i) + FirstSeriesColumnX;
+        texts.push_back({x, SeriesKeyY, "F" + std::to_string(i + 1), 4});
+        texts.push_back({x, i % 2 == 0 ? EvenSeriesNameY : OddSeriesNameY, names[i], colours[i]});
+        texts.push_back({x, SeriesStateY, visible[i] ? "On" : "Off", 15});
     }
     const char* keys[4] = {"F7", "F8", "F9", "F10"};
     const char* captions[4] = {"Format", "Grid", "Full", "Change"};
     const char* states[4] = {format, grid, "Scale", target};
     for (int c = 0; c < 4; c++) {
-        float x = 650.0f + 100.0f * static_cast<float>(c);
-        texts.push_back({x, 800, keys[c], 4});
-        texts.push_back({x, 500, captions[c], 15});
-        texts.push_back({x, 200, states[c], 15});
+        float x = FirstControlColumnX + PanelColumnWidth * static_cast<float>(c);
+        texts.push_back({x, ControlKeyY, keys[c], 4});
+        texts.push_back({x, ControlCaptionY, captions[c], 15});
+        texts.push_back({x, ControlStateY, states[c], 15});
     }
     return texts;
+}
+
+// Moves the device to the pixel where the typed number begins, the plot window being the viewport.
+void MoveToEntryPlace() {
+    moveto(static_cast<int16_t>(TextColumn(EntryTextX, 639)),
+           static_cast<int16_t>(TextRow(EntryTextY, PlotWindowBottom)));
 }
 
 // The strip of the plot window where the range text and the typed number stand, right of the X title.
 std::string RangeStrip() { return PixelRegion(400, 409, 639, PlotWindowBottom); }
 
-// The same strip holding only the given text, right-justified at x 900, y 24 of the plot window.
+// The same strip holding only the given text, right-justified where the typed number begins.
 std::string ExpectedRangeStrip(const char* text) {
     setviewport(0, 0, 639, PlotWindowBottom, 1);
     clearviewport();
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(RIGHT_TEXT, 1);
     setcolor(15);
-    moveto(static_cast<int16_t>(TextColumn(900, 639)), static_cast<int16_t>(TextRow(24, PlotWindowBottom)));
+    MoveToEntryPlace();
     outtext(text);
     return RangeStrip();
 }
@@ -192,10 +199,10 @@ TEST_F(ScreenTest, TypedEntryIsDrawnAgainByTheRedraw) {
     clearviewport();
     setcolor(15);
     settextjustify(RIGHT_TEXT, 1);
-    moveto(static_cast<int16_t>(TextColumn(900, 639)), static_cast<int16_t>(TextRow(24, PlotWindowBottom)));
+    MoveToEntryPlace();
     outtext("Range[1.8 - 4.2] ");
     settextjustify(LEFT_TEXT, 1);
-    moveto(static_cast<int16_t>(TextColumn(900, 639)), static_cast<int16_t>(TextRow(24, PlotWindowBottom)));
+    MoveToEntryPlace();
     outtext("-3.5");
     EXPECT_EQ(withEntry, RangeStrip());
 }
@@ -294,6 +301,49 @@ TEST_F(ScreenTest, WindowsTakeTheirLayout) {
     EXPECT_EQ(panel.Viewport.Top, PanelTop);
     EXPECT_EQ(panel.Viewport.Right, PanelRight);
     EXPECT_EQ(panel.Viewport.Bottom, PanelBottom);
+}
+
+// The layout the expected pictures above are drawn from is the one the screen keeps: a change of
+// any of these numbers moves what the user sees.
+TEST(ScreenLayout, PositionsAndEdgesAreTheViewersOwn) {
+    struct Case {
+        const char* Name;
+        float Value, Expected;
+    };
+    const Case cases[] = {
+        {"plot window left", PlotWindowViewport.Left, 0.0001f},
+        {"plot window top", PlotWindowViewport.Top, 0.0001f},
+        {"plot window right", PlotWindowViewport.Right, 0.9999f},
+        {"plot window bottom", PlotWindowViewport.Bottom, 0.9f},
+        {"left margin", PlotWindowMargins.Left, 0.15f},
+        {"top margin", PlotWindowMargins.Top, 0.10f},
+        {"right margin", PlotWindowMargins.Right, 0.05f},
+        {"bottom margin", PlotWindowMargins.Bottom, 0.10f},
+        {"panel left", PanelViewport.Left, 0.001f},
+        {"panel top", PanelViewport.Top, 0.9f},
+        {"panel right", PanelViewport.Right, 0.999f},
+        {"panel bottom", PanelViewport.Bottom, 0.999f},
+        {"entry x", EntryTextX, 900},
+        {"entry y", EntryTextY, 24},
+        {"column width", PanelColumnWidth, 100},
+        {"F1 column", FirstSeriesColumnX, 50},
+        {"F7 column", FirstControlColumnX, 650},
+        {"series key y", SeriesKeyY, 900},
+        {"even name y", EvenSeriesNameY, 650},
+        {"odd name y", OddSeriesNameY, 400},
+        {"series state y", SeriesStateY, 150},
+        {"control key y", ControlKeyY, 800},
+        {"caption y", ControlCaptionY, 500},
+        {"control state y", ControlStateY, 200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.Value, c.Expected) << c.Name;
+    }
+    EXPECT_EQ(PlotWindowIndex, 1);
+    EXPECT_EQ(PanelWindowIndex, 2);
+    EXPECT_EQ(BackgroundColour, 0);
+    EXPECT_EQ(KeyNameColour, 4);
+    EXPECT_EQ(TextColour, 15);
 }
 
 }  // namespace

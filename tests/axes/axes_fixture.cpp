@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "app/screen_layout.h"
 #include "platform/device.h"
 
 void AxesScreen::SetUp() {
@@ -18,9 +19,11 @@ void AxesScreen::SetUp() {
 void AxesScreen::TearDown() { ShutdownGraphics(); }
 
 void PlaceViewerWindow(float x1, float y1, float x2, float y2, float crossX, float crossY) {
-    SetWindowViewport(0.0001f, 0.0001f, 0.9999f, 0.9f, 1);
-    SetPlotAreaMargins(1, 0.15f, 0.10f, 0.05f, 0.10f);
-    SelectWindow(1);
+    const LayoutEdges& plot = PlotWindowViewport;
+    const LayoutEdges& margins = PlotWindowMargins;
+    SetWindowViewport(plot.Left, plot.Top, plot.Right, plot.Bottom, PlotWindowIndex);
+    SetPlotAreaMargins(PlotWindowIndex, margins.Left, margins.Top, margins.Right, margins.Bottom);
+    SelectWindow(PlotWindowIndex);
     clearviewport();
     SetPlotScale(x1, y1, x2, y2);
     SetAxisCrossing(crossX, crossY);
