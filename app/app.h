@@ -100,6 +100,7 @@ void ReleaseDataSet();
 // ---- Data file and data set ---------------------------------------------
 
 void LoadDataFile(TextFile* file);
+[[noreturn]] void ReportOpenFailure(const char* path);
 char* ReadTextLine(char* buffer, int size, TextFile* file);
 int16_t TrimTrailingBlanks(char* line);
 

@@ -1,7 +1,7 @@
 // The data file and the data set: the reader that turns the text file into
 // the DataSet (three titles, the series names, the count line, one point per
-// line), the number grammar its values are read with, and the release of the
-// data arrays. Rests on the platform's text file, far heap, console and
+// line), the number grammar its values are read with, the report of a file
+// that cannot be opened or read, and the release of the data arrays. Rests on the platform's text file, far heap, console and
 // process ending, and on the full scale of the view range.
 #include "app/app.h"
 #include <cfloat>
@@ -147,16 +147,22 @@ void ReleaseDataSet() {
     EndProcess(code);
 }
 
+// Writes that the file named path cannot be opened and ends with CannotOpenStatus.
+void ReportOpenFailure(const char* path) {
+    // The name is written as text, never read as a format.
+    WriteText("Unable to open file ");
+    WriteText(path);
+    WriteText("\n");
+    EndProcess(CannotOpenStatus);
+}
+
 // A read error is reported as a file that cannot be opened, never taken for the end of the data.
 static void EndLoadIfFailed(TextFile* file) {
     if (!file->Failed)
         return;
     CloseTextFile(file);
     ReleaseDataSet();
-    WriteText("Unable to open file ");
-    WriteText(file->Path ? file->Path : "");
-    WriteText("\n");
-    EndProcess(2);
+    ReportOpenFailure(file->Path ? file->Path : "");
 }
 
 // Sets the DataSet to its state before any file: no titles, names or arrays, the fixed colours, all visible.
@@ -265,21 +271,21 @@ void LoadDataFile(TextFile* file) {
     ReadCountLine(line, &count, &step);
     EndLoadIfFailed(file);
     if (count < 0)
-        EndLoad(file, "Number of data points is negative\n", 4);
+        EndLoad(file, "Number of data points is negative\n", BadPointCountStatus);
     if (count == 0)
-        EndLoad(file, "Number of data points is 0\n", 4);
+        EndLoad(file, "Number of data points is 0\n", BadPointCountStatus);
     if (count > MaxPoints)
-        EndLoad(file, "Number of data points is greater than 16000\n", 4);
+        EndLoad(file, "Number of data points is greater than 16000\n", BadPointCountStatus);
 
     size_t bytes = static_cast<size_t>(count) * sizeof(float);
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         DataSet.SeriesTable[s].Values = static_cast<float*>(FarAlloc(bytes));
         if (!DataSet.SeriesTable[s].Values)
-            EndLoad(file, "Out of memory\n", 3);
+            EndLoad(file, "Out of memory\n", NoMemoryForDataStatus);
     }
     DataSet.XValues = static_cast<float*>(FarAlloc(bytes));
     if (!DataSet.XValues)
-        EndLoad(file, "Out of memory\n", 3);
+        EndLoad(file, "Out of memory\n", NoMemoryForDataStatus);
 
     int16_t stored = 0;
     float x = 0.0f;
@@ -303,7 +309,7 @@ void LoadDataFile(TextFile* file) {
     }
     EndLoadIfFailed(file);
     if (stored == 0)
-        EndLoad(file, "Number of data points is 0\n", 4);
+        EndLoad(file, "Number of data points is 0\n", BadPointCountStatus);
     DataSet.PointCount = stored;
     CloseTextFile(file);
     ComputeFullScale();

@@ -74,17 +74,12 @@ int ViewerMain(int argc, char* argv[]) {
     ClearTextScreen();
     if (argc < 2 || !argv[1]) {
         WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
-        EndProcess(1);
+        EndProcess(NoDataFileStatus);
     }
     const char* path = argv[1];
     TextFile file;
-    if (!OpenTextFile(&file, path)) {
-        // The name is written as text, never read as a format.
-        WriteText("Unable to open file ");
-        WriteText(path);
-        WriteText("\n");
-        EndProcess(2);
-    }
+    if (!OpenTextFile(&file, path))
+        ReportOpenFailure(path);
     DisplaySetDocumentName(path);
     LoadDataFile(&file);
     ResetViewerState();
@@ -108,5 +103,5 @@ int ViewerMain(int argc, char* argv[]) {
 
     ReleaseDataSet();
     ShutdownGraphics();
-    return 0;
+    return NormalEndStatus;
 }

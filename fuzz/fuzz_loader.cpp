@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_exit.h"
 #include "fuzz/loader_invariants.h"
 #include "platform/far_heap.h"
+#include "platform/process.h"
 #include "platform/text_file.h"
 
 // ---- Operations ---------------------------------------------------------
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadDataFile(&file);
     } catch (const ProcessEnded& end) {
         loaded = false;
-        if (end.Status != 4 && !(end.Status == 3 && failRequest != 0))
+        if (end.Status != BadPointCountStatus && !(end.Status == NoMemoryForDataStatus && failRequest != 0))
             LoaderCheckFailed("the load ended with an unexpected status");
     }
     FarHeapFailRequest(0);

@@ -119,7 +119,7 @@ void AllocWindowTable(int16_t lastIndex) {
         char message[64];
         std::snprintf(message, sizeof message, "InitSEGraphics INSUFFICIENT MEMORY FOR %d windows \n", int(lastIndex));
         WriteText(message);
-        EndProcess(0);
+        EndProcess(GraphicsFailureStatus);
     }
     WindowTable = static_cast<PlotWindow*>(block);
 }
@@ -138,7 +138,7 @@ void ReportGraphicsError(int16_t code) {
     WriteText(reason ? reason : "");
     WriteText("\n");
     WriteText("Terminating Program");
-    EndProcess(0);
+    EndProcess(GraphicsFailureStatus);
 }
 
 // Keeps the text settings and passes them to the device; a style the device lacks is fatal.
@@ -180,5 +180,5 @@ void ReportOutOfMemory(int16_t code) {
     if (code != OutOfMemoryCode)
         return;
     WriteText("TC006 error: OUT OF MEMORY\n");
-    EndProcess(0);
+    EndProcess(GraphicsFailureStatus);
 }

@@ -1,7 +1,8 @@
 // curview-render: the viewer run on the headless screen with keys from the
 // command line, writing the screen it shows at the end as a PNG. Rests on the
-// viewer (app/app.h), the headless screen (platform/headless.h) and the
-// screens it draws into (platform/screen.h).
+// viewer (app/app.h), the headless screen (platform/headless.h), the
+// screens it draws into (platform/screen.h) and the exit statuses
+// (platform/process.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,10 @@
 #include <unistd.h>
 #include "app/app.h"
 #include "platform/headless.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 
 // ---- Constants ----------------------------------------------------------
-
-constexpr int OutputProblemStatus = 5;  // exit status for a missing or unwritable output path
 
 constexpr const char* UsageText =
     "Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n"
@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--help") == 0 || (i == 1 && strcmp(argv[i], "-h") == 0)) {
             fputs(UsageText, stdout);
-            return 0;
+            return NormalEndStatus;
         }
     }
     const char* outputPath = nullptr;
