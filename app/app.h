@@ -32,10 +32,14 @@ constexpr int16_t KeyDown = 0x5000;
 
 // ---- Records ------------------------------------------------------------
 
+// How the visible series are drawn: symbols only, lines only, or lines and then symbols.
 enum PlotFormat : uint8_t { Symbols = 0, Line = 1, Both = 2 };
+// The bound of the view range that the typed number and the arrow keys change, or the whole range.
 enum ChangeTarget : uint8_t { MaxY = 0, MaxX = 1, MinY = 2, MinX = 3, Center = 4 };
+// What one command asks of the loop: a whole redraw, the next key at once, or the help screen.
 enum KeyOutcome : uint8_t { Redraw, KeepScreen, ShowHelp };
 
+// One series of the data file: its name, its Y values, its colour and whether it is shown.
 struct Series {
     char Name[NameSize];  // series name from the names line, empty
     float* Values;        // Y of each point, PointCount entries, owned, null
@@ -43,6 +47,7 @@ struct Series {
     uint8_t Visible;      // 1 while drawn and measured by full scale, 1
 };
 
+// What the data file holds: the three titles, the series and the X of each point.
 struct DataSetRecord {
     char PlotTitle[TitleSize];      // line 1, empty
     char XAxisTitle[TitleSize];     // line 2, empty
@@ -53,6 +58,7 @@ struct DataSetRecord {
     float* XValues;                 // X of each point, PointCount entries, owned, null
 };
 
+// The world range the plot window shows, its full scale and the Y extent of each series.
 struct ViewRangeRecord {
     float ViewXMin;               // world X at the plot area's left edge, 0
     float ViewXMax;               // world X at its right edge, 0
@@ -68,11 +74,12 @@ struct ViewRangeRecord {
 
 // One row of the BoundTable: the field a target moves and the two that limit it.
 struct BoundRow {
-    float ViewRangeRecord::*Bound;
-    float ViewRangeRecord::*Lower;
-    float ViewRangeRecord::*Upper;
+    float ViewRangeRecord::*Bound;  // the view bound the target moves
+    float ViewRangeRecord::*Lower;  // the field that holds its lower limit
+    float ViewRangeRecord::*Upper;  // the field that holds its upper limit
 };
 
+// The viewer's settings that the keys change.
 struct ViewerStateRecord {
     uint8_t Format;             // a PlotFormat, 1 (Line)
     uint8_t GridOn;             // 1 when the grid is drawn, 0
@@ -82,15 +89,16 @@ struct ViewerStateRecord {
 
 // ---- State --------------------------------------------------------------
 
-extern DataSetRecord DataSet;
-extern ViewRangeRecord ViewRange;
-extern const BoundRow BoundTable[4];
-extern ViewerStateRecord ViewerState;
+extern DataSetRecord DataSet;          // read once by LoadDataFile, released at the end
+extern ViewRangeRecord ViewRange;      // set by ComputeFullScale, moved by the bound operations
+extern const BoundRow BoundTable[4];   // row MaxY, MaxX, MinY, MinX: the bound and its two limits
+extern ViewerStateRecord ViewerState;  // the start values until a key changes them
 
 // ---- Program entry and main loop ----------------------------------------
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]);
+// Leaves graphics mode, writes the help text, waits for ESC and enters graphics mode again.
 void ShowHelpScreen();
 // Sets the ViewerState and the series flags to their initial values.
 void ResetViewerState();
@@ -99,20 +107,31 @@ void ReleaseDataSet();
 
 // ---- Data file and data set ---------------------------------------------
 
+// Reads file into the DataSet, closes it and computes the full scale; a file it refuses ends the process.
 void LoadDataFile(TextFile* file);
+// Writes that the file named path cannot be opened and ends with CannotOpenStatus.
 [[noreturn]] void ReportOpenFailure(const char* path);
+// Reads one line of file into buffer, at most size - 1 characters of it; null at the end of the file.
 char* ReadTextLine(char* buffer, int size, TextFile* file);
+// Removes trailing white space from line in place, never its first character; returns the length left.
 int16_t TrimTrailingBlanks(char* line);
 
 // ---- View range and full scale ------------------------------------------
 
+// Sets the full scale and the view from the X of all points and the Y of the visible series.
 void ComputeFullScale();
+// Writes the smallest and the largest of the first count values; with no value both are 0.
 void FindMinMax(const float* values, int16_t count, float* minOut, float* maxOut);
+// Moves the target's bound up by step, at most to its upper limit; returns the distance moved.
 float RaiseBound(int16_t target, float step);
+// Moves the target's bound down by step, at most to its lower limit; returns the distance moved.
 float LowerBound(int16_t target, float step);
+// Sets the target's bound to value when value lies within its limits, both included; else nothing changes.
 void SetBoundFromEntry(int16_t target, float value);
 
 // ---- Screen and keys ----------------------------------------------------
 
+// Draws the plot window and the control panel from the data set, the view range and the viewer state.
 void RedrawScreen();
+// Carries out one key of the command table, the first row whose key and condition match.
 KeyOutcome HandleCommandKey(int16_t key);

@@ -91,7 +91,6 @@ static void EraseEntryCharacter() {
     DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
 }
 
-// Carries out one key of the command table, the first row whose key and condition match.
 KeyOutcome HandleCommandKey(int16_t key) {
     uint8_t target = ViewerState.Target;
     bool xTarget = target == MaxX || target == MinX || target == Center;

@@ -112,14 +112,12 @@ static NumberScan ReadNumber(const char* text) {
     return NumberScan{negative ? -value : value, end};
 }
 
-// Reads one line into buffer: the whole line is consumed, whatever its length,
-// at most size - 1 characters are stored and the rest of the line is skipped.
-// Returns null, buffer unchanged, when the file has no more characters.
+// The whole line is consumed, whatever its length: what does not fit is skipped.
+// At the end of the file the buffer is left unchanged.
 char* ReadTextLine(char* buffer, int size, TextFile* file) {
     return ReadTextLineBytes(file, buffer, size) < 0 ? nullptr : buffer;
 }
 
-// Removes trailing white space from line in place, never its first character; returns the length left.
 int16_t TrimTrailingBlanks(char* line) {
     size_t length = std::strlen(line);
     while (length > 1 && IsWhiteSpace(line[length - 1]))
@@ -128,7 +126,6 @@ int16_t TrimTrailingBlanks(char* line) {
     return static_cast<int16_t>(length);
 }
 
-// Releases the arrays of the data set, from the last series down, then the X array.
 void ReleaseDataSet() {
     for (int16_t s = MaxSeries - 1; s >= 0; --s) {
         FarFree(DataSet.SeriesTable[s].Values);
@@ -147,7 +144,6 @@ void ReleaseDataSet() {
     EndProcess(code);
 }
 
-// Writes that the file named path cannot be opened and ends with CannotOpenStatus.
 void ReportOpenFailure(const char* path) {
     // The name is written as text, never read as a format.
     WriteText("Unable to open file ");
@@ -249,7 +245,6 @@ static void StoreYValues(const char* fields, int16_t index) {
     }
 }
 
-// Reads the header and the data lines of file into the DataSet, closes the file and computes the full scale.
 // Ends the process: 4 for an impossible count or no point, 3 without memory, 2 when the file cannot be read.
 void LoadDataFile(TextFile* file) {
     ClearDataSet();

@@ -41,7 +41,6 @@ ViewerStateRecord ViewerState = {Line, 0, MaxY, ""};
 
 // ---- Operations ---------------------------------------------------------
 
-// Sets the ViewerState and the series flags to their initial values.
 void ResetViewerState() {
     ViewerState.Format = Line;
     ViewerState.GridOn = 0;
@@ -51,7 +50,6 @@ void ResetViewerState() {
         DataSet.SeriesTable[s].Visible = 1;
 }
 
-// Leaves graphics mode, writes the help text, waits for ESC and enters graphics mode again.
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
@@ -69,7 +67,6 @@ static int16_t ReadCommandKey() {
     return static_cast<int16_t>(key);
 }
 
-// The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]) {
     ClearTextScreen();
     if (argc < 2 || !argv[1]) {

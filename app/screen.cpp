@@ -41,7 +41,6 @@ static void DrawControlColumn(float x, const char* key, const char* caption, con
     DrawPanelText(x, ControlStateY, state, TextColour);
 }
 
-// Draws the plot window and the control panel from the data set, the view range and the viewer state.
 // Ends with the panel window current, colour 15 and the text at font 0, horizontal, size 1.
 void RedrawScreen() {
     // Plot window.

@@ -34,7 +34,6 @@ static bool IsViewBound(float ViewRangeRecord::*field) {
            field == &ViewRangeRecord::ViewYMin || field == &ViewRangeRecord::ViewYMax;
 }
 
-// Writes the smallest and the largest of the first count values; with no value both are 0.
 void FindMinMax(const float* values, int16_t count, float* minOut, float* maxOut) {
     if (count < 1) {
         *minOut = *maxOut = 0.0f;
@@ -69,8 +68,7 @@ static float TenthOfExtent(float minimum, float maximum) {
     return ToFiniteFloat((static_cast<double>(maximum) - minimum) / ExtentDivisor);
 }
 
-// Sets the full scale and the view to the X of all points and the Y of the visible series,
-// with a tenth of the extent added above and below Y and above X.
+// A tenth of the extent is added above and below Y and above X.
 // Ends beyond the float range are held at the largest finite floats, so every bound stays finite.
 void ComputeFullScale() {
     ViewRangeRecord& r = ViewRange;
@@ -111,7 +109,6 @@ void ComputeFullScale() {
     r.ViewXMin = r.FullXMin;
 }
 
-// Moves the target's bound up by step, at most to its upper limit; returns the distance moved.
 // A negative or non-finite step moves nothing; an upper limit that is the opposite view bound is
 // never reached, the bound stops one float below it.
 float RaiseBound(int16_t target, float step) {
@@ -135,7 +132,6 @@ float RaiseBound(int16_t target, float step) {
     return result;
 }
 
-// Moves the target's bound down by step, at most to its lower limit; returns the distance moved.
 // A negative or non-finite step moves nothing; a lower limit that is the opposite view bound is
 // never reached, the bound stops one float above it.
 float LowerBound(int16_t target, float step) {
@@ -159,8 +155,6 @@ float LowerBound(int16_t target, float step) {
     return result;
 }
 
-// Sets the target's bound to value when value lies within its limits, both included;
-// otherwise leaves it unchanged.
 // A value equal to the opposite view bound is refused too: the displayed range never becomes empty.
 void SetBoundFromEntry(int16_t target, float value) {
     if (target < MaxY || target > MinX || !std::isfinite(value))

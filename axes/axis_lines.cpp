@@ -9,13 +9,11 @@
 constexpr double XTickLengthFactor = 0.015;  // X tick length, fraction of the plot area's Y extent
 constexpr double YTickLengthFactor = 0.01;   // Y tick length, fraction of the plot area's X extent
 
-// True when a pass from crossing by step can move: step positive and finite, crossing finite.
 // Any other step or crossing gives a pass that would never end; such a pass draws nothing.
 bool IsWalkableStep(float step, float crossing) {
     return step > 0.0f && std::isfinite(step) && std::isfinite(crossing);
 }
 
-// Draws the X axis through the crossing and its ticks, below it or (side 1) above it.
 // Each pass also ends where the step no longer moves the position, or after MaxPassPositions ticks.
 void DrawHorizontalAxis(float step, int16_t side) {
     LoadWindowMapping();
@@ -53,7 +51,6 @@ void DrawHorizontalAxis(float step, int16_t side) {
     }
 }
 
-// Draws the Y axis through the crossing and its ticks, left of it or (side 1) right of it.
 // Each pass also ends where the step no longer moves the position, or after MaxPassPositions ticks.
 void DrawVerticalAxis(float step, int16_t side) {
     LoadWindowMapping();

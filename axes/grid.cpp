@@ -4,14 +4,12 @@
 #include "axes/axes.h"
 #include "graph/graph.h"
 
-// Draws vertical and then horizontal grid lines at every interval-th tick position.
 void DrawGridLines(int16_t interval) {
     LoadWindowMapping();
     DrawVerticalGridLines(interval);
     DrawHorizontalGridLines(interval);
 }
 
-// Draws the vertical lines from y1 to y2, none through the crossing; stores the grid step in LabelStepX.
 // Each pass also ends where the step no longer moves the position, or after MaxPassPositions lines.
 void DrawVerticalGridLines(int16_t interval) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
@@ -43,7 +41,6 @@ void DrawVerticalGridLines(int16_t interval) {
     }
 }
 
-// Draws the horizontal lines from x1 to x2, none through the crossing; stores the grid step in LabelStepY.
 // Each pass also ends where the step no longer moves the position, or after MaxPassPositions lines.
 void DrawHorizontalGridLines(int16_t interval) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];

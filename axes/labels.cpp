@@ -28,7 +28,6 @@ constexpr int GeneralLabelPrecision = 6;     // significant digits passed with "
 // Room for "%*.*f" of any double: sign, the integer digits of the largest double, point, decimals, zero.
 constexpr int FixedTextRoom = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + MaxLabelDecimals + 1;
 
-// Writes the X labels at every interval-th tick position, below the axis (side 0) or above it.
 // With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
 void LabelHorizontalAxis(int16_t interval, int16_t side) {
     LoadWindowMapping();
@@ -70,7 +69,6 @@ void LabelHorizontalAxis(int16_t interval, int16_t side) {
     settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
 
-// Writes one X label: the label tick (unless side 2) and the value's text at its end.
 void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
     const PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
@@ -89,7 +87,6 @@ void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
     outtext(text);
 }
 
-// Writes the Y labels at every interval-th tick position, left of the axis (side 0) or right of it.
 // With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
 void LabelVerticalAxis(int16_t interval, int16_t side) {
     LoadWindowMapping();
@@ -131,7 +128,6 @@ void LabelVerticalAxis(int16_t interval, int16_t side) {
     settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
 
-// Writes one Y label: the label tick (unless side 2) and the value's text beyond it.
 // The text stands 2 % of the X extent from the axis beside a wide extent (or with side 2), else 3.5 %.
 void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
     const PlotWindow& window = WindowTable[CurrentWindowIndex];
@@ -155,7 +151,6 @@ void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
     outtext(text);
 }
 
-// Writes value as label text: the form from the decade of the range's larger end, the decimals from the step.
 // At most MaxLabelDecimals decimals; a value whose fixed text would not fit the buffer is written as for
 // the decades outside the fixed forms, "%*.*g" with width 1 and 6 significant digits.
 void FormatTickValue(float value, float rangeLow, float rangeHigh, float step, char text[LabelTextSize]) {
@@ -199,7 +194,6 @@ void FormatTickValue(float value, float rangeLow, float rangeHigh, float step, c
     std::snprintf(text, LabelTextSize, "%*.*g", GeneralLabelWidth, GeneralLabelPrecision, value);
 }
 
-// The decade of v: floor of the base-10 logarithm of |v|, -16 for magnitudes below 1e-16 (0 and NaN too).
 // An infinite magnitude gives LargestDecade, so the conversion to 16 bits always holds the value.
 int16_t DecimalExponent(float v) {
     const float a = std::fabs(v);
@@ -208,7 +202,6 @@ int16_t DecimalExponent(float v) {
     return static_cast<int16_t>(std::floor(l));
 }
 
-// Base-10 logarithm of v rounded to single precision, v taken as at least 1e-16 (single precision).
 float ClampedLog10(float v) {
     if (v >= MagnitudeFloor) return static_cast<float>(std::log10(static_cast<double>(v)));
     return static_cast<float>(std::log10(static_cast<double>(MagnitudeFloor)));

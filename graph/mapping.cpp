@@ -56,14 +56,12 @@ static inline float StoredDistance(double distance) {
     return float(distance);
 }
 
-// Sets the device viewport with clipping and keeps its extents for the mapping.
 void SetDeviceViewport(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     setviewport(left, top, right, bottom, 1);
     CurrentMapping.ViewportHeight = int16_t(bottom - top);
     CurrentMapping.ViewportWidth = int16_t(right - left);
 }
 
-// Maps the world rectangle x1, y1 (left, bottom) to x2, y2 (right, top) onto the device viewport.
 // A span below 1e-16, or one that is not a number, counts as the smallest span, positive.
 void SetMapping(float x1, float y1, float x2, float y2) {
     CurrentMapping.OriginX = x1;
@@ -78,19 +76,16 @@ void SetMapping(float x1, float y1, float x2, float y2) {
     CurrentMapping.ScaleY = CurrentMapping.ViewportHeight / spanY;
 }
 
-// The pixel distance of world x from the viewport's left edge, unrounded, clamped to +-11000.
 float MapWorldX(float x) {
     const float distance = StoredDistance((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
 }
 
-// The pixel distance of world y from the viewport's bottom edge, unrounded, clamped to +-11000.
 float MapWorldY(float y) {
     const float distance = StoredDistance((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
 }
 
-// low when value is not at least low (not a number included), high when it is above high, else value.
 float ClampToMappingRange(float value, float low, float high) {
     if (!(value >= low))
         return low;
@@ -99,7 +94,6 @@ float ClampToMappingRange(float value, float low, float high) {
     return value;
 }
 
-// The greatest whole pixel not above value + 0.49999, so exact halves go down on both sides of zero.
 // Values beyond the 16-bit range are held at its ends; a value that is not a number gives the lowest.
 int16_t RoundToPixel(float value) {
     const double sum = double(value) + PixelRoundingAddend;
@@ -141,13 +135,10 @@ static inline int16_t PixelRow(float y) {
     return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
 }
 
-// Moves the device's current position to the world point x, y.
 void MoveToWorld(float x, float y) { moveto(PixelColumn(x), PixelRow(y)); }
 
-// Draws a line from the device's current position to the world point x, y.
 void LineToWorld(float x, float y) { lineto(PixelColumn(x), PixelRow(y)); }
 
-// Moves to the first world point and draws lines through the others; one point only moves.
 // The points are mapped a run at a time and each run drawn by one device call.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
     if (count < 1)
@@ -192,7 +183,6 @@ static void KeepOutline(const float* dx, const float* dy, int16_t count) {
     KeptOutline.Count = count;
 }
 
-// Moves by the first pixel offset and draws lines by the others, each from the end of the last.
 // The offsets count Y upwards, so a positive dy draws up the screen.
 void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
     if (count < 1)

@@ -29,7 +29,6 @@ PlotWindow* WindowTable = nullptr;
 
 // ---- Operations ---------------------------------------------------------
 
-// Opens the device, creates the window table and defines the default layouts.
 // Window 11 is current while the layouts are defined; window 0 is current afterwards.
 void InitSEGraphics(const char* driverPath, int16_t driver, int16_t mode) {
     OpenGraphicsDevice(driverPath, driver, mode);
@@ -72,14 +71,12 @@ void InitSEGraphics(const char* driverPath, int16_t driver, int16_t mode) {
     CurrentWindowIndex = 0;
 }
 
-// Releases the window table and closes the device; text settings and the current index stay.
 void ShutdownGraphics() {
     FarFree(WindowTable);
     CloseGraphicsDevice();
     WindowTable = nullptr;
 }
 
-// Switches the device to graphics mode with the standing line and text settings.
 // Does nothing while the device is already open.
 void OpenGraphicsDevice(const char* driverPath, int16_t driver, int16_t mode) {
     if (GraphicsState.Open)
@@ -101,13 +98,11 @@ void OpenGraphicsDevice(const char* driverPath, int16_t driver, int16_t mode) {
     SetTextSize(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-// Switches the device back to text mode.
 void CloseGraphicsDevice() {
     closegraph();
     GraphicsState.Open = 0;
 }
 
-// Creates the window table with lastIndex + 1 zeroed records; ends the program when memory is short.
 // A table left from an earlier start-up is released first.
 void AllocWindowTable(int16_t lastIndex) {
     FarFree(WindowTable);
@@ -124,14 +119,12 @@ void AllocWindowTable(int16_t lastIndex) {
     WindowTable = static_cast<PlotWindow*>(block);
 }
 
-// Returns for 0; any other code is fatal.
 void CheckGraphicsResult(int16_t code) {
     if (code == grOk)
         return;
     ReportGraphicsError(code);
 }
 
-// Writes the device's message for code and ends the program with status 0, still in graphics mode.
 void ReportGraphicsError(int16_t code) {
     const char* reason = grapherrormsg(code);
     WriteText("Graphics error: ");
@@ -141,7 +134,6 @@ void ReportGraphicsError(int16_t code) {
     EndProcess(GraphicsFailureStatus);
 }
 
-// Keeps the text settings and passes them to the device; a style the device lacks is fatal.
 void SetTextSize(int16_t font, int16_t direction, int16_t size) {
     TextSettings.Font = font;
     TextSettings.Direction = direction;
@@ -150,14 +142,12 @@ void SetTextSize(int16_t font, int16_t direction, int16_t size) {
     CheckGraphicsResult(graphresult());
 }
 
-// Hands back the text settings last passed to SetTextSize.
 void GetTextSize(int16_t* font, int16_t* direction, int16_t* size) {
     *font = TextSettings.Font;
     *direction = TextSettings.Direction;
     *size = TextSettings.Size;
 }
 
-// An array of count zeroed floats from the far heap, or null when it cannot be had.
 // Counts of 0, below 0 or above 16383 (more than 65535 bytes) give null.
 float* AllocFloatArray(int32_t count) {
     if (count <= 0 || count > LargestFloatArray)
@@ -165,17 +155,14 @@ float* AllocFloatArray(int32_t count) {
     return static_cast<float*>(FarAlloc(size_t(count) * sizeof(float)));
 }
 
-// Releases an array of AllocFloatArray; null is ignored.
 void FreeFloatArray(float* array) { FarFree(array); }
 
-// Returns when pointer is set; a null pointer is reported as out of memory.
 void RequireMemory(const void* pointer) {
     if (pointer)
         return;
     ReportOutOfMemory(OutOfMemoryCode);
 }
 
-// Reports running out of memory and ends the program with status 0; other codes do nothing.
 void ReportOutOfMemory(int16_t code) {
     if (code != OutOfMemoryCode)
         return;

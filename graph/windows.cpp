@@ -16,14 +16,12 @@ int16_t CurrentWindowIndex = 0;
 
 // ---- Operations ---------------------------------------------------------
 
-// Makes a window current: the device viewport and the mapping become the window's.
 void SelectWindow(int16_t index) {
     CurrentWindowIndex = index;
     ApplyWindowViewport(index);
     LoadWindowMapping();
 }
 
-// Places a window by fractions of the screen and makes it current.
 // Each edge is the fraction times the largest pixel column or row, rounded to single precision and then to a pixel.
 void SetWindowViewport(float left, float top, float right, float bottom, int16_t index) {
     const int16_t maxX = getmaxx();
@@ -36,7 +34,6 @@ void SetWindowViewport(float left, float top, float right, float bottom, int16_t
                            RoundToPixel(bottomPixels), index);
 }
 
-// Places a window by absolute pixels, makes it current and resets its world scale to 0..1000.
 // While the default layouts are being defined the device viewport is left alone.
 void SetWindowPixelViewport(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t index) {
     CurrentWindowIndex = index;
@@ -58,8 +55,7 @@ void SetWindowPixelViewport(int16_t left, int16_t top, int16_t right, int16_t bo
         SetDeviceViewport(left, top, right, bottom);
 }
 
-// Sets a window's margins and moves its plot area at once; the current window,
-// the world rectangles and the device stay as they are.
+// The current window, the world rectangles and the device stay as they are.
 void SetPlotAreaMargins(int16_t index, float left, float top, float right, float bottom) {
     PlotWindow& window = WindowTable[index];
     const PixelRect viewport = window.Viewport;
@@ -79,14 +75,11 @@ void SetPlotAreaMargins(int16_t index, float left, float top, float right, float
     window.Margins[3] = top;
 }
 
-// Gives the current window's plot area the world rectangle x1, y1 (left, bottom) to x2, y2 (right, top).
 void SetPlotScale(float x1, float y1, float x2, float y2) {
     WidenScaleToWindow(x1, y1, x2, y2);
     StorePlotBounds();
 }
 
-// Sets the current window's PlotWorld and derives its WindowWorld by widening
-// PlotWorld by the margins in force.
 void WidenScaleToWindow(float x1, float y1, float x2, float y2) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const double leftMargin = window.Margins[0];
@@ -105,7 +98,6 @@ void WidenScaleToWindow(float x1, float y1, float x2, float y2) {
     window.PlotWorld = WorldRect{x1, y1, x2, y2};
 }
 
-// Sorts the current window's PlotWorld per axis into PlotBounds: xMin, yMin, xMax, yMax.
 void StorePlotBounds() {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& world = window.PlotWorld;
@@ -125,26 +117,22 @@ void StorePlotBounds() {
     }
 }
 
-// Sets where the current window's axes cross, in world coordinates.
 void SetAxisCrossing(float x, float y) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     window.AxisCrossX = x;
     window.AxisCrossY = y;
 }
 
-// Maps the current window's WindowWorld onto the device viewport.
 void LoadWindowMapping() {
     const WorldRect& world = WindowTable[CurrentWindowIndex].WindowWorld;
     SetMapping(world.X1, world.Y1, world.X2, world.Y2);
 }
 
-// Sets the device viewport to a window's viewport.
 void ApplyWindowViewport(int16_t index) {
     const PixelRect& viewport = WindowTable[index].Viewport;
     SetDeviceViewport(viewport.Left, viewport.Top, viewport.Right, viewport.Bottom);
 }
 
-// Sets the device viewport to a window's plot area, so that curves are clipped there.
 void ApplyPlotAreaViewport(int16_t index) {
     const PixelRect& area = WindowTable[index].PlotArea;
     SetDeviceViewport(area.Left, area.Top, area.Right, area.Bottom);

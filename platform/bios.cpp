@@ -4,7 +4,6 @@
 
 uint8_t BiosDataArea[256] = {};
 
-// Writes one byte at an absolute address inside the data area.
 void PokeBiosByte(uint32_t address, uint8_t value) {
     assert(address >= BiosDataAreaBase && address < BiosDataAreaBase + sizeof BiosDataArea);
     BiosDataArea[address - BiosDataAreaBase] = value;

@@ -73,8 +73,6 @@ static ClipRect OutputClip() {
     return ClipRect{DeviceState.ClipLeft, DeviceState.ClipTop, DeviceState.ClipRight, DeviceState.ClipBottom};
 }
 
-// Draws a line between two absolute points in the current colour, style and thickness.
-// A thick line is three lines side by side, one pixel apart across its longer axis.
 void DrawDeviceLine(int x0, int y0, int x1, int y1) {
     ClipRect clip = OutputClip();
     DrawLine(x0, y0, x1, y1, clip, DeviceState.Colour, DeviceState.LinePattern);
@@ -107,7 +105,6 @@ static inline bool InsideRunClip(const LineRunRecord& run, int x, int y) {
     return unsigned(x - run.ClipLeft) <= run.ClipWidth && unsigned(y - run.ClipTop) <= run.ClipHeight;
 }
 
-// Draws from the current position to each point in turn, as lineto to each, and ends on the last.
 // A solid thin line with both ends inside the clip goes straight to the raster; any other takes the device's path.
 void polylineto(const int16_t* xs, const int16_t* ys, int count) {
     if (count < 1)

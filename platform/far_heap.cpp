@@ -6,7 +6,6 @@
 static long RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
 static long BlocksInUse = 0;           // blocks handed out and not released, 0
 
-// A zero-filled block of bytes, or null when bytes is 0, above the limit, or refused.
 void* FarAlloc(size_t bytes) {
     if (RequestsUntilFailure > 0 && --RequestsUntilFailure == 0)
         return nullptr;
@@ -25,7 +24,6 @@ void FarFree(void* block) {
     std::free(block);
 }
 
-// Tests: the nth request from now (1 = the next) is refused; 0 refuses none.
 void FarHeapFailRequest(long nth) { RequestsUntilFailure = nth; }
 
 long FarHeapBlocksInUse() { return BlocksInUse; }

@@ -52,7 +52,6 @@ const uint8_t TextPlaceholderRows[TextGlyphHeight] = {
 
 // ---- Operations ---------------------------------------------------------
 
-// Index of the glyph for codePoint in font, or -1 when the font lacks it.
 int FindGlyph(const BitmapFont& font, uint32_t codePoint) {
     int32_t low = 0, high = font.GlyphCount - 1;
     while (low <= high) {
@@ -68,7 +67,6 @@ int FindGlyph(const BitmapFont& font, uint32_t codePoint) {
     return -1;
 }
 
-// Rows of the glyph for codePoint; the placeholder box when the font lacks it.
 const uint8_t* GlyphRows(const BitmapFont& font, uint32_t codePoint) {
     int index = FindGlyph(font, codePoint);
     if (index >= 0)
@@ -138,7 +136,6 @@ uint32_t NextTextCharacter(const char* text, int* position) {
     return Cp437ToUnicode[bytes[0]];
 }
 
-// Number of characters NextTextCharacter finds in text.
 int CountTextCharacters(const char* text) {
     int position = 0, count = 0;
     while (text[position] != 0) {
@@ -148,7 +145,6 @@ int CountTextCharacters(const char* text) {
     return count;
 }
 
-// The code page 437 byte that shows codePoint, or -1 when the code page lacks it.
 // Printable ASCII is itself; the control bytes' pictures map back to bytes 1..31 and 127.
 int UnicodeToCp437(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F)

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Flushes standard output and ends the process with status.
 void EndProcess(int status) {
     std::fflush(stdout);
     std::exit(status);

@@ -113,8 +113,6 @@ void DrawClippedLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8
         DrawAlongMajorAxis(false, y0, x0, dy, dx, clip, colour, pattern);
 }
 
-// Draws a solid line longer than one step whose both ends lie inside the screen:
-// the pixels DrawClippedLine sets for it, written straight into the screen.
 void DrawLongVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {
     int dx = x1 - x0, dy = y1 - y0;
     int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -161,7 +159,6 @@ void DrawLongVisibleSolidLine(int x0, int y0, int x1, int y1, uint8_t colour) {
     }
 }
 
-// Fills the rectangle with one colour.
 void FillRasterRect(const ClipRect& rect, uint8_t colour) {
     assert(rect.Left >= 0 && rect.Right < ScreenWidth && rect.Top >= 0 && rect.Bottom < ScreenHeight);
     if (rect.Left > rect.Right)

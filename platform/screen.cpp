@@ -37,7 +37,6 @@ ScreenState Screens = {0, 0};
 
 // ---- Operations ---------------------------------------------------------
 
-// Blanks every cell of the text screen and puts the cursor top left.
 void ClearTextCells() { Text = BlankTextScreen(); }
 
 // Draws the 80x25 cells as code page 437 characters of the 8x16 font, light grey on black,
@@ -57,7 +56,6 @@ void RenderTextScreen(uint8_t out[ScreenHeight][ScreenWidth]) {
     }
 }
 
-// Fills out with what the screen shows now: the graphics screen or the rendered text screen.
 void RenderShownScreen(uint8_t out[ScreenHeight][ScreenWidth]) {
     if (Screens.GraphicsShown)
         std::memcpy(out, Graphics.Pixels, sizeof Graphics.Pixels);

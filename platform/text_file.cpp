@@ -12,7 +12,6 @@ constexpr int CarriageReturn = 13;
 constexpr int EndOfFileMark = 26;
 constexpr int LineChunkSize = 128;  // bytes a line is read in at a time, its zero included
 
-// Opens path for reading; false when it cannot be opened or is not a regular readable file.
 // The file is opened without waiting, so a pipe or device named by mistake is refused, not waited on.
 bool OpenTextFile(TextFile* file, const char* path) {
     *file = TextFile{nullptr, false, false, path};
@@ -37,7 +36,6 @@ bool OpenTextFile(TextFile* file, const char* path) {
     return true;
 }
 
-// Opens an in-memory byte buffer as a text file (tests and the fuzzer).
 bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size) {
     *file = TextFile{nullptr, false, false, ""};
     // A read-only memory stream never writes into the buffer.
@@ -47,7 +45,6 @@ bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size) {
     return file->Stream != nullptr;
 }
 
-// Next byte of the file in text mode, or -1 at its end.
 // Once the end, a byte 26 or a read error has been met, every further read gives -1.
 int ReadTextChar(TextFile* file) {
     if (file->Ended || !file->Stream)

@@ -12,8 +12,7 @@
 // 1 between EnterPlotArea and its LeavePlotArea: the save area is in use, 0
 static int InsidePlotArea = 0;
 
-// Draws the series as a polyline in the given colour and line style, clipped
-// at the plot area; colour restored, line style left solid with the thickness found.
+// The colour is restored; the line style is left solid with the thickness found.
 void PlotLines(const float* x, const float* y, int16_t n, int16_t colour, int16_t lineStyle) {
     float* xCopy = AllocFloatArray(n);
     RequireMemory(xCopy);
@@ -39,7 +38,6 @@ void PlotLines(const float* x, const float* y, int16_t n, int16_t colour, int16_
     FreeFloatArray(yCopy);
 }
 
-// Saves the current window's world rectangles and maps its PlotWorld onto its PlotArea as the device viewport.
 // There is one save area: every EnterPlotArea is followed by its LeavePlotArea before the next.
 void EnterPlotArea() {
     assert(!InsidePlotArea && "EnterPlotArea inside another EnterPlotArea");
@@ -51,8 +49,6 @@ void EnterPlotArea() {
     SetMapping(window.PlotWorld.X1, window.PlotWorld.Y1, window.PlotWorld.X2, window.PlotWorld.Y2);
 }
 
-// Writes the saved world rectangles back and makes the device viewport and
-// the mapping the whole window's again.
 void LeavePlotArea() {
     assert(InsidePlotArea && "LeavePlotArea without EnterPlotArea");
     InsidePlotArea = 0;
@@ -63,7 +59,6 @@ void LeavePlotArea() {
     LoadWindowMapping();
 }
 
-// Copies n floats from source to destination in ascending order; a count of 0 or less copies nothing.
 void CopyFloats(const float* source, int16_t n, float* destination) {
     for (int16_t i = 0; i < n; ++i)
         destination[i] = source[i];

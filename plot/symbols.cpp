@@ -31,8 +31,7 @@ static const SymbolFigure SymbolFigures[6] = {
      {-0.5f, 1, -0.5f, 0, 0, 0, 0.5f, -1, 0.5f, 0.5f, -1}},
 };
 
-// Marks every point of the series with the figure of symbolKind in the given
-// colour, clipped at the plot area; the colour is restored, the line style is the one in force.
+// The colour is restored; the line style is the one in force.
 void PlotSymbols(const float* x, const float* y, int16_t n, int16_t colour, int16_t symbolKind) {
     float stepsX[SymbolStepsMax];
     float stepsY[SymbolStepsMax];
@@ -78,8 +77,7 @@ void PlotSymbols(const float* x, const float* y, int16_t n, int16_t colour, int1
     setcolor(colourBefore);
 }
 
-// Fills the outline of the figure of symbolKind in symbol-size units and its step count;
-// every kind outside 1 to 5 is the square.
+// Every kind outside 1 to 5 is the square.
 void BuildSymbolShape(float stepsX[SymbolStepsMax], float stepsY[SymbolStepsMax], int16_t symbolKind,
                       int16_t* stepCount) {
     const SymbolFigure& figure = SymbolFigures[symbolKind >= 1 && symbolKind <= 5 ? symbolKind : 0];

@@ -28,8 +28,7 @@ static const TitlePlace TitlePlaces[5] = {
     {960, 500, CENTER_TEXT, CENTER_TEXT, VERT_DIR},
 };
 
-// Writes text at (x, y) of the text space with the given justification; the
-// window's mapping is in force again afterwards and the justification is left / centre.
+// The window's mapping is in force again afterwards and the justification is left / centre.
 void DrawTextAt(float x, float y, const char* text, int16_t hjust, int16_t vjust) {
     SetMapping(0, 0, TextSpaceExtent, TextSpaceExtent);
     settextjustify(hjust, vjust);
@@ -39,8 +38,7 @@ void DrawTextAt(float x, float y, const char* text, int16_t hjust, int16_t vjust
     settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
 
-// Writes a title at the place of titleKind 0 to 4 in its direction; any other
-// kind draws nothing. Font, direction and size end as they began.
+// Font, direction and size end as they began.
 void DrawWindowText(const char* text, int16_t titleKind) {
     int16_t font = 0, direction = 0, size = 0;
     GetTextSize(&font, &direction, &size);
@@ -53,17 +51,14 @@ void DrawWindowText(const char* text, int16_t titleKind) {
     SetTextSize(font, direction, size);
 }
 
-// Writes the horizontal axis title below the plot area, or above it when opposite is non-zero.
 void DrawHorizontalAxisTitle(const char* text, int16_t opposite) {
     DrawWindowText(text, opposite != 0 ? 3 : 0);
 }
 
-// Writes the vertical axis title at the left of the plot area, or at its right when opposite is non-zero.
 void DrawVerticalAxisTitle(const char* text, int16_t opposite) {
     DrawWindowText(text, opposite != 0 ? 4 : 1);
 }
 
-// Writes the plot title hanging from the top of the window.
 void DrawPlotTitle(const char* text) {
     DrawWindowText(text, 2);
 }
