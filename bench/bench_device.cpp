@@ -15,11 +15,18 @@
 
 namespace {
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr int PlotLeft = 151, PlotTop = 94, PlotRight = 549, PlotBottom = 385;  // the plot area of window 1
 
+// ---- Records ------------------------------------------------------------
+
+// One line from X0, Y0 to X1, Y1, viewport pixels.
 struct Segment {
     int16_t X0, Y0, X1, Y1;
 };
+
+// ---- Operations ---------------------------------------------------------
 
 // Long lines with ends anywhere in 16 bits, most crossing the plot area.
 std::vector<Segment> LongLines() {
@@ -81,12 +88,14 @@ void PlainClippedLine(uint8_t* buffer, int x0, int y0, int x1, int y1, uint8_t c
     }
 }
 
+// Starts the device with the plot area of window 1 as the viewport.
 void StartDevice() {
     int16_t driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "");
     setviewport(PlotLeft, PlotTop, PlotRight, PlotBottom, 1);
 }
 
+// The lines as the device draws them: moveto and lineto for each.
 void DeviceLines(benchmark::State& state, const std::vector<Segment>& lines) {
     StartDevice();
     for (auto _ : state) {
@@ -111,6 +120,7 @@ void DevicePolyline(benchmark::State& state, const std::vector<Segment>& lines) 
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
 }
 
+// The lines as the plain clipped Bresenham draws them into a byte buffer.
 void PlainLines(benchmark::State& state, const std::vector<Segment>& lines) {
     static uint8_t buffer[ScreenHeight * ScreenWidth];
     for (auto _ : state) {

@@ -15,8 +15,12 @@
 
 namespace {
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr int BaselineLineSize = 100;  // bytes of the baseline's line buffer
 constexpr int Repetitions = 15;        // runs of each benchmark, for the median
+
+// ---- Operations ---------------------------------------------------------
 
 // The worst-case file, written once per process by the examples' script.
 const std::string& WorstCasePath() {
@@ -71,6 +75,7 @@ int BaselineLoad(const char* path, float* arrays[7]) {
     return stored;
 }
 
+// The reader: the worst-case file opened, loaded into the data set and released.
 void BM_LoadDataFile(benchmark::State& state) {
     const std::string& path = WorstCasePath();
     if (path.empty()) {
@@ -89,6 +94,7 @@ void BM_LoadDataFile(benchmark::State& state) {
     }
 }
 
+// The baseline on the same file.
 void BM_BaselineLoad(benchmark::State& state) {
     const std::string& path = WorstCasePath();
     if (path.empty()) {

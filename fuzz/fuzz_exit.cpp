@@ -6,6 +6,8 @@
 #include <cstdio>
 #include "fuzz/fuzz_exit.h"
 
+// ---- Operations ---------------------------------------------------------
+
 // Flushes standard output and throws the status back to the fuzz target.
 void EndProcess(int status) {
     std::fflush(stdout);

@@ -1,10 +1,15 @@
 // The far heap: zero-filled blocks of at most 65535 bytes from the C heap,
-// counted so that tests can see leaks and make a chosen request fail.
+// counted so that tests can see leaks and make a chosen request fail. Rests
+// on the C heap.
 #include "platform/far_heap.h"
 #include <cstdlib>
 
+// ---- State --------------------------------------------------------------
+
 static long RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
 static long BlocksInUse = 0;           // blocks handed out and not released, 0
+
+// ---- Operations ---------------------------------------------------------
 
 void* FarAlloc(size_t bytes) {
     if (RequestsUntilFailure > 0 && --RequestsUntilFailure == 0)

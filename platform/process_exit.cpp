@@ -1,7 +1,10 @@
-// The ordinary process ending: flush what was written, then exit.
+// The ordinary process ending: flush what was written, then exit. Rests on
+// the C library.
 #include "platform/process.h"
 #include <cstdio>
 #include <cstdlib>
+
+// ---- Operations ---------------------------------------------------------
 
 void EndProcess(int status) {
     std::fflush(stdout);

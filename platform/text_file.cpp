@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr int CarriageReturn = 13;
 constexpr int EndOfFileMark = 26;
 constexpr int LineChunkSize = 128;  // bytes a line is read in at a time, its zero included
+
+// ---- Operations ---------------------------------------------------------
 
 // The file is opened without waiting, so a pipe or device named by mistake is refused, not waited on.
 bool OpenTextFile(TextFile* file, const char* path) {
