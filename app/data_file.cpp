@@ -104,6 +104,7 @@ static NumberScan ReadNumber(const char* text) {
     std::from_chars_result result = std::from_chars(mantissa, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large for a float: stored as 0. Too small: the zero it rounds to.
+        // NOTE: 0 and not the largest float, as the files' values have always been read.
         value = IsAtLeastOne(mantissa, exponent) || !negative ? 0.0f : -0.0f;
         return NumberScan{value, end};
     }

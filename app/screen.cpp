@@ -102,6 +102,7 @@ void RedrawScreen() {
     if (ViewerState.Target <= MinX) {
         const BoundRow& row = BoundTable[ViewerState.Target];
         char rangeText[RangeTextSize];
+        // NOTE: the blank after the bracket is part of the text: the typed number follows it.
         snprintf(rangeText, sizeof rangeText, "Range[%g - %g] ", static_cast<double>(ViewRange.*row.Lower),
                  static_cast<double>(ViewRange.*row.Upper));
         SelectWindow(PlotWindowIndex);

@@ -69,6 +69,7 @@ static float TenthOfExtent(float minimum, float maximum) {
 }
 
 // A tenth of the extent is added above and below Y and above X.
+// NOTE: none below X, so that the first point stands on the Y axis, as the viewer has always shown it.
 // Ends beyond the float range are held at the largest finite floats, so every bound stays finite.
 void ComputeFullScale() {
     ViewRangeRecord& r = ViewRange;

@@ -76,6 +76,8 @@ void SetMapping(float x1, float y1, float x2, float y2) {
     CurrentMapping.ScaleY = CurrentMapping.ViewportHeight / spanY;
 }
 
+// NOTE: the clamp to +-11000 pixels is kept: a line towards a point far outside the window ends at
+// the clamped point, so its visible part can change direction, and the pictures have always shown it so.
 float MapWorldX(float x) {
     const float distance = StoredDistance((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
@@ -95,6 +97,8 @@ float ClampToMappingRange(float value, float low, float high) {
 }
 
 // Values beyond the 16-bit range are held at its ends; a value that is not a number gives the lowest.
+// NOTE: 0.49999, not 0.5: an exact half goes down on both sides of zero. Every line end, tick and
+// text of every picture rests on this rounding, so it stays as it is though 0.5 is the usual rule.
 int16_t RoundToPixel(float value) {
     const double sum = double(value) + PixelRoundingAddend;
     if (!(sum >= SmallestPixel))

@@ -85,11 +85,15 @@ void OpenGraphicsDevice(const char* driverPath, int16_t driver, int16_t mode) {
     if (driver == DETECT)
         detectgraph(&driver, &mode);
     initgraph(&driver, &mode, driverPath);
+    // NOTE: a start that fails with the driver path given is tried once more with an empty path
+    // (the current directory), as the layer has always done; only the second outcome counts.
     // Reading the result clears it, so the check below sees the outcome of
     // the retry when there was one, and 0 when the first call succeeded.
     if (graphresult() != grOk)
         initgraph(&driver, &mode, "");
     CheckGraphicsResult(graphresult());
+    // NOTE: the monochrome driver's start is completed by writing its video mode (6) into the BIOS
+    // data area, as the layer has always done; no other driver touches the BIOS.
     if (driver == HERCMONO)
         PokeBiosByte(BiosVideoModeAddress, HerculesVideoMode);
     CheckGraphicsResult(graphresult());
@@ -125,6 +129,9 @@ void CheckGraphicsResult(int16_t code) {
     ReportGraphicsError(code);
 }
 
+// NOTE: status 0, and graphics mode is not left, as for every fatal report of the graphics layer:
+// it has always ended so, and what a caller sees of such an end must not change (see
+// GraphicsFailureStatus). Only the message tells it from a normal end.
 void ReportGraphicsError(int16_t code) {
     const char* reason = grapherrormsg(code);
     WriteText("Graphics error: ");

@@ -12,11 +12,7 @@ constexpr int NoDataFileStatus = 1;       // no data-file argument
 constexpr int CannotOpenStatus = 2;       // the data file cannot be opened, or a read of it fails
 constexpr int NoMemoryForDataStatus = 3;  // an array of the data set cannot be allocated
 constexpr int BadPointCountStatus = 4;    // a negative or zero count, one above 16000, or no point read
-// NOTE: the graphics layer ends its fatal reports (a graphics failure, or no
-// memory inside the layer) with 0, the status of a normal end: the layer has
-// always ended so and callers see the same status as ever; only the message
-// tells such an end from a normal one.
-constexpr int GraphicsFailureStatus = 0;
+constexpr int GraphicsFailureStatus = 0;  // a graphics failure, or no memory inside the graphics layer
 constexpr int OutputProblemStatus = 5;    // curview-render: the output path is missing or cannot be written
 
 // ---- Operations ---------------------------------------------------------
