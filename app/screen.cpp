@@ -28,6 +28,11 @@ static float TickStep(float low, float high) {
     return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / TickDivisor);
 }
 
+// Places a window of the layout at its edges, fractions of the screen, and makes it current.
+static void PlaceLayoutWindow(int16_t index, const LayoutEdges& edges) {
+    SetWindowViewport(edges.Left, edges.Top, edges.Right, edges.Bottom, index);
+}
+
 // Draws one centred text of the control panel in the given colour.
 static void DrawPanelText(float x, float y, const char* text, int16_t colour) {
     setcolor(colour);
@@ -44,9 +49,8 @@ static void DrawControlColumn(float x, const char* key, const char* caption, con
 // Ends with the panel window current, colour 15 and the text at font 0, horizontal, size 1.
 void RedrawScreen() {
     // Plot window.
-    const LayoutEdges& plot = PlotWindowViewport;
+    PlaceLayoutWindow(PlotWindowIndex, PlotWindowViewport);
     const LayoutEdges& margins = PlotWindowMargins;
-    SetWindowViewport(plot.Left, plot.Top, plot.Right, plot.Bottom, PlotWindowIndex);
     SetPlotAreaMargins(PlotWindowIndex, margins.Left, margins.Top, margins.Right, margins.Bottom);
     SelectWindow(PlotWindowIndex);
     clearviewport();
@@ -84,8 +88,7 @@ void RedrawScreen() {
 
     // Control panel.
     SelectWindow(PanelWindowIndex);
-    const LayoutEdges& panel = PanelViewport;
-    SetWindowViewport(panel.Left, panel.Top, panel.Right, panel.Bottom, PanelWindowIndex);
+    PlaceLayoutWindow(PanelWindowIndex, PanelViewport);
     clearviewport();
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
         const Series& series = DataSet.SeriesTable[i];
