@@ -242,7 +242,7 @@ TEST_F(RenderTest, PictureMatchesTheRedrawnScreen) {
     ViewerState.GridOn = 1;
     ViewerState.Target = MaxX;
     RedrawScreen();
-    EXPECT_TRUE(image.Pixels == ScreenPixels());
+    EXPECT_EQ(ScreenDifferences(image.Pixels, CopyScreen()), "");
     ShutdownGraphics();
     ReleaseDataSet();
 }

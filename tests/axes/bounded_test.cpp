@@ -140,13 +140,13 @@ TEST_F(BoundedPasses, LabelsWithoutAWalkableStepWriteNothing) {
     moveto(300, 200);
     settextjustify(LEFT_TEXT, CENTER_TEXT);
     outtext("Ab");
-    const GraphicsScreen standing = CopyScreen();
+    const ScreenCopy standing = CopyScreen();
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     LabelHorizontalAxis(0, 0);
     BlankScreen();
     moveto(300, 200);
     outtext("Ab");
-    EXPECT_EQ(DifferingPixels(standing), 0);
+    EXPECT_EQ(ScreenDifferences(standing), "");
 }
 
 TEST_F(BoundedPasses, GridWithoutAWalkableStepDrawsNothing) {
