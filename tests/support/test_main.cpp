@@ -33,7 +33,7 @@ constexpr const char* DeathTestChildFlag = "--gtest_internal_run_death_test";
 // What the test process tells its watcher; in a page both share.
 struct TestProcessNews {
     char RunningTest[NameCapacity];  // "Suite.Name" of the test running now, empty
-    char EndedThrough[HowCapacity];  // "exit" or "abort" once the process ends that way early, empty
+    char EndedThrough[HowCapacity];  // "exit", "quick_exit" or "abort" once the process ends that way early, empty
     int ReachedEnd;                  // 1 once every test has run, 0
 };
 
@@ -79,14 +79,18 @@ void NoteEarlyEnd(const char* how) {
 }
 
 // At exit or quick_exit: noted for the test process; a failure of its own for an unannounced child.
-void CheckExit() {
-    NoteEarlyEnd("exit");
+void CheckEnd(const char* how) {
+    NoteEarlyEnd(how);
     if (IsUnannouncedChild()) {
         std::fflush(nullptr);
-        ReportUnannouncedChildEnd("exit");
+        ReportUnannouncedChildEnd(how);
         _exit(EarlyEndStatus);
     }
 }
+
+void CheckExit() { CheckEnd("exit"); }
+
+void CheckQuickExit() { CheckEnd("quick_exit"); }
 
 // On SIGABRT: noted or reported, then the signal ends the process as it would have.
 void CheckAbort(int signal) {
@@ -110,7 +114,7 @@ class RunningTestRecorder : public ::testing::EmptyTestEventListener {
 // Installs the exit and abort checks in this process and the children it makes.
 void InstallEndChecks() {
     std::atexit(CheckExit);
-    std::at_quick_exit(CheckExit);
+    std::at_quick_exit(CheckQuickExit);
     struct sigaction onAbort {};
     onAbort.sa_handler = CheckAbort;
     sigemptyset(&onAbort.sa_mask);
