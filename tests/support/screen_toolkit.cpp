@@ -76,6 +76,14 @@ ScreenCopy CopyScreen() {
     return ScreenCopy(first, first + ScreenPixelCount);
 }
 
+ScreenCopy CopyShownScreen() {
+    uint8_t(*pixels)[ScreenWidth] = new uint8_t[ScreenHeight][ScreenWidth];
+    RenderShownScreen(pixels);
+    ScreenCopy copy(&pixels[0][0], &pixels[0][0] + ScreenPixelCount);
+    delete[] pixels;
+    return copy;
+}
+
 ScreenCopy PlainScreenCopy(uint8_t colour) { return ScreenCopy(ScreenPixelCount, colour); }
 
 void RestoreScreen(const ScreenCopy& copy) {

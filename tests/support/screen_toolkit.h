@@ -1,4 +1,4 @@
-// The tests' tools for the whole graphics screen: copies, blanking and
+// The tests' tools for the whole graphics screen: copies (also of the shown screen), blanking and
 // filling, the box of the set pixels, pixel regions as hex text, and the
 // comparison that says where two screens differ and keeps both as PNGs.
 // Rests on the headless screen (platform/screen.h) and its PNG writer.
@@ -40,6 +40,8 @@ struct PixelBox {
 
 // A copy of the graphics screen as it is now.
 ScreenCopy CopyScreen();
+// A copy of what the display shows now: the graphics screen, or the text screen drawn as pixels.
+ScreenCopy CopyShownScreen();
 // A screen copy of one colour throughout, for building an expected screen.
 ScreenCopy PlainScreenCopy(uint8_t colour = 0);
 // Puts a copy back onto the graphics screen.
