@@ -111,12 +111,8 @@ TEST_F(LineTest, ClippedLinesSetExactlyTheUnclippedLinesPixelsInsideTheViewport)
     std::mt19937 random(20240601);
     ScreenCopy expected = PlainScreenCopy();
     for (int n = 0; n < 3000; ++n) {
-        std::uniform_int_distribution<int> xs(0, ScreenWidth - 1), ys(0, ScreenHeight - 1);
-        int l = xs(random), r = xs(random), t = ys(random), b = ys(random);
-        if (l > r)
-            std::swap(l, r);
-        if (t > b)
-            std::swap(t, b);
+        const ScreenArea area = RandomScreenArea(random);
+        int l = area.Left, t = area.Top, r = area.Right, b = area.Bottom;
         if (n % 10 == 0) {
             l = 0, t = 0, r = ScreenWidth - 1, b = ScreenHeight - 1;
         }

@@ -21,17 +21,12 @@ struct RunSettings {
 };
 
 RunSettings RandomSettings(std::mt19937& random, int n) {
-    std::uniform_int_distribution<int> xs(0, ScreenWidth - 1), ys(0, ScreenHeight - 1);
-    int l = xs(random), r = xs(random), t = ys(random), b = ys(random);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
+    const ScreenArea area = RandomScreenArea(random);
     const int16_t styles[] = {SOLID_LINE, SOLID_LINE, SOLID_LINE, DOTTED_LINE, DASHED_LINE};
-    return RunSettings{int16_t(l),
-                       int16_t(t),
-                       int16_t(r),
-                       int16_t(b),
+    return RunSettings{int16_t(area.Left),
+                       int16_t(area.Top),
+                       int16_t(area.Right),
+                       int16_t(area.Bottom),
                        int16_t(n % 7 != 0),
                        styles[n % 5],
                        n % 6 == 0 ? THICK_WIDTH : NORM_WIDTH,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "platform/headless.h"
 
@@ -70,6 +71,21 @@ std::string Differences(const ScreenCopy& actual, const ScreenCopy& expected, Co
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const PixelBox& box) {
+    return out << "{" << box.Left << ", " << box.Top << ", " << box.Right << ", " << box.Bottom << ", " << box.Count
+               << "}";
+}
+
+ScreenArea RandomScreenArea(std::mt19937& random) {
+    std::uniform_int_distribution<int> xs(0, ScreenWidth - 1), ys(0, ScreenHeight - 1);
+    int l = xs(random), r = xs(random), t = ys(random), b = ys(random);
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    return ScreenArea{l, t, r, b};
+}
 
 ScreenCopy CopyScreen() {
     const uint8_t* first = &Graphics.Pixels[0][0];

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,15 @@ struct PixelBox {
     int Right = -1;            // pixels, before the first column
     int Bottom = -1;           // pixels, before the first row
     long Count = 0;            // pixels not equal to the background, 0
+    bool operator==(const PixelBox&) const = default;
 };
 
 // ---- Operations ---------------------------------------------------------
 
+// A box as "{left, top, right, bottom, count}", for test messages.
+std::ostream& operator<<(std::ostream& out, const PixelBox& box);
+// A random rectangle of the screen, corners in any order drawn as columns, columns, rows, rows.
+ScreenArea RandomScreenArea(std::mt19937& random);
 // A copy of the graphics screen as it is now.
 ScreenCopy CopyScreen();
 // A copy of what the display shows now: the graphics screen, or the text screen drawn as pixels.
