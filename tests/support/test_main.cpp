@@ -3,6 +3,7 @@
 // with any status and by any means (exit, _exit, EndProcess, abort, a signal),
 // fails the run with a line that names the running test. Rests on fork and a
 // shared page, GoogleTest's event listeners, atexit / at_quick_exit and SIGABRT.
+// In a debugger the tests run in the child: gdb's "set follow-fork-mode child".
 #include "tests/support/process_end.h"
 
 #include <fcntl.h>
