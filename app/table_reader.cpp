@@ -685,6 +685,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     ComputeFullScale();
 
     // What the user does not see drawn, one line each.
+    if (request->Quiet)
+        return 0;
     if (!leftOut.empty()) {
         std::string names;
         for (size_t k = 0; k < leftOut.size() && k < static_cast<size_t>(ListedColumnLimit); ++k)

@@ -17,6 +17,7 @@ struct TableRequest {
     const char* YColumns;    // -y: comma list of names or numbers; null = the first six number columns after X
     const char* SourceName;  // the file's name as given, or "standard input"; for the title and messages
     uint8_t KeepNewest;      // 1: beyond 16000 points the oldest rows drop out instead of refusing the table, 0
+    uint8_t Quiet;           // 1: no reports of what is not drawn (for a table read again as it grows), 0
 };
 
 // ---- Operations ---------------------------------------------------------

@@ -20,7 +20,7 @@ const std::string& LargestRows() {
     static const std::string rows = [] {
         std::string text;
         long seed = 1;
-        char line[400];
+        char line[2400];  // room for seven %f of any double
         for (int i = 0; i < MaxPoints; ++i) {
             double t = i * 0.01;
             seed = (seed * 75 + 74) % 65537;
@@ -63,7 +63,7 @@ void BM_LoadNativeSameNumbers(benchmark::State& state) {
 
 void BM_LoadTable(benchmark::State& state) {
     const std::string& text = TableText();
-    TableRequest request{CsvTable, nullptr, nullptr, "largest.csv", 0};
+    TableRequest request{CsvTable, nullptr, nullptr, "largest.csv", 0, 0};
     for (auto _ : state) {
         if (LoadTableText(text.data(), text.size(), &request) != 0 || DataSet.PointCount != MaxPoints) {
             state.SkipWithError("the table was refused");

@@ -53,7 +53,7 @@ inline TableRequest TableRequestOf(const TableInput& input) {
     uint8_t format = input.Format == "tsv" ? TsvTable : input.Format == "table" ? WhitespaceTable : CsvTable;
     const char* x = input.XColumn.empty() || input.XColumn == "-" ? nullptr : input.XColumn.c_str();
     const char* y = input.YColumns.empty() || input.YColumns == "-" ? nullptr : input.YColumns.c_str();
-    return TableRequest{format, x, y, "fuzz.csv", static_cast<uint8_t>(input.KeepNewest)};
+    return TableRequest{format, x, y, "fuzz.csv", static_cast<uint8_t>(input.KeepNewest), 0};
 }
 
 // Null when every run of points between the gaps of every series holds values only, the runs

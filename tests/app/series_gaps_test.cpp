@@ -44,7 +44,7 @@ std::string RunsOf(const std::vector<float>& values) {
 // Loads a table into the data set, with the viewer state at its start values.
 void LoadTable(const char* text, const char* y = nullptr) {
     ResetViewerState();
-    TableRequest request{CsvTable, nullptr, y, "gaps.csv", 0};
+    TableRequest request{CsvTable, nullptr, y, "gaps.csv", 0, 0};
     ASSERT_EQ(LoadTableText(text, std::strlen(text), &request), 0);
 }
 

@@ -91,7 +91,7 @@ TEST_P(TableScreenTest, DrawsTheScreenOfTheNativeFile) {
     LoadDataText(c.Native);
     std::vector<uint8_t> native = Screen(c);
     ResetViewerState();
-    TableRequest request{c.Format, c.X, c.Y, c.Source, 0};
+    TableRequest request{c.Format, c.X, c.Y, c.Source, 0, 1};
     ASSERT_EQ(LoadTableText(c.Table, std::strlen(c.Table), &request), 0);
     std::vector<uint8_t> table = Screen(c);
     EXPECT_TRUE(native == table);
