@@ -11,6 +11,7 @@
 #include "app/table_reader.h"
 #include "graph/graph.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/support/screen_toolkit.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ protected:
         ReleaseDataSet();
     }
     // The whole screen after start-up, in the case's plot format and grid.
-    std::vector<uint8_t> Screen(const ScreenCase& c) {
+    ScreenCopy Screen(const ScreenCase& c) {
         ViewerState.Format = c.PlotFormat;
         ViewerState.GridOn = c.Grid;
         InitSEGraphics("", 0, 0);
         RedrawScreen();
-        std::vector<uint8_t> pixels = ScreenPixels();
+        ScreenCopy pixels = CopyScreen();
         ShutdownGraphics();
         ReleaseDataSet();
         return pixels;
@@ -89,12 +90,12 @@ protected:
 TEST_P(TableScreenTest, DrawsTheScreenOfTheNativeFile) {
     const ScreenCase& c = GetParam();
     LoadDataText(c.Native);
-    std::vector<uint8_t> native = Screen(c);
+    ScreenCopy native = Screen(c);
     ResetViewerState();
     TableRequest request{c.Format, c.X, c.Y, c.Source, 0, 1};
     ASSERT_EQ(LoadTableText(c.Table, std::strlen(c.Table), &request), 0);
-    std::vector<uint8_t> table = Screen(c);
-    EXPECT_TRUE(native == table);
+    ScreenCopy table = Screen(c);
+    EXPECT_EQ(ScreenDifferences(table, native), "");
     // The screens compared are no blank ones.
     EXPECT_GT(std::count_if(native.begin(), native.end(), [](uint8_t p) { return p != 0; }), 1000);
 }
