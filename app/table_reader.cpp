@@ -19,12 +19,12 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int MaxTableColumns = 1000;        // columns of a table read at most; fields beyond are ignored
-constexpr int FieldBufferSize = DataLineSize;  // bytes of a number field, terminating zero included
-constexpr int RowNumberColumn = -1;         // the X "column" of -x 0: the row number 0, 1, 2...
-constexpr int NativeHeaderLines = 5;        // title lines, names line and count line of a native file
-constexpr int ListedColumnLimit = 12;       // names listed in a report of columns left out
-constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr int MaxTableColumns = 1000;          // columns of a table read at most; fields beyond are ignored
+constexpr int FieldBufferSize = DataLineSize;  // bytes of a number field copied, terminating zero included
+constexpr int RowNumberColumn = -1;            // the X "column" of -x 0: the row number 0, 1, 2...
+constexpr int NativeHeaderLines = 5;           // title lines, names line and count line of a native file
+constexpr int ListedColumnLimit = 12;          // names listed in a report of columns left out
+constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";  // skipped at the start of a table
 
 // ---- Records ------------------------------------------------------------
 
@@ -70,13 +70,16 @@ struct TableRecord {
 
 // ---- Operations ---------------------------------------------------------
 
+// True for the blanks that separate the fields of a blank-separated table.
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // True for the white space of the C locale, as the number grammar skips it.
 static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// True for the ten decimal digits.
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// c with an ASCII capital made small.
 static char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the length characters at text equal word, letters of any case.
@@ -132,7 +135,7 @@ static std::string FieldText(const FieldSpan& field) {
     return text;
 }
 
-// Reads count digits at p into value; false when one of them is not a digit or p passes end.
+// Passes count digits at p; false when one of them is not a digit or p reaches end first.
 static bool ReadDigits(const char** p, const char* end, int count) {
     for (int i = 0; i < count; ++i, ++*p)
         if (*p >= end || !IsDigit(**p))
@@ -140,7 +143,7 @@ static bool ReadDigits(const char** p, const char* end, int count) {
     return true;
 }
 
-// Reads one or two digits at p.
+// Passes one or two digits at p; false when there is none.
 static bool ReadOneOrTwoDigits(const char** p, const char* end) {
     if (!ReadDigits(p, end, 1))
         return false;
@@ -433,12 +436,15 @@ static std::string ColumnName(const FieldSpan& field) {
     return name;
 }
 
-// Writes one line to standard error: "curview: SOURCE: text".
+// Writes one line to standard error: "curview: SOURCE: text", control characters as blanks.
 static void ReportLine(const char* source, const std::string& text) {
     std::string line = "curview: ";
     line += source;
     line += ": ";
     line += text;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }
