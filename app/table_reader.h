@@ -16,8 +16,8 @@ struct TableRequest {
     const char* XColumn;     // -x: header name or 1-based number; "0" = row number 0, 1, 2...; null = first column
     const char* YColumns;    // -y: comma list of names or numbers; null = the first six number columns after X
     const char* SourceName;  // the file's name as given, or "standard input"; for the title and messages
-    uint8_t KeepNewest;      // 1: beyond 16000 points the oldest rows drop out instead of refusing the table, 0
-    uint8_t Quiet;           // 1: no reports of what is not drawn (for a table read again as it grows), 0
+    uint8_t KeepNewest = 0;  // 1: beyond 16000 points the oldest rows drop out instead of refusing the table, 0
+    uint8_t Quiet = 0;       // 1: no reports of what is not drawn (for a table read again as it grows), 0
 };
 
 // ---- Operations ---------------------------------------------------------
