@@ -111,6 +111,8 @@ void ReleaseDataSet();
 void LoadDataFile(TextFile* file);
 // Writes that the file named path cannot be opened and ends with CannotOpenStatus.
 [[noreturn]] void ReportOpenFailure(const char* path);
+// Sets the DataSet to its state before any file: no titles, names or arrays, the fixed colours, all visible.
+void ClearDataSet();
 // Reads one line of file into buffer, at most size - 1 characters of it; null at the end of the file.
 char* ReadTextLine(char* buffer, int size, TextFile* file);
 // Removes trailing white space from line in place, never its first character; returns the length left.

@@ -71,7 +71,7 @@ int ViewerMain(int argc, char* argv[]) {
     ClearTextScreen();
     if (argc < 2 || !argv[1]) {
         WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
-        EndProcess(NoDataFileStatus);
+        EndProcess(UsageStatus);
     }
     const char* path = argv[1];
     TextFile file;
