@@ -6,7 +6,6 @@
 
 // ---- Operations ---------------------------------------------------------
 
-// True when at least one of the first count values is not a gap.
 bool HasValue(const float* values, int16_t count) {
     for (int16_t i = 0; i < count; ++i)
         if (!IsGap(values[i]))
@@ -14,7 +13,6 @@ bool HasValue(const float* values, int16_t count) {
     return false;
 }
 
-// Finds the next run of points without a gap at or after from: its first index and its length.
 bool FindGapFreeRun(const float* y, int16_t count, int16_t from, int16_t* start, int16_t* length) {
     int16_t first = from < 0 ? 0 : from;
     while (first < count && IsGap(y[first]))
@@ -29,7 +27,6 @@ bool FindGapFreeRun(const float* y, int16_t count, int16_t from, int16_t* start,
     return true;
 }
 
-// PlotLines of each run of points between the gaps of y; without a gap, one PlotLines of all points.
 void PlotLinesBetweenGaps(const float* x, const float* y, int16_t count, int16_t colour, int16_t lineStyle) {
     int16_t start = 0;
     int16_t length = 0;
@@ -44,7 +41,6 @@ void PlotLinesBetweenGaps(const float* x, const float* y, int16_t count, int16_t
     } while (FindGapFreeRun(y, count, static_cast<int16_t>(start + length), &start, &length));
 }
 
-// PlotSymbols of each run of points between the gaps of y; without a gap, one PlotSymbols of all points.
 void PlotSymbolsBetweenGaps(const float* x, const float* y, int16_t count, int16_t colour, int16_t symbolKind) {
     int16_t start = 0;
     int16_t length = 0;

@@ -725,8 +725,6 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     return 0;
 }
 
-// True when text begins with a native five-line header whose count line's count equals
-// the number of non-empty lines after it.
 bool LooksLikeNativeFile(const char* text, size_t size) {
     if (!text)
         return false;
