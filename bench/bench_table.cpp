@@ -13,7 +13,11 @@
 
 namespace {
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr int Repetitions = 15;  // runs of each benchmark, for the median
+
+// ---- Operations ---------------------------------------------------------
 
 // The rows of the largest table: X and six series, the numbers the worst-case example file holds.
 const std::string& LargestRows() {
