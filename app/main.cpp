@@ -71,10 +71,12 @@ static int16_t ReadCommandKey() {
 }
 
 // True for a key whose command may draw over the screen itself (the typed number and
-// its erasing) or leave graphics mode (the help screen): a full redraw put off comes first.
-// NOTE: wider than the command table's conditions; an early redraw draws what one by one draws.
+// its erasing): a full redraw put off is drawn first, so that the drawing lands on it.
+// NOTE: wider than the command table's conditions; a redraw drawn early draws what one
+// by one draws. The help screen needs none: leaving graphics mode and entering it again
+// clears the screen and every setting, so a redraw put off before it is never seen.
 static bool KeyDrawsOnTheScreen(int16_t key) {
-    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace || key == 'H' || key == 'h';
+    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace;
 }
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.

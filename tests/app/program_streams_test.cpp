@@ -3,118 +3,14 @@
 // closed: each still ends with its documented status and, for curview-render,
 // writes the same picture. A failed --help ends with 1 and one line.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+#include "tests/app/program_run.h"
 #include "tests/app/screen_test_fixture.h"
 
 namespace {
-
-constexpr unsigned ChildAlarmSeconds = 60;  // a run that hangs is ended by the alarm and fails
-
-enum StreamSetting : uint8_t { Captured, GoneReader, FullDevice, Closed };
-
-struct ProgramRun {
-    int Status;          // exit status, or 128 + the signal that ended the program
-    std::string Out;     // standard output, when captured
-    std::string Errors;  // standard error, when captured
-};
-
-const char* const SettingNames[] = {"captured", "a pipe whose reader has gone", "the full device", "closed"};
-
-std::string ReadWhole(FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        text.append(chunk, got);
-    return text;
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Puts descriptor on what the setting names; capture is the file for Captured.
-void ArrangeStream(int descriptor, StreamSetting setting, FILE* capture) {
-    switch (setting) {
-    case Captured:
-        dup2(fileno(capture), descriptor);
-        break;
-    case GoneReader: {
-        int ends[2];
-        if (pipe(ends) != 0)
-            _exit(126);
-        close(ends[0]);
-        dup2(ends[1], descriptor);
-        close(ends[1]);
-        break;
-    }
-    case FullDevice: {
-        int full = open("/dev/full", O_WRONLY);
-        dup2(full, descriptor);
-        close(full);
-        break;
-    }
-    case Closed:
-        close(descriptor);
-        break;
-    }
-}
-
-// Runs the program with the arguments from the build tree, its standard output and error
-// set as given, standard input closed or on /dev/null, and SIGPIPE at its default action.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, StreamSetting out,
-                      StreamSetting errors = Captured, bool inputClosed = false) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FILE* outFile = std::tmpfile();
-    FILE* errorFile = std::tmpfile();
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(ChildAlarmSeconds);
-        std::signal(SIGPIPE, SIG_DFL);
-        if (chdir(CURVIEW_BINARY_DIR) != 0)
-            _exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        close(null);
-        if (inputClosed)
-            close(STDIN_FILENO);
-        // Standard error last: until then a failure could still be told.
-        ArrangeStream(STDOUT_FILENO, out, outFile);
-        ArrangeStream(STDERR_FILENO, errors, errorFile);
-        int keep[] = {fileno(outFile), fileno(errorFile)};
-        for (int fd : keep)
-            if (fd > STDERR_FILENO)
-                close(fd);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ProgramRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadWhole(outFile),
-                      ReadWhole(errorFile)};
-    std::fclose(outFile);
-    std::fclose(errorFile);
-    return run;
-}
 
 const std::string RenderPath = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
 
