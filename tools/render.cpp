@@ -36,6 +36,8 @@ constexpr const char* UsageText =
     "written as the text screen it shows.\n"
     "\n"
     "-o OUT.png may come anywhere; --help anywhere prints this text.\n"
+    "OUT.png is replaced only by a complete picture; it must be a regular file\n"
+    "or not exist yet (a symbolic link to a regular file is followed).\n"
     "Exit status: that of curview (0, or 1 to 4 for a data file it refuses),\n"
     "or 5 when the output path is missing or cannot be written.\n"
     "\n"

@@ -1,10 +1,11 @@
 #!/bin/bash
-# curview started with standard output closed, and once with all three
-# standard descriptors closed, in a window under Xvfb (run inside xvfb-run
-# with a 1024x768 screen). The closed descriptors must be open on /dev/null,
-# never on the X connection; the help text (H) then goes there, the window
-# shows the help screen and the plot again as curview-render writes them,
-# and ESC ends the viewer with status 0.
+# curview started with standard output closed, once with all three standard
+# descriptors closed, and once with standard output a pipe whose reader has
+# gone, in a window under Xvfb (run inside xvfb-run with a 1024x768 screen).
+# The closed descriptors must be open on /dev/null, never on the X
+# connection; the help text (H) then goes there or fails to be written, the
+# window shows the help screen and the plot again as curview-render writes
+# them, and ESC ends the viewer with status 0.
 #   closed_output_test.sh CURVIEW CURVIEW_RENDER WINDOW_TOOL DATAFILE WORK_DIRECTORY
 set -u
 curview=$1 render=$2 tool=$3 data=$4 work=$5
@@ -26,7 +27,8 @@ expect_screen() {
         fail "$name: the window differs from curview-render after: $*"
 }
 
-# One run: closes the descriptors named by the words (in, out, err) for curview.
+# One run: closes the descriptors named by the words (in, out, err) for curview,
+# or (gone) puts its standard output on a pipe whose reader has gone.
 run_closed() {
     local run=$1
     shift
@@ -36,11 +38,18 @@ run_closed() {
         in) closing+=" 0<&-" ;;
         out) closing+=" 1>&-" ;;
         err) closing+=" 2>&-" ;;
+        gone)
+            # Opened for reading and writing, then for writing, then the reading end closed.
+            rm -f "$work/pipe" && mkfifo "$work/pipe" || fail "$run: no FIFO"
+            exec 8<> "$work/pipe" 9> "$work/pipe" 8<&-
+            closing+=" 1>&9 9>&-"
+            ;;
         esac
     done
     # Standard error, when it stays open, goes to a file that must stay empty.
     eval "\"\$curview\" \"\$data\" 2> \"\$work/$run.err\" $closing &"
     pid=$!
+    exec 9>&-
     window=$(timeout 10 xdotool search --sync --name "$title" | head -n 1)
     if [ -z "$window" ]; then
         fail "$run: no window"
@@ -49,7 +58,7 @@ run_closed() {
         return
     fi
     for stream in "$@"; do
-        case $stream in in) fd=0 ;; out) fd=1 ;; err) fd=2 ;; esac
+        case $stream in in) fd=0 ;; out) fd=1 ;; err) fd=2 ;; *) continue ;; esac
         target=$(readlink "/proc/$pid/fd/$fd")
         [ "$target" = /dev/null ] || fail "$run: descriptor $fd is open on '$target', not /dev/null"
     done
@@ -73,6 +82,7 @@ run_closed() {
 
 run_closed output-closed out
 run_closed all-closed in out err
+run_closed reader-gone gone
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures; files in $work"
