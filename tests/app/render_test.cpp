@@ -5,6 +5,7 @@
 // a complete picture, never removed.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -119,18 +120,22 @@ std::string DescribePath(const std::string& path) {
     return kind + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_rdev);
 }
 
-// Makes a UNIX socket file at path (the socket itself is closed again; the file stays).
-bool MakeSocketFile(const std::string& path) {
+// Makes a UNIX socket file of this name in the directory (the socket itself is closed again; the
+// file stays). Bound from inside the directory, as a socket's path has room for 107 bytes only.
+bool MakeSocketFile(const std::string& dir, const std::string& name) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path) {
+    if (fd < 0 || name.size() >= sizeof address.sun_path) {
         return false;
     }
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    int cwd = open(".", O_RDONLY | O_DIRECTORY);
+    bool bound = cwd >= 0 && chdir(dir.c_str()) == 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool back = cwd >= 0 && fchdir(cwd) == 0;
+    close(cwd);
     close(fd);
-    return bound;
+    return bound && back;
 }
 
 // True when the shell can run commands in a mount namespace of their own, where a small tmpfs can be mounted.
@@ -368,7 +373,7 @@ TEST_F(RenderTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsDrawn) {
     const std::string dir = ScratchDir();
     const std::string fifo = dir + "/fifo.png", socketPath = dir + "/socket.png", subdir = dir + "/directory.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    ASSERT_TRUE(MakeSocketFile(socketPath));
+    ASSERT_TRUE(MakeSocketFile(dir, "socket.png"));
     ASSERT_EQ(mkdir(subdir.c_str(), 0755), 0);
     struct Link {
         const char* Name;
