@@ -7,8 +7,6 @@
 // wait nothing is drawn or shown.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +28,7 @@
 #include "tests/app/program_run.h"
 #include "tests/app/screen_test_fixture.h"
 #include "tests/app/soak_keys.h"
+#include "tests/support/run_in_child.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -37,7 +36,6 @@ namespace {
 constexpr int SequencesPerFile = 10;     // soak sequences on each data file
 constexpr int LongestSequence = 160;     // keys of the longest soak sequence
 constexpr int RenderEvery = 2;           // every second soak sequence also goes through curview-render
-constexpr int ReturnedBase = 100;        // a child whose viewer returned ends with this plus its status
 constexpr int KeyEscape = 27;
 
 // An X axis title as wide as the screen: it runs under the typed number, so that the order of the
@@ -121,7 +119,8 @@ void StopCapturing() { Capture.UsedUp = true; }
 enum class Loop { KeyByKey, Program };
 
 struct RunOutcome {
-    int ExitCode = -1;            // ReturnedBase + status when the viewer returned, else the process's code
+    int ExitCode = -1;            // the child's exit code: ReturnedExitCode when the viewer returned
+    bool Returned = false;        // the viewer returned with status 0
     std::string Out;              // standard output
     std::vector<uint8_t> Pixels;  // the screen kept, when the viewer returned
     int KeysRead = -1;            // keys of the list handed out
@@ -135,14 +134,9 @@ RunOutcome RunViewer(Loop loop, const std::string& dataText, const std::vector<i
     std::string path = std::string(CURVIEW_BINARY_DIR) + "/key_burst_" + std::to_string(getpid()) + "_" +
                        std::to_string(runs++) + ".txt";
     std::ofstream(path, std::ios::binary) << dataText;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FILE* out = std::tmpfile();
     FILE* result = std::tmpfile();
-    pid_t child = fork();
-    if (child == 0) {
+    ChildOutcome child = RunInChild([&] {
         alarm(ProgramAlarmSeconds);
-        dup2(fileno(out), STDOUT_FILENO);
         memset(&Capture, 0, sizeof Capture);
         HeadlessSetKeys(keys);
         if (loop == Loop::KeyByKey) {
@@ -155,30 +149,29 @@ RunOutcome RunViewer(Loop loop, const std::string& dataText, const std::vector<i
         char program[] = "curview";
         char* argv[3] = {program, path.data(), nullptr};
         int status = loop == Loop::KeyByKey ? KeyByKeyViewerMain(path.c_str()) : ViewerMain(2, argv);
-        std::fflush(stdout);
+        if (status != 0) {
+            return;  // not Returned
+        }
         int keysRead = HeadlessKeysRead();
         fwrite(&keysRead, sizeof keysRead, 1, result);
         fwrite(&ViewerState, sizeof ViewerState, 1, result);
         fwrite(&ViewRange, sizeof ViewRange, 1, result);
         fwrite(Capture.Pixels, sizeof Capture.Pixels, 1, result);
         fflush(result);
-        _exit(ReturnedBase + status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     remove(path.c_str());
     RunOutcome outcome;
-    outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.Out = ReadWhole(out);
+    outcome.ExitCode = child.ExitCode;
+    outcome.Out = child.Output;
     std::string bytes = ReadWhole(result);
+    std::fclose(result);
     size_t stateSize = sizeof(ViewerStateRecord) + sizeof(ViewRangeRecord);
-    if (bytes.size() == sizeof(int) + stateSize + sizeof Capture.Pixels) {
+    if (child.Returned && bytes.size() == sizeof(int) + stateSize + sizeof Capture.Pixels) {
+        outcome.Returned = true;
         memcpy(&outcome.KeysRead, bytes.data(), sizeof(int));
         outcome.State = bytes.substr(sizeof(int), stateSize);
         outcome.Pixels.assign(bytes.begin() + static_cast<long>(sizeof(int) + stateSize), bytes.end());
     }
-    std::fclose(out);
-    std::fclose(result);
     return outcome;
 }
 
@@ -230,7 +223,7 @@ void ExpectRenderMatches(const std::string& dataText, const std::vector<int>& ke
     args.insert(args.end(), words.begin(), words.end());
     args.insert(args.end(), {"-o", written});
     ProgramRun run = RunProgram(std::string(CURVIEW_BINARY_DIR) + "/curview-render", args, Captured);
-    if (reference.ExitCode == ReturnedBase) {
+    if (reference.Returned) {
         static uint8_t pixels[ScreenHeight][ScreenWidth];
         memcpy(pixels, reference.Pixels.data(), sizeof pixels);
         ASSERT_TRUE(WriteIndexedPng(expected.c_str(), pixels));
@@ -250,8 +243,9 @@ void ExpectSameAsKeyByKey(const std::string& dataText, const std::vector<int>& k
                           bool throughRenderer) {
     RunOutcome reference = RunViewer(Loop::KeyByKey, dataText, keys);
     RunOutcome program = RunViewer(Loop::Program, dataText, keys);
-    ASSERT_TRUE(reference.ExitCode == ReturnedBase || (reference.ExitCode >= 1 && reference.ExitCode <= 4))
+    ASSERT_TRUE(reference.Returned || (reference.ExitCode >= 1 && reference.ExitCode <= 4))
         << what << ": the reference ended with " << reference.ExitCode;
+    EXPECT_EQ(program.Returned, reference.Returned) << what;
     EXPECT_EQ(program.ExitCode, reference.ExitCode) << what;
     EXPECT_EQ(program.Out, reference.Out) << what;
     EXPECT_EQ(program.KeysRead, reference.KeysRead) << what;

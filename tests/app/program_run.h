@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/process_end.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -86,6 +87,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     FILE* errorFile = std::tmpfile();
     pid_t child = fork();
     if (child == 0) {
+        ThisProcessMayEnd();
         alarm(ProgramAlarmSeconds);
         std::signal(SIGPIPE, SIG_DFL);
         if (chdir(CURVIEW_BINARY_DIR) != 0)

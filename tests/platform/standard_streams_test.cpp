@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/standard_streams.h"
+#include "tests/support/run_in_child.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,28 +25,13 @@ struct ChildRun {
     std::string Errors;  // what it wrote to standard error
 };
 
-// Runs work in a child with standard error in a file; the child ends with work's result.
+// Runs work in a child with standard error caught; the child ends with work's result.
 ChildRun RunChild(const std::function<int()>& work) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FILE* errors = std::tmpfile();
-    pid_t child = fork();
-    if (child == 0) {
+    ChildOutcome outcome = RunInChild([&work] {
         alarm(ChildAlarmSeconds);
-        dup2(fileno(errors), STDERR_FILENO);
-        int code = work();
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ChildRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ""};
-    std::rewind(errors);
-    char chunk[512];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, errors)) > 0)
-        run.Errors.append(chunk, got);
-    std::fclose(errors);
-    return run;
+        _exit(work());
+    });
+    return {outcome.ExitCode, outcome.Errors};
 }
 
 // Opens a pipe whose reading end is closed on descriptor: a write to it fails with EPIPE.
