@@ -385,6 +385,19 @@ TEST(KeyBurst, TheProgramFuzzersCorpus) {
         std::string bytes = ReadSource("tests/corpus/program/" + name);
         ProgramInput input = SplitProgramInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ExpectSameAsKeyByKey(input.DataText, input.Keys, name, true);
+        std::vector<std::string> words;
+        if (!RenderWords(input.Keys, words)) {
+            // The nearest keys curview-render can press: h as H (both open the help screen),
+            // keys without a word left out.
+            std::vector<int> renderable;
+            for (int key : input.Keys) {
+                int pressed = key == 'h' ? 'H' : key;
+                if (RenderWords({pressed}, words)) {
+                    renderable.push_back(pressed);
+                }
+            }
+            ExpectSameAsKeyByKey(input.DataText, renderable, name + " as curview-render words", true);
+        }
     }
 }
 
