@@ -502,4 +502,31 @@ TEST_F(RenderTest, NothingIsMadeOrRemovedWhenTheRunEndsEarly) {
     EXPECT_TRUE(TemporaryFilesIn(ScratchDir()).empty());
 }
 
+TEST_F(RenderTest, AFileTheUserMayNotWriteIsRefusedAndKept) {
+    // In a directory anyone may write to, a read-only file of another user: renaming over it
+    // would work, but opening it for writing would not, and so it is refused. Root may write
+    // any file, so as root the run is made as the unprivileged user nobody.
+    std::string prefix;
+    if (geteuid() == 0) {
+        if (system("setpriv --reuid=65534 --regid=65534 --clear-groups true") != 0) {
+            GTEST_SKIP() << "root, and no setpriv to run as another user";
+        }
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string shared = ScratchDir() + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string readOnly = WriteScratch("shared/read-only.png", "kept");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    RunResult result = RunRender({DataPath, "-o", readOnly}, prefix);
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_EQ(result.Error, "curview-render: cannot write " + readOnly + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(readOnly), "kept");
+    EXPECT_TRUE(TemporaryFilesIn(shared).empty());
+    // The same user writes a new file there.
+    const std::string fresh = shared + "/fresh.png";
+    EXPECT_EQ(RunRender({DataPath, "-o", fresh}, prefix).Status, 0);
+    EXPECT_TRUE(ReadPng(fresh).Read);
+}
+
 }  // namespace
