@@ -12,8 +12,6 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int ScanCodeFactor = 256;  // a function or cursor key is 256 times its scan code
-
 // The help text: 18 lines, each ending in a line feed; trailing spaces are part of it.
 static const char HelpText[] =
     "F1-F6 Toggles the On/Off status of each line of data. \n"
@@ -55,7 +53,7 @@ void ResetViewerState() {
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
-    while (ReadKey() != KeyEsc) {
+    while (ReadKey() != KeyEscape) {
     }
     InitSEGraphics("", 0, 0);
 }
@@ -85,8 +83,13 @@ int ViewerMain(int argc, char* argv[]) {
         WriteText("\n");
         EndProcess(2);
     }
-    DisplaySetDocumentName(path);
-    LoadDataFile(&file);
+    return ViewDataFile(&file, path);
+}
+
+// Runs the viewer on an opened data file: load, graphics mode, the command loop and the ending.
+int ViewDataFile(TextFile* file, const char* name) {
+    DisplaySetDocumentName(name);
+    LoadDataFile(file);
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
@@ -96,7 +99,7 @@ int ViewerMain(int argc, char* argv[]) {
         KeyOutcome outcome = KeepScreen;
         while (outcome == KeepScreen) {
             int16_t key = ReadCommandKey();
-            if (key == KeyEsc) {
+            if (key == KeyEscape) {
                 running = false;
                 break;
             }

@@ -44,13 +44,12 @@ int RunInChild(const std::string& bytes) {
         }
         alarm(ChildAlarmSeconds);
         ProgramInput input = SplitProgramInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        int status = RunProgramInput(input, KeyBoundSeconds, ProgramDataPath());
+        int status = RunProgramInput(input, KeyBoundSeconds);
         fflush(stdout);
         _exit(status);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    remove(ProgramDataPath(child).c_str());
     return status;
 }
 
