@@ -62,7 +62,8 @@ unsigned SoakSeed() {
     return text != nullptr ? static_cast<unsigned>(strtoul(text, nullptr, 10)) : DefaultSeed;
 }
 
-// One random key of the soak: digits, point, minus, Enter, Backspace, arrows, F1 to F10 and H.
+// One random key of the soak: mostly digits, point, minus, Enter, Backspace, arrows, F9 and F10,
+// and one in ten any key of the key table but Esc, which never reaches the commands.
 int16_t RandomKey(std::mt19937& random) {
     static const int16_t others[] = {KeyLeft, KeyRight, KeyUp, KeyDown, KeyLeft, KeyRight, KeyUp, KeyDown,
                                      KeyEnter, KeyEnter, KeyBackspace, '.', '-', KeyF10, KeyF10, KeyF9};
@@ -73,10 +74,11 @@ int16_t RandomKey(std::mt19937& random) {
     if (pick < 900) {
         return others[random() % (sizeof others / sizeof others[0])];
     }
-    if (pick < 995) {
-        return static_cast<int16_t>(FunctionKey(1 + static_cast<int>(random() % 9)));  // F1 to F9
+    int key = KeyEscape;
+    while (key == KeyEscape) {
+        key = KeyNameTable[random() % KeyNameCount].Code;
     }
-    return KeyUpperH;
+    return static_cast<int16_t>(key);
 }
 
 // The help screen's round trip: text mode, keys ignored until ESC, graphics mode again.
