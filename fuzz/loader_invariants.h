@@ -66,11 +66,19 @@ inline float PickBoundValue(int16_t target, uint8_t pick) {
     }
 }
 
-// Presses one arrow key, chosen by pick, with target as the bound to change, through the
-// viewer's own command table.
-inline void PressArrowKey(int16_t target, uint8_t pick) {
-    static constexpr int Arrows[] = {KeyLeft, KeyRight, KeyUp, KeyDown};
+// Presses, through the viewer's own command table, the arrow key that raises (raise) or lowers
+// the bound of target: left raises an X bound, right lowers it, down raises a Y bound, up lowers it.
+inline void PressBoundArrow(int16_t target, bool raise) {
+    bool xAxis = target == MaxX || target == MinX;
     ViewerState.Target = static_cast<uint8_t>(target);
+    HandleCommandKey(static_cast<int16_t>(xAxis ? (raise ? KeyLeft : KeyRight) : (raise ? KeyDown : KeyUp)));
+}
+
+// Presses one arrow key with Center as the target, so that the view slides: pick 0 to 3
+// left, right, up, down.
+inline void PressCenterArrow(uint8_t pick) {
+    static constexpr int Arrows[] = {KeyLeft, KeyRight, KeyUp, KeyDown};
+    ViewerState.Target = Center;
     HandleCommandKey(static_cast<int16_t>(Arrows[pick % 4]));
 }
 
@@ -92,9 +100,9 @@ inline const char* ApplyBoundOperations(const uint8_t* bytes, size_t size) {
         case 0: moved = RaiseBound(target, value); break;
         case 1: moved = LowerBound(target, value); break;
         case 2: SetBoundFromEntry(target, value); break;
-        case 3:
-        case 4: PressArrowKey(target, pick); break;
-        case 5: PressArrowKey(Center, pick); break;
+        case 3: PressBoundArrow(boundTarget, true); break;
+        case 4: PressBoundArrow(boundTarget, false); break;
+        case 5: PressCenterArrow(pick); break;
         case 6:
             HandleCommandKey(static_cast<int16_t>(FunctionKey(1 + pick % MaxSeries)));
             HandleCommandKey(KeyF9);
