@@ -77,8 +77,8 @@ extern ViewerStateRecord ViewerState;
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]);
-// Runs the viewer on an opened data file (from start-up step 4 on); name titles the window.
-// Returns the status of a normal end; a file the loader refuses ends the process.
+// Runs the viewer on an opened data file: load, graphics mode, the command loop and the ending;
+// name titles the window. Returns the status of a normal end; a file the loader refuses ends the process.
 int ViewDataFile(TextFile* file, const char* name);
 void ShowHelpScreen();
 // Sets the ViewerState and the series flags to their initial values.
