@@ -19,9 +19,10 @@ constexpr uint8_t FailRequestMark = 0xFA;     // last byte of an input whose loa
 
 // ---- Operations ---------------------------------------------------------
 
-// Null when the data set of a successful load holds 1 to 16000 points of finite
-// values, 1 to 6 series, bounded texts, and its view range is sound.
-inline const char* CheckLoadedDataSet() {
+// Null when the data set holds 1 to 16000 points with finite X, 1 to 6 series with their
+// arrays and no others, and bounded texts; otherwise what is wrong. The Y values are left
+// to the caller: the loaders differ in what they may hold.
+inline const char* CheckDataSetShape() {
     const DataSetRecord& d = DataSet;
     if (d.PointCount < 1 || d.PointCount > MaxPoints)
         return "PointCount outside 1 to 16000";
@@ -39,13 +40,21 @@ inline const char* CheckLoadedDataSet() {
         if ((s < d.SeriesCount) != (series.Values != nullptr))
             return "a series array is missing or superfluous";
     }
-    for (int16_t i = 0; i < d.PointCount; ++i) {
+    for (int16_t i = 0; i < d.PointCount; ++i)
         if (!std::isfinite(d.XValues[i]))
             return "an X value is not finite";
-        for (int16_t s = 0; s < d.SeriesCount; ++s)
-            if (!std::isfinite(d.SeriesTable[s].Values[i]))
+    return nullptr;
+}
+
+// Null when the data set of a successful load holds 1 to 16000 points of finite
+// values, 1 to 6 series, bounded texts, and its view range is sound.
+inline const char* CheckLoadedDataSet() {
+    if (const char* failure = CheckDataSetShape())
+        return failure;
+    for (int16_t i = 0; i < DataSet.PointCount; ++i)
+        for (int16_t s = 0; s < DataSet.SeriesCount; ++s)
+            if (!std::isfinite(DataSet.SeriesTable[s].Values[i]))
                 return "a Y value is not finite";
-    }
     return CheckViewRange();
 }
 
