@@ -13,8 +13,6 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int ScanCodeFactor = 256;  // a function or cursor key is 256 times its scan code
-
 // The help text: 18 lines, each ending in a line feed; trailing spaces are part of it.
 static const char HelpText[] =
     "F1-F6 Toggles the On/Off status of each line of data. \n"
@@ -54,7 +52,7 @@ void ResetViewerState() {
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
-    while (ReadKey() != KeyEsc) {
+    while (ReadKey() != KeyEscape) {
     }
     InitSEGraphics("", 0, 0);
 }
@@ -87,8 +85,12 @@ int ViewerMain(int argc, char* argv[]) {
     TextFile file;
     if (!OpenTextFile(&file, path))
         ReportOpenFailure(path);
-    DisplaySetDocumentName(path);
-    LoadDataFile(&file);
+    return ViewDataFile(&file, path);
+}
+
+int ViewDataFile(TextFile* file, const char* name) {
+    DisplaySetDocumentName(name);
+    LoadDataFile(file);
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
@@ -102,7 +104,7 @@ int ViewerMain(int argc, char* argv[]) {
             redrawDue = false;
         }
         int16_t key = ReadCommandKey();
-        if (key == KeyEsc) {
+        if (key == KeyEscape) {
             // Read while keys waited, so the screen was not shown: it is drawn and shown
             // as it stood at this key, as one by one would have shown it.
             if (keyWaiting) {
