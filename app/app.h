@@ -91,6 +91,8 @@ extern ViewerStateRecord ViewerState;
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]);
+// The program after its command line has been read (ParseCommandLine, app/options.h).
+int RunViewer();
 void ShowHelpScreen();
 // Sets the ViewerState and the series flags to their initial values.
 void ResetViewerState();

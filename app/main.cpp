@@ -4,11 +4,12 @@
 // command keys of the viewer, the graphics start-up and shutdown, and the
 // platform's console, display and process ending.
 #include "app/app.h"
+#include "app/input_source.h"
+#include "app/options.h"
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -71,22 +72,22 @@ static int16_t ReadCommandKey() {
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]) {
+    int status = ParseCommandLine(argc, argv, ViewerProgram);
+    if (status > 0)
+        EndProcess(status);
+    if (status == 0)
+        return 0;
+    return RunViewer();
+}
+
+// The program after its command line has been read into CommandLine.
+int RunViewer() {
     ClearTextScreen();
-    if (argc < 2 || !argv[1]) {
+    if (!CommandLine.FileName) {
         WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
         EndProcess(1);
     }
-    const char* path = argv[1];
-    TextFile file;
-    if (!OpenTextFile(&file, path)) {
-        // The name is written as text, never read as a format.
-        WriteText("Unable to open file ");
-        WriteText(path);
-        WriteText("\n");
-        EndProcess(2);
-    }
-    DisplaySetDocumentName(path);
-    LoadDataFile(&file);
+    LoadCommandLineInput();
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 

@@ -1,0 +1,33 @@
+// Reading a whole input into memory: standard input, a pipe, a FIFO, a device
+// or a table file, to its end and never past a bound that no data file
+// reaches. Rests on the platform's descriptors and the process ending.
+#pragma once
+#include <cstddef>
+
+// ---- Constants ----------------------------------------------------------
+
+// No table or data file the viewer can show comes near this; an endless stream stops here.
+constexpr size_t StreamByteLimit = size_t(64) << 20;
+
+// ---- Records ------------------------------------------------------------
+
+struct StreamText {
+    char* Bytes;  // what was read, owned (malloc), one zero byte after the last, null
+    size_t Size;  // bytes read, 0
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// Appends what descriptor gives until its end to text. A read error or more than
+// StreamByteLimit bytes in all end the process with one line on standard error and
+// status 2; running out of memory ends it with "Out of memory" and status 3.
+// name is the input's name for the message.
+void ReadStreamToEnd(int descriptor, const char* name, StreamText* text);
+// Appends what descriptor holds now, without waiting; returns the bytes added, 0 at the
+// end or when nothing is there, -1 on a read error. The bound and memory are as above.
+long ReadStreamAvailable(int descriptor, const char* name, StreamText* text);
+// Releases the bytes of text.
+void ReleaseStreamText(StreamText* text);
+// Opens a path that names a stream or a file for reading, waiting for a FIFO's writer;
+// -1 when it cannot be opened or is a directory. Sets regular when it is a regular file.
+int OpenInputPath(const char* path, bool* regular);
