@@ -34,7 +34,7 @@ uint8_t FormatForName(const char* path) {
     size_t length = std::strlen(path);
     for (int k = 0; k < TableEndingCount; ++k) {
         size_t ending = std::strlen(TableEndings[k]);
-        if (length > ending && strcasecmp(path + length - ending, TableEndings[k]) == 0)
+        if (length >= ending && strcasecmp(path + length - ending, TableEndings[k]) == 0)
             return TableEndingFormats[k];
     }
     return NativeFormat;

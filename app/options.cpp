@@ -104,7 +104,8 @@ static int RefuseOption(uint8_t program, const char* what, const char* text) {
 
 // The option as it was written, for a message: "-x" for a short one, the word up to any '=' for a long one.
 static void OptionText(char* out, size_t size, int shortOption, char* argv[], int index) {
-    if (shortOption > 0 && shortOption < IndexOption) {
+    bool longOption = std::strncmp(argv[index], "--", 2) == 0;
+    if (!longOption && shortOption > 0 && shortOption < IndexOption) {
         std::snprintf(out, size, "-%c", shortOption);
         return;
     }
