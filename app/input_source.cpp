@@ -78,7 +78,7 @@ int LoadInputText(const char* text, size_t size, uint8_t format, const char* nam
         LoadDataFile(&file);
         return 0;
     }
-    TableRequest request = {TableFormatOf(format), CommandLine.XColumn, CommandLine.YColumns, name};
+    TableRequest request = {TableFormatOf(format), CommandLine.XColumn, CommandLine.YColumns, name, CommandLine.Follow};
     int status = LoadTableText(text, size, &request);
     if (status == ColumnRequestStatus)
         WriteUsageLine(CommandLine.Program);
