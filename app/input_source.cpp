@@ -139,7 +139,7 @@ void LoadCommandLineInput() {
     }
 
     StreamText text = {nullptr, 0};
-    ReadStreamToEnd(descriptor, name, &text);
+    ReadStreamToEnd(descriptor, path, name, &text);
     if (!standardInput)
         close(descriptor);
     if (format != NativeFormat && CommandLine.Format == AutoFormat && LooksLikeNativeFile(text.Bytes, text.Size)) {

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -21,17 +20,26 @@ constexpr int OutOfMemoryStatus = 3;
 
 // ---- Operations ---------------------------------------------------------
 
-// Ends the process for an input that cannot be read to its end.
-[[noreturn]] static void RefuseStream(const char* name, const char* why) {
+// Ends the process for an input that brings more than any data file holds.
+[[noreturn]] static void RefuseEndlessStream(const char* name) {
     std::fflush(stdout);
-    std::fprintf(stderr, "curview: %s: %s\n", name, why);
+    std::fprintf(stderr, "curview: %s: more than 64 MiB without an end; not a data file, stopped reading\n", name);
+    EndProcess(StreamFailStatus);
+}
+
+// Ends the process for a read error.
+// NOTE: as the native loader reports one: as a file that cannot be opened.
+[[noreturn]] static void RefuseUnreadable(const char* path) {
+    WriteText("Unable to open file ");
+    WriteText(path);
+    WriteText("\n");
     EndProcess(StreamFailStatus);
 }
 
 // Makes room for ReadChunkSize more bytes and the zero after them; ends the process past the bound.
 static void ReserveChunk(const char* name, StreamText* text, size_t* capacity) {
     if (text->Size >= StreamByteLimit)
-        RefuseStream(name, "more than 64 MiB without an end; not a data file, stopped reading");
+        RefuseEndlessStream(name);
     size_t needed = text->Size + ReadChunkSize + 1;
     if (needed <= *capacity)
         return;
@@ -48,7 +56,7 @@ static void ReserveChunk(const char* name, StreamText* text, size_t* capacity) {
 }
 
 // Reads one chunk into text; the bytes read, 0 at the end, -1 when nothing is there without waiting.
-static long ReadChunk(int descriptor, const char* name, StreamText* text, size_t* capacity) {
+static long ReadChunk(int descriptor, const char* path, const char* name, StreamText* text, size_t* capacity) {
     ReserveChunk(name, text, capacity);
     for (;;) {
         ssize_t got = read(descriptor, text->Bytes + text->Size, ReadChunkSize);
@@ -61,7 +69,7 @@ static long ReadChunk(int descriptor, const char* name, StreamText* text, size_t
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return -1;
-        RefuseStream(name, std::strerror(errno));
+        RefuseUnreadable(path);
     }
 }
 
@@ -70,10 +78,10 @@ static long ReadChunk(int descriptor, const char* name, StreamText* text, size_t
 static size_t CapacityOf(const StreamText* text) { return text->Bytes ? text->Size + 1 : 0; }
 
 // Appends what descriptor gives until its end to text.
-void ReadStreamToEnd(int descriptor, const char* name, StreamText* text) {
+void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text) {
     size_t capacity = CapacityOf(text);
     for (;;) {
-        long got = ReadChunk(descriptor, name, text, &capacity);
+        long got = ReadChunk(descriptor, path, name, text, &capacity);
         if (got == 0)
             return;
         if (got < 0) {
@@ -85,14 +93,14 @@ void ReadStreamToEnd(int descriptor, const char* name, StreamText* text) {
 }
 
 // Appends what descriptor holds now, without waiting; the bytes added, 0 at the end or when none are there.
-long ReadStreamAvailable(int descriptor, const char* name, StreamText* text) {
+long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text) {
     size_t capacity = CapacityOf(text);
     long total = 0;
     for (;;) {
         pollfd ready = {descriptor, POLLIN, 0};
         if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
             return total;
-        long got = ReadChunk(descriptor, name, text, &capacity);
+        long got = ReadChunk(descriptor, path, name, text, &capacity);
         if (got <= 0)
             return total;
         total += got;

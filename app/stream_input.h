@@ -18,14 +18,14 @@ struct StreamText {
 
 // ---- Operations ---------------------------------------------------------
 
-// Appends what descriptor gives until its end to text. A read error or more than
-// StreamByteLimit bytes in all end the process with one line on standard error and
-// status 2; running out of memory ends it with "Out of memory" and status 3.
-// name is the input's name for the message.
-void ReadStreamToEnd(int descriptor, const char* name, StreamText* text);
-// Appends what descriptor holds now, without waiting; returns the bytes added, 0 at the
-// end or when nothing is there, -1 on a read error. The bound and memory are as above.
-long ReadStreamAvailable(int descriptor, const char* name, StreamText* text);
+// Appends what descriptor gives until its end to text. More than StreamByteLimit bytes in
+// all end the process with one line on standard error naming the input by name, and status 2;
+// a read error ends it as a file that cannot be opened ("Unable to open file PATH", status 2);
+// running out of memory ends it with "Out of memory" and status 3.
+void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text);
+// Appends what descriptor holds now, without waiting; returns the bytes added, 0 when
+// nothing is there or at the end. The bound, read errors and memory are as above.
+long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.
 void ReleaseStreamText(StreamText* text);
 // Opens a path that names a stream or a file for reading, waiting for a FIFO's writer;
