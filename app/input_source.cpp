@@ -45,7 +45,7 @@ const char* InputDisplayName(const char* path) { return std::strcmp(path, "-") =
 
 // Ends the process as the viewer always has for a file it cannot open.
 // NOTE: the native message, on standard output, whatever the input's format.
-[[noreturn]] static void RefuseToOpen(const char* path) {
+[[noreturn]] void RefuseToOpenInput(const char* path) {
     // The name is written as text, never read as a format.
     WriteText("Unable to open file ");
     WriteText(path);
@@ -54,7 +54,7 @@ const char* InputDisplayName(const char* path) { return std::strcmp(path, "-") =
 }
 
 // Ends the process when columns are asked of an input read natively: the options have no meaning there.
-static void RefuseColumnsOfNative(const char* name) {
+void RefuseColumnsOfNativeInput(const char* name) {
     if (!CommandLine.XColumn && !CommandLine.YColumns)
         return;
     std::fflush(stdout);
@@ -74,7 +74,7 @@ int LoadInputText(const char* text, size_t size, uint8_t format, const char* nam
     if (format == NativeFormat || format == AutoFormat) {
         TextFile file;
         if (!OpenTextBuffer(&file, text, size))
-            RefuseToOpen(name);
+            RefuseToOpenInput(name);
         LoadDataFile(&file);
         return 0;
     }
@@ -109,9 +109,16 @@ static void EndUnlessLoaded(int status) {
 static void LoadNativeFile(const char* path) {
     TextFile file;
     if (!OpenTextFile(&file, path))
-        RefuseToOpen(path);
+        RefuseToOpenInput(path);
     LoadDataFile(&file);
     ApplyTitleOptions();
+}
+
+// The format the input at path is read in before its text is seen.
+uint8_t CommandLineFormat(const char* path) {
+    if (CommandLine.Format != AutoFormat)
+        return CommandLine.Format;
+    return std::strcmp(path, "-") == 0 ? uint8_t(NativeFormat) : FormatForName(path);
 }
 
 // Reads the input the command line names into the DataSet and applies the title options.
@@ -119,16 +126,14 @@ void LoadCommandLineInput() {
     const char* path = CommandLine.FileName;
     const char* name = InputDisplayName(path);
     bool standardInput = std::strcmp(path, "-") == 0;
-    uint8_t format = CommandLine.Format;
-    if (format == AutoFormat)
-        format = standardInput ? uint8_t(NativeFormat) : FormatForName(path);
+    uint8_t format = CommandLineFormat(path);
     if (format == NativeFormat)
-        RefuseColumnsOfNative(name);
+        RefuseColumnsOfNativeInput(name);
 
     bool regular = false;
     int descriptor = standardInput ? STDIN_FILENO : OpenInputPath(path, &regular);
     if (descriptor < 0)
-        RefuseToOpen(path);
+        RefuseToOpenInput(path);
     DisplaySetDocumentName(name);
 
     if (regular && format == NativeFormat) {
@@ -144,7 +149,7 @@ void LoadCommandLineInput() {
         close(descriptor);
     if (format != NativeFormat && CommandLine.Format == AutoFormat && LooksLikeNativeFile(text.Bytes, text.Size)) {
         // A native file under a table's name is read natively.
-        RefuseColumnsOfNative(name);
+        RefuseColumnsOfNativeInput(name);
         format = NativeFormat;
         if (regular) {
             // From the file, as always.

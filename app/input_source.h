@@ -18,6 +18,13 @@ constexpr const char* StandardInputName = "standard input";  // the name "-" is 
 uint8_t FormatForName(const char* path);
 // The name an input is shown and reported by: "standard input" for "-", else the path.
 const char* InputDisplayName(const char* path);
+// The format the input at path is read in before its text is seen: -f's, or the auto rule's.
+uint8_t CommandLineFormat(const char* path);
+// Ends the process, with its line and the usage line, when -x, --index or -y were given
+// for an input read natively.
+void RefuseColumnsOfNativeInput(const char* name);
+// Ends the process as the viewer always has for a file it cannot open (status 2).
+[[noreturn]] void RefuseToOpenInput(const char* path);
 // Reads the input the command line names into the DataSet with its full scale and applies
 // the title options. Every failure ends the process with its message and status.
 void LoadCommandLineInput();

@@ -1,9 +1,11 @@
 // The viewer's program entry and command loop: start-up with its messages
 // and exit codes, the loop of redraw, key and command, the help screen in
 // text mode, and the ending. Rests on the data file reader, the screen and
-// command keys of the viewer, the graphics start-up and shutdown, and the
+// command keys of the viewer, the input the command line names (and its
+// following), the graphics start-up and shutdown, and the
 // platform's console, display and process ending.
 #include "app/app.h"
+#include "app/follow.h"
 #include "app/input_source.h"
 #include "app/options.h"
 #include "graph/graph.h"
@@ -87,7 +89,10 @@ int RunViewer() {
         WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
         EndProcess(1);
     }
-    LoadCommandLineInput();
+    if (CommandLine.Follow)
+        StartFollowing();
+    else
+        LoadCommandLineInput();
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
@@ -96,6 +101,11 @@ int RunViewer() {
         RedrawScreen();
         KeyOutcome outcome = KeepScreen;
         while (outcome == KeepScreen) {
+            // With --follow the wait for a key also takes new rows; the screen is then drawn again.
+            if (CommandLine.Follow && !AwaitKeyWhileFollowing()) {
+                outcome = Redraw;
+                break;
+            }
             int16_t key = ReadCommandKey();
             if (key == KeyEsc) {
                 running = false;
@@ -107,6 +117,8 @@ int RunViewer() {
             ShowHelpScreen();
     }
 
+    if (CommandLine.Follow)
+        StopFollowing();
     ReleaseDataSet();
     ShutdownGraphics();
     return 0;

@@ -92,7 +92,7 @@ void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamT
     }
 }
 
-// Appends what descriptor holds now, without waiting; the bytes added, 0 at the end or when none are there.
+// Appends what descriptor holds now, without waiting; the bytes added, or StreamEnded at its end.
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text) {
     size_t capacity = CapacityOf(text);
     long total = 0;
@@ -101,7 +101,9 @@ long ReadStreamAvailable(int descriptor, const char* path, const char* name, Str
         if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
             return total;
         long got = ReadChunk(descriptor, path, name, text, &capacity);
-        if (got <= 0)
+        if (got == 0)
+            return StreamEnded;
+        if (got < 0)
             return total;
         total += got;
     }

@@ -8,6 +8,7 @@
 
 // No table or data file the viewer can show comes near this; an endless stream stops here.
 constexpr size_t StreamByteLimit = size_t(64) << 20;
+constexpr long StreamEnded = -1;  // ReadStreamAvailable's answer at the end of its input
 
 // ---- Records ------------------------------------------------------------
 
@@ -23,8 +24,9 @@ struct StreamText {
 // a read error ends it as a file that cannot be opened ("Unable to open file PATH", status 2);
 // running out of memory ends it with "Out of memory" and status 3.
 void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text);
-// Appends what descriptor holds now, without waiting; returns the bytes added, 0 when
-// nothing is there or at the end. The bound, read errors and memory are as above.
+// Appends what descriptor holds now, without waiting; returns the bytes added, or
+// StreamEnded when the input has ended and nothing more will come (what it held until
+// then has been added). The bound, read errors and memory are as above.
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.
 void ReleaseStreamText(StreamText* text);

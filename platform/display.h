@@ -16,3 +16,7 @@ void DisplayPresent();
 // cursor key as 0 and then, on the next call, its PC scan code.
 // When the window is closed, or the headless key list is used up, every read gives 27.
 int DisplayReadKey();
+// Waits until a key can be read without waiting, descriptor (unless -1) has something to
+// read, or timeoutMs milliseconds have passed (-1: no limit). True when a key is ready;
+// false when the descriptor or the time woke it. Shows the screen first, as a key read does.
+bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs);
