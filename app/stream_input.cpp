@@ -116,8 +116,8 @@ void ReleaseStreamText(StreamText* text) {
 }
 
 // Opens a path that names a stream or a file for reading; -1 when it cannot be opened or is a directory.
-// It is first opened without waiting to learn what it is; a FIFO is then opened again, waiting
-// for its writer (Ctrl-C ends that wait).
+// It is opened without waiting, so that what it is can be told first. A FIFO opened so reads as
+// ended until a writer comes, so its wait is for the first bytes or the writer's end (Ctrl-C ends it).
 int OpenInputPath(const char* path, bool* regular) {
     *regular = false;
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -130,11 +130,9 @@ int OpenInputPath(const char* path, bool* regular) {
     }
     *regular = S_ISREG(status.st_mode);
     if (S_ISFIFO(status.st_mode)) {
-        close(descriptor);
-        do
-            descriptor = open(path, O_RDONLY | O_CLOEXEC);
-        while (descriptor < 0 && errno == EINTR);
-        return descriptor;
+        pollfd wait = {descriptor, POLLIN, 0};
+        while (poll(&wait, 1, -1) < 0 && errno == EINTR) {
+        }
     }
     int flags = fcntl(descriptor, F_GETFL);
     if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {

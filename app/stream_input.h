@@ -30,6 +30,6 @@ void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamT
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.
 void ReleaseStreamText(StreamText* text);
-// Opens a path that names a stream or a file for reading, waiting for a FIFO's writer;
+// Opens a path that names a stream or a file for reading, waiting for a FIFO's first bytes;
 // -1 when it cannot be opened or is a directory. Sets regular when it is a regular file.
 int OpenInputPath(const char* path, bool* regular);

@@ -86,6 +86,7 @@ TEST(StreamInput, EveryKindOfStreamGivesThePictureOfTheFile) {
         {"a file as /dev/stdin", "$R /dev/stdin F8 F7 -o out.png < ten.dat"},
         {"<(cmd)", "$R <(cat ten.dat) F8 F7 -o out.png"},
         {"a FIFO", "rm -f fifo; mkfifo fifo; cat ten.dat > fifo & $R fifo F8 F7 -o out.png"},
+        {"a FIFO whose writer waits first", "rm -f fifo; mkfifo fifo; cat ten.dat > fifo & sleep 0.3; $R fifo F8 F7 -o out.png"},
         {"a FIFO whose writer comes late", "rm -f fifo; mkfifo fifo; (sleep 0.3; cat ten.dat > fifo) & $R fifo F8 F7 -o out.png"},
         {"a pipe that brings the file in pieces",
          "(head -c 30 ten.dat; sleep 0.2; tail -c +31 ten.dat | head -c 20; sleep 0.2; tail -c +51 ten.dat) | "
@@ -114,6 +115,10 @@ TEST(StreamInput, ANativeStreamIsRefusedAsTheFileWouldBe) {
         {"T\nX\nY\nA\n0,1\n", 4, "Number of data points is 0\n"},
         {"T\nX\nY\nA\n16001,1\n1\n", 4, "Number of data points is greater than 16000\n"},
     };
+    // A FIFO whose writer goes without a word is an empty stream.
+    ShellResult silent = RunShell("rm -f fifo; mkfifo fifo; (exec 3>fifo; sleep 0.2) & $R fifo -o out.png");
+    EXPECT_EQ(silent.Status, 4);
+    EXPECT_EQ(silent.Out, "Number of data points is 0\n");
     for (const Case& c : cases) {
         WriteScratch("bad.dat", c.Text);
         ShellResult file = RunShell("$R bad.dat -o out.png");
