@@ -19,12 +19,12 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int MaxTableColumns = 1000;        // columns of a table read at most; fields beyond are ignored
-constexpr int FieldBufferSize = DataLineSize;  // bytes of a number field, terminating zero included
-constexpr int RowNumberColumn = -1;         // the X "column" of -x 0: the row number 0, 1, 2...
-constexpr int NativeHeaderLines = 5;        // title lines, names line and count line of a native file
-constexpr int ListedColumnLimit = 12;       // names listed in a report of columns left out
-constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr int MaxTableColumns = 1000;          // columns of a table read at most; fields beyond are ignored
+constexpr int FieldBufferSize = DataLineSize;  // bytes of a number field copied, terminating zero included
+constexpr int RowNumberColumn = -1;            // the X "column" of -x 0: the row number 0, 1, 2...
+constexpr int NativeHeaderLines = 5;           // title lines, names line and count line of a native file
+constexpr int ListedColumnLimit = 12;          // names listed in a report of columns left out
+constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";  // skipped at the start of a table
 
 // ---- Records ------------------------------------------------------------
 
@@ -36,6 +36,8 @@ struct FieldSpan {
     const char* Begin;  // first character, after an opening quote; never null
     size_t Length;      // characters up to the end or the closing quote, 0
     bool Escaped;       // true when a doubled quote in it stands for one quote, false
+    bool Read;          // true when the splitter has read the field as a number, Value, false
+    float Value;        // that number, 0
 };
 
 // Where the record splitter stands in the text, and how it splits.
@@ -43,6 +45,8 @@ struct TableCursor {
     const char* Next;  // the first character not yet read
     const char* End;   // one past the last character of the text
     char Delimiter;    // ',', ';' or '\t'; 0 for runs of blanks
+    bool Stops[256];   // true for the characters that end a field not in quotes, after SetDelimiter
+    bool ReadsInPlace; // true when numbers are read where they stand while splitting, false
 };
 
 // What the fields of one column held, over every data row, and in the rows that became points.
@@ -66,13 +70,16 @@ struct TableRecord {
 
 // ---- Operations ---------------------------------------------------------
 
+// True for the blanks that separate the fields of a blank-separated table.
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // True for the white space of the C locale, as the number grammar skips it.
 static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// True for the ten decimal digits.
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// c with an ASCII capital made small.
 static char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the length characters at text equal word, letters of any case.
@@ -85,7 +92,7 @@ static bool EqualsIgnoringCase(const char* text, size_t length, const char* word
 }
 
 // Moves begin and end inward past white space on both sides.
-static void TrimWhiteSpace(const char** begin, const char** end) {
+static inline void TrimWhiteSpace(const char** begin, const char** end) {
     while (*begin < *end && IsWhiteSpace(**begin))
         ++*begin;
     while (*end > *begin && IsWhiteSpace((*end)[-1]))
@@ -95,6 +102,13 @@ static void TrimWhiteSpace(const char** begin, const char** end) {
 // Copies the characters of field into buffer, a doubled quote as one; returns the length copied,
 // or -1 when it does not fit in size - 1 characters. The copy is terminated by a zero.
 static long CopyField(const FieldSpan& field, char* buffer, size_t size) {
+    if (!field.Escaped) {
+        if (field.Length + 1 > size)
+            return -1;
+        std::memcpy(buffer, field.Begin, field.Length);
+        buffer[field.Length] = '\0';
+        return static_cast<long>(field.Length);
+    }
     size_t out = 0;
     for (size_t i = 0; i < field.Length; ++i) {
         char c = field.Begin[i];
@@ -121,7 +135,7 @@ static std::string FieldText(const FieldSpan& field) {
     return text;
 }
 
-// Reads count digits at p into value; false when one of them is not a digit or p passes end.
+// Passes count digits at p; false when one of them is not a digit or p reaches end first.
 static bool ReadDigits(const char** p, const char* end, int count) {
     for (int i = 0; i < count; ++i, ++*p)
         if (*p >= end || !IsDigit(**p))
@@ -129,7 +143,7 @@ static bool ReadDigits(const char** p, const char* end, int count) {
     return true;
 }
 
-// Reads one or two digits at p.
+// Passes one or two digits at p; false when there is none.
 static bool ReadOneOrTwoDigits(const char** p, const char* end) {
     if (!ReadDigits(p, end, 1))
         return false;
@@ -200,43 +214,54 @@ static bool IsMissingMarker(const char* begin, size_t length) {
            (length == 1 && *begin == '-');
 }
 
-// Classes a field and reads its number: the native number grammar with white space around it;
-// with decimalComma a comma stands for the decimal point. Value is GapValue unless a number.
-static FieldClass ReadField(const FieldSpan& field, bool decimalComma, float* value) {
-    *value = GapValue;
-    char buffer[FieldBufferSize];
-    long length = CopyField(field, buffer, sizeof buffer);
-    const char* begin = buffer;
-    const char* end = buffer + (length < 0 ? 0 : length);
-    if (length < 0) {
-        // Too long to be a number; it is text unless blank.
-        std::string text = FieldText(field);
-        const char* b = text.data();
-        const char* e = b + text.size();
-        TrimWhiteSpace(&b, &e);
-        return b == e ? MissingField : TextField;
-    }
-    TrimWhiteSpace(&begin, &end);
-    if (begin == end)
-        return MissingField;
-    if (decimalComma)
-        for (char* c = buffer; c < end; ++c)
-            if (*c == ',')
-                *c = '.';
-    // The number must end exactly where the trimmed field ends; a zero inside the field ends it early.
-    buffer[end - buffer] = '\0';
-    NumberScan number = ReadNumber(begin);
-    if (number.End == end) {
-        *value = number.Value;
-        return NumberField;
-    }
-    if (decimalComma)
-        length = CopyField(field, buffer, sizeof buffer);  // the field as written, for the other classes
+// The class of a field that holds no number, white space around it trimmed.
+static FieldClass ClassOfNonNumber(const char* begin, const char* end) {
     if (IsMissingMarker(begin, static_cast<size_t>(end - begin)))
         return MissingField;
     if (IsDateOrTime(begin, end))
         return DateTimeField;
     return TextField;
+}
+
+// Classes a field and reads its number: the native number grammar with white space around it;
+// with decimalComma a comma stands for the decimal point. Value is GapValue unless a number.
+// textEnd is the end of the whole text: a field that ends before it is read where it stands,
+// since the character after it (a delimiter, line end or quote) ends every number.
+static FieldClass ReadField(const FieldSpan& field, bool decimalComma, const char* textEnd, float* value) {
+    if (field.Read) {
+        *value = field.Value;
+        return NumberField;
+    }
+    *value = GapValue;
+    const char* begin = field.Begin;
+    const char* end = begin + field.Length;
+    TrimWhiteSpace(&begin, &end);
+    if (begin == end)
+        return MissingField;
+    if (!field.Escaped && !decimalComma && end < textEnd) {
+        NumberScan number = ReadNumber(begin);
+        if (number.End == end) {
+            *value = number.Value;
+            return NumberField;
+        }
+        return ClassOfNonNumber(begin, end);
+    }
+    // A copy, terminated, with doubled quotes as one and decimal commas as points.
+    char buffer[FieldBufferSize];
+    FieldSpan trimmed{begin, static_cast<size_t>(end - begin), field.Escaped, false, 0.0f};
+    long length = CopyField(trimmed, buffer, sizeof buffer);
+    if (length < 0)
+        return TextField;  // too long to be a number
+    if (decimalComma)
+        for (char* c = buffer; c < buffer + length; ++c)
+            if (*c == ',')
+                *c = '.';
+    NumberScan number = ReadNumber(buffer);
+    if (number.End == buffer + length) {
+        *value = number.Value;
+        return NumberField;
+    }
+    return ClassOfNonNumber(begin, end);
 }
 
 // Skips lines that hold no record: empty lines, lines of blanks and lines starting with '#'.
@@ -259,7 +284,7 @@ static void SkipLinesWithoutRecord(TableCursor* cursor) {
 // quote standing for one; characters between the closing quote and the next delimiter are dropped.
 static FieldSpan ReadQuotedField(TableCursor* cursor) {
     const char* p = cursor->Next + 1;
-    FieldSpan field{p, 0, false};
+    FieldSpan field{p, 0, false, false, 0.0f};
     while (p < cursor->End) {
         if (*p == '"') {
             if (p + 1 < cursor->End && p[1] == '"') {
@@ -281,19 +306,35 @@ static FieldSpan ReadQuotedField(TableCursor* cursor) {
     return field;
 }
 
+// Sets the delimiter of cursor and the characters that end a field not in quotes.
+static void SetDelimiter(TableCursor* cursor, char delimiter) {
+    cursor->Delimiter = delimiter;
+    for (bool& stop : cursor->Stops)
+        stop = false;
+    cursor->Stops[static_cast<unsigned char>('\n')] = cursor->Stops[static_cast<unsigned char>('\r')] = true;
+    if (delimiter == 0)
+        cursor->Stops[static_cast<unsigned char>(' ')] = cursor->Stops[static_cast<unsigned char>('\t')] = true;
+    else
+        cursor->Stops[static_cast<unsigned char>(delimiter)] = true;
+}
+
 // Reads a field not in quotes: up to the delimiter or the end of the line.
 static FieldSpan ReadPlainField(TableCursor* cursor) {
     const char* p = cursor->Next;
     const char* end = cursor->End;
-    if (cursor->Delimiter == 0) {
-        while (p < end && !IsBlank(*p) && *p != '\n' && *p != '\r')
-            ++p;
-    } else {
-        const char delimiter = cursor->Delimiter;
-        while (p < end && *p != delimiter && *p != '\n' && *p != '\r')
-            ++p;
+    const bool* stops = cursor->Stops;
+    if (cursor->ReadsInPlace && p < end && !IsWhiteSpace(*p)) {
+        // A field that is a number and nothing else is read at once; the line feed that ends
+        // the text ends every number before the end.
+        NumberScan number = ReadNumber(p);
+        if (number.End != p && stops[static_cast<unsigned char>(*number.End)]) {
+            cursor->Next = number.End;
+            return FieldSpan{p, static_cast<size_t>(number.End - p), false, true, number.Value};
+        }
     }
-    FieldSpan field{cursor->Next, static_cast<size_t>(p - cursor->Next), false};
+    while (p < end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    FieldSpan field{cursor->Next, static_cast<size_t>(p - cursor->Next), false, false, 0.0f};
     cursor->Next = p;
     return field;
 }
@@ -330,7 +371,7 @@ static void ReadFields(TableCursor* cursor, std::vector<FieldSpan>* fields) {
             const char* q = cursor->Next;
             while (q < cursor->End && *q == ' ')
                 ++q;
-            if (q < cursor->End && *q == '"')
+            if (q != cursor->Next && q < cursor->End && *q == '"')
                 cursor->Next = q;
         }
         bool quoted = cursor->Next < cursor->End && *cursor->Next == '"';
@@ -395,12 +436,15 @@ static std::string ColumnName(const FieldSpan& field) {
     return name;
 }
 
-// Writes one line to standard error: "curview: SOURCE: text".
+// Writes one line to standard error: "curview: SOURCE: text", control characters as blanks.
 static void ReportLine(const char* source, const std::string& text) {
     std::string line = "curview: ";
     line += source;
     line += ": ";
     line += text;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }
@@ -450,7 +494,7 @@ static bool ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bo
     for (; more; more = ReadRecord(cursor, fields), ++rowNumber) {
         int present = static_cast<int>(fields->size()) < columns ? static_cast<int>(fields->size()) : columns;
         for (int c = 0; c < present; ++c) {
-            classes[c] = ReadField((*fields)[c], decimalComma, &row[c]);
+            classes[c] = ReadField((*fields)[c], decimalComma, cursor->End, &row[c]);
             ColumnCounts& counts = table->Counts[c];
             counts.Numbers += classes[c] == NumberField;
             counts.Dates += classes[c] == DateTimeField;
@@ -537,17 +581,18 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     const char* source = request->SourceName ? request->SourceName : "";
     if (!text)
         size = 0;
-    TableCursor cursor{text, text + size, ','};
+    TableCursor cursor{text, text + size, ',', {}, false};
     if (size >= 3 && std::memcmp(text, Utf8ByteOrderMark, 3) == 0)
         cursor.Next += 3;
-    if (request->Format == TsvTable)
-        cursor.Delimiter = '\t';
-    else if (request->Format == WhitespaceTable)
-        cursor.Delimiter = 0;
     std::vector<FieldSpan> fields;
     SkipLinesWithoutRecord(&cursor);
-    if (request->Format != TsvTable && request->Format != WhitespaceTable)
-        cursor.Delimiter = ChooseCsvDelimiter(cursor.Next, cursor.End);
+    if (request->Format == TsvTable)
+        SetDelimiter(&cursor, '\t');
+    else if (request->Format == WhitespaceTable)
+        SetDelimiter(&cursor, 0);
+    else
+        SetDelimiter(&cursor, ChooseCsvDelimiter(cursor.Next, cursor.End));
+    cursor.ReadsInPlace = cursor.Delimiter != ';' && size > 0 && text[size - 1] == '\n';
     const bool decimalComma = cursor.Delimiter == ';';
     if (!ReadRecord(&cursor, &fields)) {
         WriteText("Number of data points is 0\n");
@@ -561,7 +606,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     bool header = false;
     for (int c = 0; c < table.Columns; ++c) {
         float value;
-        if (ReadField(fields[c], decimalComma, &value) == TextField)
+        if (ReadField(fields[c], decimalComma, cursor.End, &value) == TextField)
             header = true;
     }
     for (int c = 0; c < table.Columns; ++c)
@@ -646,6 +691,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     ComputeFullScale();
 
     // What the user does not see drawn, one line each.
+    if (request->Quiet)
+        return 0;
     if (!leftOut.empty()) {
         std::string names;
         for (size_t k = 0; k < leftOut.size() && k < static_cast<size_t>(ListedColumnLimit); ++k)

@@ -63,7 +63,7 @@ ChildOutcome LoadTableInChild(uint8_t format, const std::string& text, const cha
     return RunInChild([&] {
         std::atexit(EndWithLeakCheck);
         FarHeapFailRequest(failRequest);
-        TableRequest request{format, x, y, "t.csv", keepNewest};
+        TableRequest request{format, x, y, "t.csv", keepNewest, 0};
         int code = LoadTableText(text.data(), text.size(), &request);
         if (code != 0) {
             std::fflush(stdout);
@@ -105,6 +105,8 @@ const TableCase TableCases[] = {
      "title: t.csv\nx title: x\ny title: y\nx: 1\ny: 2\n", ""},
     {"semicolons with decimal commas", CsvTable, "x;y\n1,5;2,25\n3;-0,5\n", nullptr, nullptr, 0,
      "title: t.csv\nx title: x\ny title: y\nx: 1.5 3\ny: 2.25 -0.5\n", ""},
+    {"a decimal comma in quotes", CsvTable, "x;y\n1;\"2,5\"\n2;\" 3,75 \"\n", nullptr, nullptr, 0,
+     "title: t.csv\nx title: x\ny title: y\nx: 1 2\ny: 2.5 3.75\n", ""},
     {"semicolons without a header", CsvTable, "1,5;2,5\n2,5;3\n", nullptr, nullptr, 0,
      "title: t.csv\nx title: column 1\ny title: column 2\nx: 1.5 2.5\ncolumn 2: 2.5 3\n", ""},
     {"commas stay the delimiter when they are not decimal commas", CsvTable, "a,b;c\n1,2\n", nullptr, nullptr, 0,
@@ -265,7 +267,7 @@ TEST(TableReaderLimits, ALoadClearsThePreviousDataSet) {
     ReleaseDataSet();
     const long blocks = FarHeapBlocksInUse();
     const char* text = "x,a,b\n1,2,3\n";
-    TableRequest request{CsvTable, nullptr, nullptr, "first", 0};
+    TableRequest request{CsvTable, nullptr, nullptr, "first", 0, 0};
     ASSERT_EQ(LoadTableText(text, std::strlen(text), &request), 0);
     DataSet.SeriesTable[1].Visible = 0;
     const char* second = "x,c\n5,6\n7,8\n";
@@ -285,7 +287,7 @@ TEST(TableReaderLimits, LongNamesAndTitlesAreCut) {
     std::string name(150, 'n');
     std::string text = "x," + name + "\n1,2\n";
     std::string source(150, 's');
-    TableRequest request{CsvTable, nullptr, nullptr, source.c_str(), 0};
+    TableRequest request{CsvTable, nullptr, nullptr, source.c_str(), 0, 0};
     ASSERT_EQ(LoadTableText(text.data(), text.size(), &request), 0);
     EXPECT_EQ(std::string(DataSet.PlotTitle), source.substr(0, TitleSize - 1));
     EXPECT_EQ(std::string(DataSet.YAxisTitle), name.substr(0, TitleSize - 1));
@@ -293,9 +295,31 @@ TEST(TableReaderLimits, LongNamesAndTitlesAreCut) {
     ReleaseDataSet();
 }
 
+TEST(TableReaderLimits, QuietLeavesOutTheReports) {
+    ChildOutcome child = RunInChild([] {
+        const char* text = "x,a,b,c,d,e,f,g\n1,,3,4,5,6,7,8\nz,1,1,1,1,1,1,1\n";
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 1};
+        if (LoadTableText(text, std::strlen(text), &request) != 0)
+            _exit(1);
+        ReleaseDataSet();
+    });
+    EXPECT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Errors, "");
+    ChildOutcome loud = RunInChild([] {
+        const char* text = "x,a,b,c,d,e,f,g\n1,,3,4,5,6,7,8\nz,1,1,1,1,1,1,1\n";
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 0};
+        if (LoadTableText(text, std::strlen(text), &request) != 0)
+            _exit(1);
+        ReleaseDataSet();
+    });
+    EXPECT_EQ(loud.Errors, "curview: t.csv: 1 number column left out, at most 6 are drawn: g\n"
+                           "curview: t.csv: 1 row skipped because its X is not a number\n"
+                           "curview: t.csv: 1 empty value drawn as a gap\n");
+}
+
 TEST(TableReaderFullScale, GapsAreNotMeasured) {
     const char* text = "x,a\n0,2\n1,\n2,4\n3,x\n4,3\n";
-    TableRequest request{CsvTable, nullptr, nullptr, "t", 0};
+    TableRequest request{CsvTable, nullptr, nullptr, "t", 0, 0};
     ASSERT_EQ(LoadTableText(text, std::strlen(text), &request), 0);
     EXPECT_FLOAT_EQ(ViewRange.SeriesYMin[0], 2.0f);
     EXPECT_FLOAT_EQ(ViewRange.SeriesYMax[0], 4.0f);
