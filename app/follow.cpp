@@ -364,6 +364,10 @@ void StartFollowing() {
 
 // Waits for a key while reading the followed input; false when the data set changed.
 bool AwaitKeyWhileFollowing() {
+    // Shown once for each wait: a stream that never pauses wakes the wait often, and
+    // showing the screen at every wake-up would keep the display too busy to bring keys.
+    std::fflush(stdout);
+    DisplayPresent();
     for (;;) {
         int timeout = -1;
         if (Follow.Pending) {

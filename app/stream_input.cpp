@@ -96,7 +96,7 @@ void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamT
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text) {
     size_t capacity = CapacityOf(text);
     long total = 0;
-    for (;;) {
+    while (total < StreamReadSlice) {
         pollfd ready = {descriptor, POLLIN, 0};
         if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
             return total;
@@ -107,6 +107,7 @@ long ReadStreamAvailable(int descriptor, const char* path, const char* name, Str
             return total;
         total += got;
     }
+    return total;
 }
 
 // Releases the bytes of text.

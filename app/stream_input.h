@@ -9,6 +9,7 @@
 // No table or data file the viewer can show comes near this; an endless stream stops here.
 constexpr size_t StreamByteLimit = size_t(64) << 20;
 constexpr long StreamEnded = -1;  // ReadStreamAvailable's answer at the end of its input
+constexpr long StreamReadSlice = long(1) << 20;  // bytes ReadStreamAvailable takes at most in one call
 
 // ---- Records ------------------------------------------------------------
 
@@ -24,7 +25,8 @@ struct StreamText {
 // a read error ends it as a file that cannot be opened ("Unable to open file PATH", status 2);
 // running out of memory ends it with "Out of memory" and status 3.
 void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text);
-// Appends what descriptor holds now, without waiting; returns the bytes added, or
+// Appends what descriptor holds now, without waiting, at most about StreamReadSlice bytes
+// (a stream that never pauses is read a slice at a time); returns the bytes added, or
 // StreamEnded when the input has ended and nothing more will come (what it held until
 // then has been added). The bound, read errors and memory are as above.
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);

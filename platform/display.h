@@ -18,5 +18,6 @@ void DisplayPresent();
 int DisplayReadKey();
 // Waits until a key can be read without waiting, descriptor (unless -1) has something to
 // read, or timeoutMs milliseconds have passed (-1: no limit). True when a key is ready;
-// false when the descriptor or the time woke it. Shows the screen first, as a key read does.
+// false when the descriptor or the time woke it. The screen is not shown again: the caller
+// shows it (DisplayPresent) once after it changed.
 bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs);

@@ -358,7 +358,6 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
     if (Win.Closed || Win.KeyCount > 0) return true;
     if (!Win.Opened) DisplayOpen();
     if (!Win.Opened || Win.Closed) return true;
-    DisplayPresent();
     uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + uint64_t(timeoutMs);
     int display = DisplayEventDescriptor();
     for (;;) {

@@ -7,8 +7,8 @@
 # after each step the window must show what curview-render writes for the
 # file as it stands. A table arriving on standard input in bursts is shown as
 # it comes, and beyond 16000 rows as its newest 16000. A zoomed view stays
-# where it was while rows come. ESC ends a follow at once, and so does
-# closing the window.
+# where it was while rows come. A stream that never pauses is followed
+# without end. ESC ends a follow at once, and so does closing the window.
 set -u
 curview=$1 render=$2 tool=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
@@ -150,7 +150,24 @@ if find_window "standard input" stdin; then
 fi
 exec 3>&-
 
-for log in file.err native.err stdin.err; do
+# ---- A stream that never pauses: read a slice at a time, never refused, ESC still at once ----
+rm -f flood
+mkfifo flood
+"$curview" --follow -f csv - < flood > flood.out 2> flood.err &
+pid=$!
+(echo 'n,level'; exec yes 1,2) > flood &
+feeder=$!
+if find_window "standard input" flood; then
+    sleep 3  # far more than the 64 MiB a stream read to its end may bring
+    kill -0 "$pid" 2> /dev/null || fail "flood: curview ended while the stream flowed"
+    timeout 10 xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    expect_end flood
+fi
+kill "$feeder" 2> /dev/null
+wait "$feeder" 2> /dev/null
+
+for log in file.err native.err stdin.err flood.err; do
     [ ! -s "$log" ] || fail "$log is not empty: $(head -c 300 "$log")"
 done
 [ "$failures" -eq 0 ] && echo "follow: all steps passed"
