@@ -156,8 +156,8 @@ static bool LoadFollowedText() {
     size_t size = LoadableSize();
     bool loaded = size > 0 && LoadText(Follow.Text.Bytes, size, true);
     if (!loaded) {
-        if (Follow.Format != NativeFormat && Follow.Shown.Bytes)
-            LoadText(Follow.Shown.Bytes, Follow.Shown.Size, true);
+        if (Follow.Format != NativeFormat && Follow.Shown.Bytes && LoadText(Follow.Shown.Bytes, Follow.Shown.Size, true))
+            ApplyTitleOptions();
         ViewRange = before;
         for (int16_t s = 0; s < MaxSeries; ++s)
             DataSet.SeriesTable[s].Visible = visible[s];

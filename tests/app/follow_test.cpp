@@ -214,6 +214,42 @@ TEST(Following, ANativeFileIsReadAgainWholeAndAHalfWrittenOneKeepsThePicture) {
     EXPECT_EQ(child.Errors, "");
 }
 
+TEST(Following, ATableThatCannotBeShownKeepsThePictureSilently) {
+    std::string path = FollowPath("broken.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 4));
+    static std::vector<Seen> seen;
+    static std::vector<std::string> titles;
+    seen.clear();
+    titles.clear();
+    auto keep = [] {
+        KeepLastSeen();
+        seen.push_back(Last);
+        titles.push_back(DataSet.PlotTitle);
+    };
+    // Emptied to its header (no point), then a header without the column asked for.
+    ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8, KeyF8, KeyF8},
+                                      {[&] { WriteWhole(path, "x,y\n"); },
+                                       [&, keep] {
+                                           keep();
+                                           WriteWhole(path, "x,z\n" + Rows(10, 12));
+                                       },
+                                       [&, keep] {
+                                           keep();
+                                           WriteWhole(path, "x,y\n" + Rows(20, 21));
+                                       },
+                                       [keep] { keep(); }},
+                                      [] {
+                                          return seen.size() == 3 && seen[0].Points == 5 && seen[1].Points == 5 &&
+                                                 seen[1].FirstX == 0.0f && seen[2].Points == 2 &&
+                                                 seen[2].FirstX == 20.0f && titles[0] == "Mine" && titles[1] == "Mine" &&
+                                                 titles[2] == "Mine";
+                                      },
+                                      {"--title", "Mine", "-y", "y"});
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Output, "");
+    EXPECT_EQ(child.Errors, "");
+}
+
 TEST(Following, AFirstLoadThatFailsEndsAsWithoutFollow) {
     std::string path = FollowPath("empty.csv");
     WriteWhole(path, "x,y\n");
