@@ -126,6 +126,11 @@ if find_window "standard input" stdin; then
         sleep 0.05
     done
     expect_screen stdin-02 -f csv - < rows.csv
+    before=$(cpu_ticks "$pid")
+    sleep "$idle_seconds"
+    after=$(cpu_ticks "$pid")
+    [ $((after - before)) -le "$idle_tick_limit" ] ||
+        fail "idle follow of a stream used $((after - before)) clock ticks in $idle_seconds s"
     # Zoomed in: a new row leaves the view where the user put it (the panel shows the new
     # full range); the typed bounds lie within the full range before and after the row.
     zoom="150 Enter F10 8 Enter F10 0 Enter"
