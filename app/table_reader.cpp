@@ -358,7 +358,8 @@ static bool PassLineEnd(TableCursor* cursor) {
     return false;
 }
 
-// Reads the fields of one record into fields, cursor at its first character.
+// Reads the fields of one record into fields, cursor at its first character; fields beyond
+// the most columns a table may have are passed over.
 static void ReadFields(TableCursor* cursor, std::vector<FieldSpan>* fields) {
     for (;;) {
         if (cursor->Delimiter == 0) {
@@ -375,7 +376,9 @@ static void ReadFields(TableCursor* cursor, std::vector<FieldSpan>* fields) {
                 cursor->Next = q;
         }
         bool quoted = cursor->Next < cursor->End && *cursor->Next == '"';
-        fields->push_back(quoted ? ReadQuotedField(cursor) : ReadPlainField(cursor));
+        FieldSpan field = quoted ? ReadQuotedField(cursor) : ReadPlainField(cursor);
+        if (fields->size() < static_cast<size_t>(MaxTableColumns))
+            fields->push_back(field);
         if (PassLineEnd(cursor))
             return;
         if (cursor->Delimiter != 0)

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "app/app.h"
@@ -14,6 +16,7 @@
 #include "app/table_reader.h"
 #include "platform/far_heap.h"
 #include "tests/app/data_file_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -315,6 +318,52 @@ TEST(TableReaderLimits, QuietLeavesOutTheReports) {
     EXPECT_EQ(loud.Errors, "curview: t.csv: 1 number column left out, at most 6 are drawn: g\n"
                            "curview: t.csv: 1 row skipped because its X is not a number\n"
                            "curview: t.csv: 1 empty value drawn as a gap\n");
+}
+
+TEST(TableReaderLimits, ColumnsBeyondTheThousandthAreIgnored) {
+    std::string header = "x";
+    std::string row = "1";
+    for (int c = 2; c <= 1500; ++c) {
+        header += ",c" + std::to_string(c);
+        row += "," + std::to_string(c);
+    }
+    std::string text = header + "\n" + row + "\n";
+    ChildOutcome kept = LoadTableInChild(CsvTable, text, nullptr, "c1000");
+    EXPECT_EQ(kept.ExitCode, 0);
+    EXPECT_EQ(kept.Output, "title: t.csv\nx title: x\ny title: c1000\nx: 1\nc1000: 1000\n");
+    ChildOutcome beyond = LoadTableInChild(CsvTable, text, nullptr, "c1001");
+    EXPECT_EQ(beyond.ExitCode, 1);
+    EXPECT_EQ(beyond.Errors, "curview: t.csv: no column \"c1001\"\n");
+}
+
+TEST(TableReaderExamples, LoadWithTheirReports) {
+    struct Example {
+        const char* Path;
+        uint8_t Format;
+        int16_t Points, Series;
+        const char* Errors;
+    };
+    const Example examples[] = {
+        {"examples/rainfall.csv", CsvTable, 15, 3, "curview: t.csv: 2 empty values drawn as gaps\n"},
+        {"examples/tide.txt", WhitespaceTable, 18, 2, ""},
+    };
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.Path);
+        std::ifstream in(SourcePath(example.Path), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        EXPECT_FALSE(LooksLikeNativeFile(text.data(), text.size()));
+        ChildOutcome child = RunInChild([&] {
+            TableRequest request{example.Format, nullptr, nullptr, "t.csv", 0, 0};
+            if (LoadTableText(text.data(), text.size(), &request) != 0)
+                _exit(1);
+            std::printf("%d %d\n", DataSet.PointCount, DataSet.SeriesCount);
+            ReleaseDataSet();
+        });
+        EXPECT_EQ(child.ExitCode, 0);
+        EXPECT_EQ(child.Output, std::to_string(example.Points) + " " + std::to_string(example.Series) + "\n");
+        EXPECT_EQ(child.Errors, example.Errors);
+    }
 }
 
 TEST(TableReaderFullScale, GapsAreNotMeasured) {
