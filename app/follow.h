@@ -48,7 +48,6 @@ void StartFollowing();
 bool AwaitKeyWhileFollowing();
 // Closes the followed input and releases its texts.
 void StopFollowing();
-// True when text in format would load without a message: a native header with a count of
-// 1 to 16000 and a point, or a table the table reader takes. The data set is left as it was
-// only for native text; a table is loaded on trial.
+// True when native text would load without a message: its count line, read as the loader
+// reads it, holds 1 to 16000, and a line after the header is not empty. Loads nothing.
 bool NativeTextLoads(const char* text, size_t size);
