@@ -343,9 +343,13 @@ static int DisplayEventDescriptor() {
 }
 
 // Carries out the window events already there; true when a key is then ready or the window closed.
+// NOTE: the display's events are fetched here on every call: SDL_PollEvent fetches them only once
+// per pass over its queue, and events the display library has already read from the connection
+// would then wait unseen while the poll on the connection waits for more.
 static bool TakeWaitingEvents() {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         HandleEvent(event);
         if (Win.Closed || Win.KeyCount > 0) return true;
     }

@@ -172,7 +172,11 @@ fi
 kill "$feeder" 2> /dev/null
 wait "$feeder" 2> /dev/null
 
-for log in file.err native.err stdin.err flood.err; do
+# The first load of the flood may already hold more than 16000 rows and says so; nothing else.
+if grep -v '^curview: standard input: [0-9]* oldest rows\? left out, at most 16000 points are drawn$' flood.err > flood.other; then
+    fail "flood.err holds more than the report of the oldest rows: $(head -c 300 flood.other)"
+fi
+for log in file.err native.err stdin.err; do
     [ ! -s "$log" ] || fail "$log is not empty: $(head -c 300 "$log")"
 done
 [ "$failures" -eq 0 ] && echo "follow: all steps passed"
