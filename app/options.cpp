@@ -140,7 +140,9 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             break;
         switch (code) {
         case 'h':
-            return WriteInformation(program, program == RenderProgram ? RenderUsageLine : ViewerHelpText);
+            if (program == RenderProgram)
+                return RenderHelpStatus;
+            return WriteInformation(program, ViewerHelpText);
         case 'V': {
             char version[64];
             std::snprintf(version, sizeof version, "%s %s\n", ProgramName(program), CURVIEW_VERSION);

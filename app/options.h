@@ -6,7 +6,8 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int GoOnStatus = -1;  // ParseCommandLine's answer when the program goes on
+constexpr int GoOnStatus = -1;      // ParseCommandLine's answer when the program goes on
+constexpr int RenderHelpStatus = -2;  // its answer to curview-render's -h: the renderer writes its own help
 
 // ---- Records ------------------------------------------------------------
 
@@ -37,7 +38,8 @@ extern CommandLineRecord CommandLine;
 
 // Reads the options before the file name into CommandLine. Returns GoOnStatus, or the status
 // to end with: 0 after --help or --version, 1 after a bad option (its line and the usage line
-// on standard error), 1 when help or version could not be written.
+// on standard error), 1 when help or version could not be written; RenderHelpStatus for
+// curview-render's help, which it writes itself.
 int ParseCommandLine(int argc, char* argv[], uint8_t program);
 // Writes the usage line of the program to standard error.
 void WriteUsageLine(uint8_t program);

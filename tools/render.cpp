@@ -138,6 +138,11 @@ int main(int argc, char* argv[]) {
     int wordCount = static_cast<int>(words.size());
     words.push_back(nullptr);
     int optionStatus = ParseCommandLine(wordCount, words.data(), RenderProgram);
+    if (optionStatus == RenderHelpStatus) {
+        // -h after other options: the same help as -h first.
+        fputs(UsageText, stdout);
+        return FinishStandardOutput("curview-render") ? 0 : 1;
+    }
     if (optionStatus != GoOnStatus) {
         return optionStatus;
     }

@@ -154,6 +154,10 @@ TEST(CommandLineOptions, TheRendererRefusesFollowAndNamesItself) {
     EXPECT_EQ(bad.Errors,
               "curview-render: unknown format (native, csv, tsv or table): 'xml'\n"
               "Usage: curview-render [OPTION]... DATAFILE [KEY ...] -o OUT.png\n");
+    // Its help is its own: the parser leaves it to the renderer.
+    ChildOutcome help = Parse({"curview-render", "-f", "csv", "-h", "a"}, RenderProgram);
+    EXPECT_EQ(help.ExitCode, RenderHelpStatus & 0xFF);
+    EXPECT_EQ(help.Output, "");
     ChildOutcome good = Parse({"curview-render", "-f", "csv", "-x", "2", "a", "F8"}, RenderProgram);
     EXPECT_EQ(good.ExitCode, GoOnCode);
     EXPECT_EQ(good.Output, Fields(CsvFormat, "2", "(none)", "(none)", "(none)", "(none)", 0, "a", 5));

@@ -233,3 +233,50 @@ TEST(TableRender, TableRefusalsEndWithTheirCodes) {
     EXPECT_EQ(tooMany.Status, 4);
     EXPECT_EQ(tooMany.Out, "Number of data points is greater than 16000\n");
 }
+
+TEST(RenderOptions, OptionsStandBeforeTheFileAndABadOneDrawsNothing) {
+    WriteScratch("t.csv", "x,y\n1,2\n2,3\n");
+    struct Case {
+        const char* Arguments;
+        int Status;
+        const char* ErrorStart;  // the first line on standard error, or "" for none
+    };
+    const Case cases[] = {
+        {"--follow t.csv -o out.png", 1, "curview-render: --follow is refused"},
+        {"--bogus t.csv -o out.png", 1, "curview-render: unknown option '--bogus'"},
+        {"-f json t.csv -o out.png", 1, "curview-render: unknown format"},
+        {"-o out.png -x", 1, "curview-render: option needs a value: '-x'"},
+        {"-y nope t.csv -o out.png", 1, "curview: t.csv: no column"},
+    };
+    for (const Case& c : cases) {
+        std::remove((ScratchDir() + "/out.png").c_str());
+        RunResult run = RunShell(std::string("$R ") + c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << c.Arguments;
+        EXPECT_EQ(run.Error.rfind(c.ErrorStart, 0), 0u) << c.Arguments << ": " << run.Error;
+        EXPECT_NE(run.Error.find("Usage: curview-render [OPTION]... DATAFILE [KEY ...] -o OUT.png\n"), std::string::npos)
+            << c.Arguments;
+        EXPECT_EQ(ReadFile(ScratchDir() + "/out.png"), "") << c.Arguments << ": something was drawn";
+    }
+    // -o may stand among the options; keys after the file stay keys even when they look like options.
+    int status = 0;
+    std::string plain = Render("t.csv F8", &status);
+    ASSERT_EQ(status, 0);
+    RunResult before = RunShell("$R -o out.png -f csv t.csv F8");
+    EXPECT_EQ(before.Status, 0);
+    EXPECT_TRUE(ReadFile(ScratchDir() + "/out.png") == plain);
+    RunResult typed = RunShell("$R t.csv F10 -1 Enter -f -o out.png");
+    EXPECT_EQ(typed.Status, 0) << typed.Error;
+}
+
+TEST(RenderOptions, HelpAndVersion) {
+    RunResult late = RunShell("$R -f csv -h");
+    EXPECT_EQ(late.Status, 0);
+    EXPECT_EQ(late.Out.rfind("Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n", 0), 0u);
+    EXPECT_NE(late.Out.find("--follow is"), std::string::npos);
+    RunResult version = RunShell("$R -V");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, std::string("curview-render ") + CURVIEW_TEST_VERSION + "\n");
+    RunResult full = RunShell("$R -f csv -h > /dev/full");
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_EQ(full.Error, "curview-render: write error: No space left on device\n");
+}
