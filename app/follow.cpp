@@ -366,8 +366,11 @@ void StartFollowing() {
 bool AwaitKeyWhileFollowing() {
     // Shown once for each wait: a stream that never pauses wakes the wait often, and
     // showing the screen at every wake-up would keep the display too busy to bring keys.
-    std::fflush(stdout);
-    DisplayPresent();
+    // NOTE: not while keys wait: the redraw is then put off, and so is showing the screen.
+    if (!DisplayKeyWaiting()) {
+        std::fflush(stdout);
+        DisplayPresent();
+    }
     for (;;) {
         int timeout = -1;
         if (Follow.Pending) {

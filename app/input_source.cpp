@@ -59,7 +59,7 @@ void RefuseColumnsOfNativeInput(const char* name) {
         return;
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s: -x, --index and -y choose columns of a table; this input is read as a native data file\n",
-                 ProgramName(CommandLine.Program), name);
+                 CommandLineProgramName(CommandLine.Program), name);
     WriteUsageLine(CommandLine.Program);
     EndProcess(ColumnRequestStatus);
 }

@@ -1,13 +1,12 @@
 // The command line's options, read with getopt_long up to the first argument
 // that is not an option (the file name), so that everything after the file
 // name stays the program's own. Rests on the C library's option parser and
-// standard streams.
+// the platform's checked writing of information texts.
 #include "app/options.h"
 #include <getopt.h>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include "platform/standard_streams.h"
 
 #ifndef CURVIEW_VERSION
 #define CURVIEW_VERSION "unknown"
@@ -78,26 +77,16 @@ CommandLineRecord CommandLine = {AutoFormat, nullptr, nullptr, nullptr, nullptr,
 // ---- Operations ---------------------------------------------------------
 
 // The name the program's messages begin with.
-const char* ProgramName(uint8_t program) { return program == RenderProgram ? "curview-render" : "curview"; }
+const char* CommandLineProgramName(uint8_t program) { return program == RenderProgram ? "curview-render" : "curview"; }
 
 // Writes the usage line of the program to standard error.
 void WriteUsageLine(uint8_t program) {
     std::fputs(program == RenderProgram ? RenderUsageLine : ViewerUsageLine, stderr);
 }
 
-// Flushes standard output; false, after one line on standard error, when what was written was lost.
-bool FinishStandardOutput(const char* programName) {
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return true;
-    int cause = errno;
-    std::fprintf(stderr, "%s: write error%s%s\n", programName, cause ? ": " : "", cause ? std::strerror(cause) : "");
-    return false;
-}
-
 // Writes one line naming a bad option or value, then the usage line; the status is 1.
 static int RefuseOption(uint8_t program, const char* what, const char* text) {
-    std::fprintf(stderr, "%s: %s '%s'\n", ProgramName(program), what, text);
+    std::fprintf(stderr, "%s: %s '%s'\n", CommandLineProgramName(program), what, text);
     WriteUsageLine(program);
     return 1;
 }
@@ -118,12 +107,7 @@ static void OptionText(char* out, size_t size, int shortOption, char* argv[], in
 }
 
 // Writes help or version to standard output; a lost write ends with status 1 instead of 0.
-// NOTE: a closed pipe must give that status and line too, so its signal is ignored from here on.
-static int WriteInformation(uint8_t program, const char* text) {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::fputs(text, stdout);
-    return FinishStandardOutput(ProgramName(program)) ? 0 : 1;
-}
+static int WriteInformation(uint8_t program, const char* text) { return WriteInformationText(CommandLineProgramName(program), text); }
 
 // Reads the options before the file name into CommandLine; GoOnStatus, or the status to end with.
 int ParseCommandLine(int argc, char* argv[], uint8_t program) {
@@ -145,7 +129,7 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             return WriteInformation(program, ViewerHelpText);
         case 'V': {
             char version[64];
-            std::snprintf(version, sizeof version, "%s %s\n", ProgramName(program), CURVIEW_VERSION);
+            std::snprintf(version, sizeof version, "%s %s\n", CommandLineProgramName(program), CURVIEW_VERSION);
             return WriteInformation(program, version);
         }
         case 'f': {

@@ -44,6 +44,4 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program);
 // Writes the usage line of the program to standard error.
 void WriteUsageLine(uint8_t program);
 // The name the program's messages begin with: "curview" or "curview-render".
-const char* ProgramName(uint8_t program);
-// Flushes standard output; false, after one line on standard error, when what was written was lost.
-bool FinishStandardOutput(const char* programName);
+const char* CommandLineProgramName(uint8_t program);

@@ -11,6 +11,7 @@
 #include <vector>
 #include "app/input_source.h"
 #include "app/options.h"
+#include "platform/standard_streams.h"
 #include "tests/app/data_file_fixture.h"
 
 namespace {
@@ -190,6 +191,7 @@ TEST(CommandLineOptions, HelpOrVersionThatCannotBeWrittenEndsWithStatusOne) {
     for (Target target : {FullDevice, ClosedPipe}) {
         for (const char* word : {"--help", "--version"}) {
             ChildOutcome child = RunInChild([&] {
+                PrepareStandardStreams();  // as the program's main does first
                 if (target == FullDevice) {
                     int full = open("/dev/full", O_WRONLY);
                     if (full < 0)
