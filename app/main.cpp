@@ -15,8 +15,6 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int ScanCodeFactor = 256;  // a function or cursor key is 256 times its scan code
-
 // The help text: 18 lines, each ending in a line feed; trailing spaces are part of it.
 static const char HelpText[] =
     "F1-F6 Toggles the On/Off status of each line of data. \n"
@@ -58,7 +56,7 @@ void ResetViewerState() {
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
-    while (ReadKey() != KeyEsc) {
+    while (ReadKey() != KeyEscape) {
     }
     InitSEGraphics("", 0, 0);
 }
@@ -81,27 +79,8 @@ static bool KeyDrawsOnTheScreen(int16_t key) {
     return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace;
 }
 
-// The program: start-up, the command loop and the ending; returns the status of a normal end.
-int ViewerMain(int argc, char* argv[]) {
-    int status = ParseCommandLine(argc, argv, ViewerProgram);
-    if (status > 0)
-        EndProcess(status);
-    if (status == 0)
-        return 0;
-    return RunViewer();
-}
-
-// The program after its command line has been read into CommandLine.
-int RunViewer() {
-    ClearTextScreen();
-    if (!CommandLine.FileName) {
-        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
-        EndProcess(1);
-    }
-    if (CommandLine.Follow)
-        StartFollowing();
-    else
-        LoadCommandLineInput();
+// Graphics mode, the command loop and the ending, for the data set loaded.
+static int RunCommandLoop() {
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
@@ -120,7 +99,7 @@ int RunViewer() {
             continue;
         }
         int16_t key = ReadCommandKey();
-        if (key == KeyEsc) {
+        if (key == KeyEscape) {
             // Read while keys waited, so the screen was not shown: it is drawn and shown
             // as it stood at this key, as one by one would have shown it.
             if (keyWaiting) {
@@ -146,4 +125,35 @@ int RunViewer() {
     ReleaseDataSet();
     ShutdownGraphics();
     return 0;
+}
+
+// The program: start-up, the command loop and the ending; returns the status of a normal end.
+int ViewerMain(int argc, char* argv[]) {
+    int status = ParseCommandLine(argc, argv, ViewerProgram);
+    if (status > 0)
+        EndProcess(status);
+    if (status == 0)
+        return 0;
+    return RunViewer();
+}
+
+// The program after its command line has been read into CommandLine.
+int RunViewer() {
+    ClearTextScreen();
+    if (!CommandLine.FileName) {
+        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
+        EndProcess(1);
+    }
+    if (CommandLine.Follow)
+        StartFollowing();
+    else
+        LoadCommandLineInput();
+    return RunCommandLoop();
+}
+
+// Runs the viewer on an opened data file: load, graphics mode, the command loop and the ending.
+int ViewDataFile(TextFile* file, const char* name) {
+    DisplaySetDocumentName(name);
+    LoadDataFile(file);
+    return RunCommandLoop();
 }

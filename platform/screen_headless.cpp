@@ -4,6 +4,7 @@
 // on the screens and the palette (platform/screen.h) and on libpng.
 #include "platform/display.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 #include <png.h>
@@ -13,11 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-// ---- Constants ----------------------------------------------------------
-
-constexpr int KeyEscape = 27;   // every read after the list is used up
-constexpr int ScanPairLimit = 256;  // list codes from here on are 256 x scan code
 
 // ---- Records ------------------------------------------------------------
 
@@ -77,8 +73,8 @@ int DisplayReadKey() {
         Headless.OnKeyRead();
     int key = Headless.Keys[Headless.NextKey++];
     ++Headless.KeysRead;
-    if (key >= ScanPairLimit) {
-        Headless.PendingScanCode = key >> 8;
+    if (key >= ScanCodeFactor) {
+        Headless.PendingScanCode = key / ScanCodeFactor;
         return 0;
     }
     return key;

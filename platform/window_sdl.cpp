@@ -4,6 +4,7 @@
 // characters (platform/font.h) and on SDL2.
 #include "platform/display.h"
 #include "platform/font.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 #include <SDL.h>
@@ -18,19 +19,6 @@
 
 constexpr const char* ProgramName = "curview";
 constexpr int KeyQueueSize = 64;  // codes; one event gives at most 32
-constexpr int KeyEscape = 27;
-
-// PC scan codes of the keys that read as 0 followed by the scan code.
-constexpr int ScanF1 = 0x3B;          // F1..F10 are 0x3B..0x44
-constexpr int ScanShiftF1 = 0x54;     // Shift+F1..F10 are 0x54..0x5D
-constexpr int ScanCtrlF1 = 0x5E;      // Ctrl+F1..F10 are 0x5E..0x67
-constexpr int ScanAltF1 = 0x68;       // Alt+F1..F10 are 0x68..0x71
-constexpr int ScanHome = 0x47, ScanUp = 0x48, ScanPageUp = 0x49;
-constexpr int ScanLeft = 0x4B, ScanRight = 0x4D;
-constexpr int ScanEnd = 0x4F, ScanDown = 0x50, ScanPageDown = 0x51;
-constexpr int ScanInsert = 0x52, ScanDelete = 0x53;
-constexpr int ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74;
-constexpr int ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
 
 // The window and what it holds between calls.
 struct WindowState {
@@ -83,10 +71,10 @@ static void QueueKey(int code) {
     Win.KeyCount++;
 }
 
-// Queues a key that reads as 0 and then its scan code.
-static void QueueScanKey(int scan) {
+// Queues a function or cursor key, which reads as 0 and then its scan code.
+static void QueueScanKey(int code) {
     QueueKey(0);
-    QueueKey(scan);
+    QueueKey(code / ScanCodeFactor);
 }
 
 // Takes the oldest queued key code.
@@ -120,39 +108,39 @@ static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     uint16_t mod = key.keysym.mod;
     bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
     if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        int first = alt ? ScanAltF1 : ctrl ? ScanCtrlF1 : shift ? ScanShiftF1 : ScanF1;
-        QueueScanKey(first + int(sym - SDLK_F1));
+        int first = alt ? KeyAltF1 : ctrl ? KeyCtrlF1 : shift ? KeyShiftF1 : KeyF1;
+        QueueScanKey(first + ScanCodeFactor * int(sym - SDLK_F1));
         return;
     }
     switch (sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: QueueKey(13); return;
-    case SDLK_BACKSPACE: QueueKey(8); return;
+    case SDLK_RETURN: case SDLK_KP_ENTER: QueueKey(KeyEnter); return;
+    case SDLK_BACKSPACE: QueueKey(KeyBackspace); return;
     case SDLK_ESCAPE: QueueKey(KeyEscape); return;
-    case SDLK_TAB: QueueKey(9); return;
-    case SDLK_UP: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
-    case SDLK_DOWN: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
-    case SDLK_LEFT: QueueScanKey(ctrl ? ScanCtrlLeft : ScanLeft); return;
-    case SDLK_RIGHT: QueueScanKey(ctrl ? ScanCtrlRight : ScanRight); return;
-    case SDLK_HOME: QueueScanKey(ScanHome); return;
-    case SDLK_END: QueueScanKey(ScanEnd); return;
-    case SDLK_PAGEUP: QueueScanKey(ScanPageUp); return;
-    case SDLK_PAGEDOWN: QueueScanKey(ScanPageDown); return;
-    case SDLK_INSERT: QueueScanKey(ScanInsert); return;
-    case SDLK_DELETE: QueueScanKey(ScanDelete); return;
+    case SDLK_TAB: QueueKey(KeyTab); return;
+    case SDLK_UP: QueueScanKey(ctrl ? KeyCtrlUp : KeyUp); return;
+    case SDLK_DOWN: QueueScanKey(ctrl ? KeyCtrlDown : KeyDown); return;
+    case SDLK_LEFT: QueueScanKey(ctrl ? KeyCtrlLeft : KeyLeft); return;
+    case SDLK_RIGHT: QueueScanKey(ctrl ? KeyCtrlRight : KeyRight); return;
+    case SDLK_HOME: QueueScanKey(KeyHome); return;
+    case SDLK_END: QueueScanKey(KeyEnd); return;
+    case SDLK_PAGEUP: QueueScanKey(KeyPageUp); return;
+    case SDLK_PAGEDOWN: QueueScanKey(KeyPageDown); return;
+    case SDLK_INSERT: QueueScanKey(KeyInsert); return;
+    case SDLK_DELETE: QueueScanKey(KeyDelete); return;
     default: break;
     }
     if (TextInputFollows()) return;
     switch (sym) {
-    case SDLK_KP_8: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
-    case SDLK_KP_2: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
-    case SDLK_KP_4: QueueScanKey(ctrl ? ScanCtrlLeft : ScanLeft); return;
-    case SDLK_KP_6: QueueScanKey(ctrl ? ScanCtrlRight : ScanRight); return;
-    case SDLK_KP_7: QueueScanKey(ScanHome); return;
-    case SDLK_KP_1: QueueScanKey(ScanEnd); return;
-    case SDLK_KP_9: QueueScanKey(ScanPageUp); return;
-    case SDLK_KP_3: QueueScanKey(ScanPageDown); return;
-    case SDLK_KP_0: QueueScanKey(ScanInsert); return;
-    case SDLK_KP_PERIOD: QueueScanKey(ScanDelete); return;
+    case SDLK_KP_8: QueueScanKey(ctrl ? KeyCtrlUp : KeyUp); return;
+    case SDLK_KP_2: QueueScanKey(ctrl ? KeyCtrlDown : KeyDown); return;
+    case SDLK_KP_4: QueueScanKey(ctrl ? KeyCtrlLeft : KeyLeft); return;
+    case SDLK_KP_6: QueueScanKey(ctrl ? KeyCtrlRight : KeyRight); return;
+    case SDLK_KP_7: QueueScanKey(KeyHome); return;
+    case SDLK_KP_1: QueueScanKey(KeyEnd); return;
+    case SDLK_KP_9: QueueScanKey(KeyPageUp); return;
+    case SDLK_KP_3: QueueScanKey(KeyPageDown); return;
+    case SDLK_KP_0: QueueScanKey(KeyInsert); return;
+    case SDLK_KP_PERIOD: QueueScanKey(KeyDelete); return;
     default: return;
     }
 }
