@@ -84,8 +84,9 @@ extern ViewerStateRecord ViewerState;  // the start values until a key changes t
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]);
-// Runs the viewer on an opened data file: load, graphics mode, the command loop and the ending;
-// name titles the window. Returns the status of a normal end; a file the loader refuses ends the process.
+// The program after its command line has been read (ParseCommandLine, app/options.h).
+int RunViewer();
+// Runs the viewer on an opened data file titled name; returns the status of a normal end.
 int ViewDataFile(TextFile* file, const char* name);
 // Leaves graphics mode, writes the help text, waits for ESC and enters graphics mode again.
 void ShowHelpScreen();

@@ -138,6 +138,8 @@ void ReleaseDataSet() {
     EndProcess(code);
 }
 
+// NOTE: the native message on standard output, whatever the input's format: a table, a stream
+// or a followed file that cannot be opened or read is reported as a data file always was.
 void ReportOpenFailure(const char* path) {
     // The name is written as text, never read as a format.
     WriteText("Unable to open file ");

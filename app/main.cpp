@@ -1,15 +1,17 @@
 // The viewer's program entry and command loop: start-up with its messages
 // and exit codes, the loop of redraw, key and command (the redraw put off
 // while keys wait), the help screen in text mode, and the ending. Rests on
-// the data file reader, the screen and command keys of the viewer, the
-// graphics start-up and shutdown, and the platform's console, display and
-// process ending.
+// the data file reader, the screen and command keys of the viewer, the input
+// the command line names (and its following), the graphics start-up and
+// shutdown, and the platform's console, display and process ending.
 #include "app/app.h"
+#include "app/follow.h"
+#include "app/input_source.h"
+#include "app/options.h"
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -75,22 +77,8 @@ static bool KeyDrawsOnTheScreen(int16_t key) {
     return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace;
 }
 
-int ViewerMain(int argc, char* argv[]) {
-    ClearTextScreen();
-    if (argc < 2 || !argv[1]) {
-        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
-        EndProcess(UsageStatus);
-    }
-    const char* path = argv[1];
-    TextFile file;
-    if (!OpenTextFile(&file, path))
-        ReportOpenFailure(path);
-    return ViewDataFile(&file, path);
-}
-
-int ViewDataFile(TextFile* file, const char* name) {
-    DisplaySetDocumentName(name);
-    LoadDataFile(file);
+// Graphics mode, the command loop and the ending, for the data set loaded.
+static int RunCommandLoop() {
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
@@ -102,6 +90,11 @@ int ViewDataFile(TextFile* file, const char* name) {
         if (redrawDue && !keyWaiting) {
             RedrawScreen();
             redrawDue = false;
+        }
+        // With --follow the wait for a key also takes new rows; the screen is then drawn again.
+        if (CommandLine.Follow && !AwaitKeyWhileFollowing()) {
+            redrawDue = true;
+            continue;
         }
         int16_t key = ReadCommandKey();
         if (key == KeyEscape) {
@@ -125,7 +118,38 @@ int ViewDataFile(TextFile* file, const char* name) {
             redrawDue = true;
     }
 
+    if (CommandLine.Follow)
+        StopFollowing();
     ReleaseDataSet();
     ShutdownGraphics();
     return NormalEndStatus;
+}
+
+int ViewerMain(int argc, char* argv[]) {
+    int status = ParseCommandLine(argc, argv, ViewerProgram);
+    if (status > 0)
+        EndProcess(status);
+    if (status == 0)
+        return NormalEndStatus;
+    return RunViewer();
+}
+
+int RunViewer() {
+    ClearTextScreen();
+    if (!CommandLine.FileName) {
+        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
+        EndProcess(UsageStatus);
+    }
+    if (CommandLine.Follow)
+        StartFollowing();
+    else
+        LoadCommandLineInput();
+    return RunCommandLoop();
+}
+
+// A file the loader refuses ends the process.
+int ViewDataFile(TextFile* file, const char* name) {
+    DisplaySetDocumentName(name);
+    LoadDataFile(file);
+    return RunCommandLoop();
 }

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -76,6 +78,16 @@ int DisplayReadKey() {
         return 0;
     }
     return key;
+}
+
+// A key of the list (or the ESC after it) is always there; input waiting on descriptor
+// comes first, so that what a test has written is read before the next key.
+bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
+    (void)timeoutMs;
+    if (descriptor < 0)
+        return true;
+    pollfd ready = {descriptor, POLLIN, 0};
+    return poll(&ready, 1, 0) <= 0;
 }
 
 // Replaces the key list; reading starts again at its first key.

@@ -8,7 +8,10 @@
 #include "platform/screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -315,5 +318,73 @@ int DisplayReadKey() {
         HandleEvent(event);
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
+    }
+}
+
+// ---- Waiting for a key together with other input ----------------------
+
+constexpr int FallbackWaitSlice = 100;  // ms between looks at the descriptor where the display's own is unknown
+
+// The descriptor the display's events arrive on (the X11 connection), -1 when it cannot be told.
+static int DisplayEventDescriptor() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!Win.Window || !SDL_GetWindowWMInfo(Win.Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+// Carries out the window events already there; true when a key is then ready or the window closed.
+// NOTE: the display's events are fetched here on every call: SDL_PollEvent fetches them only once
+// per pass over its queue, and events the display library has already read from the connection
+// would then wait unseen while the poll on the connection waits for more.
+static bool TakeWaitingEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        HandleEvent(event);
+        if (Win.Closed || Win.KeyCount > 0) return true;
+    }
+    return false;
+}
+
+// Waits for a key, for descriptor to have input, or for timeoutMs; true when a key is ready.
+// The wait is one poll on the display's connection and the descriptor: no time passes in a loop.
+bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
+    if (Win.Closed || Win.KeyCount > 0) return true;
+    if (!Win.Opened) DisplayOpen();
+    if (!Win.Opened || Win.Closed) return true;
+    uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + uint64_t(timeoutMs);
+    int display = DisplayEventDescriptor();
+    for (;;) {
+        if (TakeWaitingEvents()) return true;
+        int remaining = -1;
+        if (timeoutMs >= 0) {
+            uint64_t now = SDL_GetTicks64();
+            if (now >= deadline) return false;
+            remaining = int(deadline - now);
+        }
+        if (display < 0) {
+            // Without the display's descriptor: SDL's own wait, in slices, with a look at the input between.
+            int slice = remaining < 0 || remaining > FallbackWaitSlice ? FallbackWaitSlice : remaining;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, slice)) {
+                HandleEvent(event);
+                if (Win.Closed || Win.KeyCount > 0) return true;
+            }
+            pollfd input = {descriptor, POLLIN, 0};
+            if (descriptor >= 0 && poll(&input, 1, 0) > 0) return false;
+            continue;
+        }
+        pollfd waits[2] = {{display, POLLIN, 0}, {descriptor, POLLIN, 0}};
+        int count = descriptor >= 0 ? 2 : 1;
+        int ready = poll(waits, nfds_t(count), remaining);
+        if (ready < 0 && errno != EINTR) return true;
+        if (count == 2 && waits[1].revents) return false;
+        if (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            // The display has gone away: the window counts as closed.
+            CloseWindow();
+            return true;
+        }
     }
 }

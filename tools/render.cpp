@@ -1,9 +1,11 @@
 // curview-render: the viewer run on the headless screen with keys from the
 // command line, writing the screen it shows at the end as a PNG. Rests on the
-// viewer (app/app.h), the headless screen (platform/headless.h), the screens
-// it draws into (platform/screen.h), the standard streams made safe
+// viewer (app/app.h) and its command line's options (app/options.h), the
+// headless screen (platform/headless.h), the screens it draws into
+// (platform/screen.h), the standard streams made safe
 // (platform/standard_streams.h), the exit statuses (platform/process.h) and
 // the PNG file's replacement (tools/png_output.h).
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 #include <strings.h>
 #include "app/app.h"
+#include "app/options.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/process.h"
@@ -37,6 +40,10 @@ constexpr const char* UsageTail =
     "An Esc that ends the program writes the screen as it stood at that Esc;\n"
     "the keys after it are not pressed. The help screen, when it is up, is\n"
     "written as the text screen it shows.\n"
+    "\n"
+    "Options before DATAFILE are those of curview (see curview --help): -f FORMAT,\n"
+    "-x COLUMN, --index, -y COLUMNS, --title, --xlabel, --ylabel; --follow is\n"
+    "refused, as there is no window to follow a file in.\n"
     "\n"
     "-o OUT.png may come anywhere; --help anywhere prints this text.\n"
     "OUT.png is replaced only by a complete picture; it must be a regular file\n"
@@ -113,9 +120,9 @@ int main(int argc, char* argv[]) {
             return WriteInformationText(ProgramName, UsageText().c_str());
         }
     }
+    // -o and its path may stand anywhere; the other words are the options, the file and the keys.
     const char* outputPath = nullptr;
-    char* dataFile = nullptr;
-    std::vector<int> keys;
+    std::vector<char*> words = {argv[0]};
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "-o") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -125,11 +132,23 @@ int main(int argc, char* argv[]) {
                 return UsageProblem("-o given more than once");
             }
             outputPath = argv[++i];
-        } else if (dataFile == nullptr) {
-            dataFile = argv[i];
         } else {
-            AddWordKeys(argv[i], keys);
+            words.push_back(argv[i]);
         }
+    }
+    int wordCount = static_cast<int>(words.size());
+    words.push_back(nullptr);
+    int optionStatus = ParseCommandLine(wordCount, words.data(), RenderProgram);
+    if (optionStatus == RenderHelpStatus) {
+        // -h after other options: the same help as -h first.
+        return WriteInformationText(ProgramName, UsageText().c_str());
+    }
+    if (optionStatus != GoOnStatus) {
+        return optionStatus;
+    }
+    std::vector<int> keys;
+    for (int i = CommandLine.FileIndex + 1; i < wordCount; i++) {
+        AddWordKeys(words[static_cast<size_t>(i)], keys);
     }
     if (outputPath == nullptr) {
         return UsageProblem("no output path: give -o OUT.png");
@@ -143,8 +162,7 @@ int main(int argc, char* argv[]) {
     HeadlessSetKeys(keys);
     HeadlessSetOnPresent(SnapshotAtPresent);
     HeadlessSetOnKeysUsedUp(StopSnapshots);
-    char* viewerArgs[3] = {argv[0], dataFile, nullptr};
-    int status = ViewerMain(dataFile != nullptr ? 2 : 1, viewerArgs);
+    int status = RunViewer();
     fflush(stdout);
 
     if (!SnapshotTaken) {

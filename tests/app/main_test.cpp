@@ -84,13 +84,20 @@ TEST(ViewerMain, AFileThatCannotBeOpenedIsNamedAsText) {
     const std::string missing = std::string(CURVIEW_BINARY_DIR) + "/no such file.dat";
     mkdir((std::string(CURVIEW_BINARY_DIR) + "/main_test_directory.dat").c_str(), 0755);
     for (const std::string& path : {missing, std::string("%s%n%x%%.dat"), std::string(""),
-                                    std::string(CURVIEW_BINARY_DIR) + "/main_test_directory.dat",
-                                    std::string("/dev/null")}) {
+                                    std::string(CURVIEW_BINARY_DIR) + "/main_test_directory.dat"}) {
         ChildOutcome child = RunProgram({"curview", path});
         EXPECT_EQ(child.ExitCode, 2) << path;
         EXPECT_EQ(child.Output, "Unable to open file " + path + "\n");
         EXPECT_EQ(child.Errors, "");
     }
+}
+
+TEST(ViewerMain, ADeviceIsReadAsAStream) {
+    // /dev/null reads as an empty stream: a native file without a count line.
+    ChildOutcome child = RunProgram({"curview", "/dev/null"});
+    EXPECT_EQ(child.ExitCode, 4);
+    EXPECT_EQ(child.Output, "Number of data points is 0\n");
+    EXPECT_EQ(child.Errors, "");
 }
 
 TEST(ViewerMain, CountErrorsEndWithCodeFour) {
