@@ -31,14 +31,14 @@ void DrawHorizontalAxis(float step, int16_t side) {
     window.TickStepX = step;
     if (!IsWalkableStep(step, cx)) return;
 
-    float t = (plot.Y2 - plot.Y1) * XTickLengthFactor;
+    float t = float(WorldExtent(plot.Y1, plot.Y2) * XTickLengthFactor);
     if (side == 1) t = -t;
 
     float x = cx + step;
     float previous = cx;
     for (int32_t n = 0; n < MaxPassPositions && x != previous && xMax >= x; ++n) {
         MoveToWorld(x, cy);
-        LineToWorld(x, cy - t);
+        LineToWorld(x, WorldSum(cy, -t));
         previous = x;
         x = x + step;
     }
@@ -47,7 +47,7 @@ void DrawHorizontalAxis(float step, int16_t side) {
     previous = cx;
     for (int32_t n = 0; n < MaxPassPositions && x != previous && xMin <= x; ++n) {
         MoveToWorld(x, cy);
-        LineToWorld(x, cy - t);
+        LineToWorld(x, WorldSum(cy, -t));
         previous = x;
         x = x - step;
     }
@@ -69,14 +69,14 @@ void DrawVerticalAxis(float step, int16_t side) {
     window.TickStepY = step;
     if (!IsWalkableStep(step, cy)) return;
 
-    float t = (plot.X2 - plot.X1) * YTickLengthFactor;
+    float t = float(WorldExtent(plot.X1, plot.X2) * YTickLengthFactor);
     if (side == 1) t = -t;
 
     float y = cy + step;
     float previous = cy;
     for (int32_t n = 0; n < MaxPassPositions && y != previous && yMax >= y; ++n) {
         MoveToWorld(cx, y);
-        LineToWorld(cx - t, y);
+        LineToWorld(WorldSum(cx, -t), y);
         previous = y;
         y = y + step;
     }
@@ -85,7 +85,7 @@ void DrawVerticalAxis(float step, int16_t side) {
     previous = cy;
     for (int32_t n = 0; n < MaxPassPositions && y != previous && yMin <= y; ++n) {
         MoveToWorld(cx, y);
-        LineToWorld(cx - t, y);
+        LineToWorld(WorldSum(cx, -t), y);
         previous = y;
         y = y - step;
     }

@@ -77,15 +77,15 @@ void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
     char text[LabelTextSize];
     FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
 
-    float d = plot.Y2 - plot.Y1;
+    double d = WorldExtent(plot.Y1, plot.Y2);
     if (side == 0) d = -d;
-    const float o = d * XLabelFactor;
+    const float o = float(d * XLabelFactor);
 
     if (side != 2) {
         MoveToWorld(x, y);
-        LineToWorld(x, y + o);
+        LineToWorld(x, WorldSum(y, o));
     }
-    MoveToWorld(x, y + o);
+    MoveToWorld(x, WorldSum(y, o));
     outtext(text);
 }
 
@@ -139,19 +139,19 @@ void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
     char text[LabelTextSize];
     FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
 
-    float d = plot.X2 - plot.X1;
+    double d = WorldExtent(plot.X1, plot.X2);
     if (side == 0) d = -d;
-    float o = d * YLabelTickFactor;
+    float o = float(d * YLabelTickFactor);
 
     if (side != 2) {
         MoveToWorld(x, y);
-        LineToWorld(x + o, y);
+        LineToWorld(WorldSum(x, o), y);
         if (std::fabs(d) > XExtentThreshold)
-            o = d * YLabelTickFactor;
+            o = float(d * YLabelTickFactor);
         else
-            o = d * YLabelWideFactor;
+            o = float(d * YLabelWideFactor);
     }
-    MoveToWorld(x + o, y);
+    MoveToWorld(WorldSum(x, o), y);
     outtext(text);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/device.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -63,30 +64,61 @@ void SetDeviceViewport(int16_t left, int16_t top, int16_t right, int16_t bottom)
     CurrentMapping.ViewportWidth = int16_t(right - left);
 }
 
+// Pixels per world unit for a viewport extent of pixels over span world units. The span is the
+// single-precision difference of the edges, below 1e-16 (or not a number) the smallest span,
+// positive; a finite span beyond the float range is kept in double and the scale rounded once.
+static float ScaleOfSpan(int16_t pixels, double span) {
+    if (std::isfinite(span) && std::fabs(span) > FLT_MAX)
+        return float(pixels / span);
+    float stored = float(span);
+    if (!(std::fabs(double(stored)) >= SmallestWorldSpan))
+        stored = float(SmallestWorldSpan);
+    return pixels / stored;
+}
+
 // Maps the world rectangle x1, y1 (left, bottom) to x2, y2 (right, top) onto the device viewport.
 // A span below 1e-16, or one that is not a number, counts as the smallest span, positive.
 void SetMapping(float x1, float y1, float x2, float y2) {
     CurrentMapping.OriginX = x1;
     CurrentMapping.OriginY = y1;
-    float spanY = y2 - y1;
-    if (!(std::fabs(double(spanY)) >= SmallestWorldSpan))
-        spanY = float(SmallestWorldSpan);
-    float spanX = x2 - x1;
-    if (!(std::fabs(double(spanX)) >= SmallestWorldSpan))
-        spanX = float(SmallestWorldSpan);
-    CurrentMapping.ScaleX = CurrentMapping.ViewportWidth / spanX;
-    CurrentMapping.ScaleY = CurrentMapping.ViewportHeight / spanY;
+    CurrentMapping.ScaleY = ScaleOfSpan(CurrentMapping.ViewportHeight, WorldExtent(y1, y2));
+    CurrentMapping.ScaleX = ScaleOfSpan(CurrentMapping.ViewportWidth, WorldExtent(x1, x2));
+}
+
+// Maps edges that may lie beyond the float range. Spans of two float edges come out as
+// SetMapping's: a double difference of two floats rounds to their single-precision difference.
+void SetWideMapping(double x1, double y1, double x2, double y2) {
+    CurrentMapping.OriginX = x1;
+    CurrentMapping.OriginY = y1;
+    CurrentMapping.ScaleY = ScaleOfSpan(CurrentMapping.ViewportHeight, y2 - y1);
+    CurrentMapping.ScaleX = ScaleOfSpan(CurrentMapping.ViewportWidth, x2 - x1);
+}
+
+// The single-precision sum, or the double one where two finite terms overflow the float range.
+double WorldSum(float a, float b) {
+    const float sum = a + b;
+    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))
+        return double(a) + double(b);
+    return sum;
+}
+
+// The single-precision difference, or the double one where two finite ends overflow the float range.
+double WorldExtent(float low, float high) {
+    const float extent = high - low;
+    if (std::isinf(extent) && std::isfinite(low) && std::isfinite(high))
+        return double(high) - double(low);
+    return extent;
 }
 
 // The pixel distance of world x from the viewport's left edge, unrounded, clamped to +-11000.
 float MapWorldX(float x) {
-    const float distance = StoredDistance((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
+    const float distance = StoredDistance((double(x) - CurrentMapping.OriginX) * double(CurrentMapping.ScaleX));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
 }
 
 // The pixel distance of world y from the viewport's bottom edge, unrounded, clamped to +-11000.
 float MapWorldY(float y) {
-    const float distance = StoredDistance((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
+    const float distance = StoredDistance((double(y) - CurrentMapping.OriginY) * double(CurrentMapping.ScaleY));
     return ClampToMappingRange(distance, -MappingClamp, MappingClamp);
 }
 
@@ -129,23 +161,22 @@ static inline int16_t PixelOfDistance(double distance) {
 }
 
 // The device column of world x: RoundToPixel(MapWorldX(x)).
-static inline int16_t PixelColumn(float x) {
-    return PixelOfDistance((double(x) - double(CurrentMapping.OriginX)) * double(CurrentMapping.ScaleX));
+static inline int16_t PixelColumn(double x) {
+    return PixelOfDistance((x - CurrentMapping.OriginX) * double(CurrentMapping.ScaleX));
 }
 
 // The device row of world y: ViewportHeight - RoundToPixel(MapWorldY(y)), the upward
 // distance turned into a downward row after rounding.
-static inline int16_t PixelRow(float y) {
-    const int16_t upwards =
-        PixelOfDistance((double(y) - double(CurrentMapping.OriginY)) * double(CurrentMapping.ScaleY));
+static inline int16_t PixelRow(double y) {
+    const int16_t upwards = PixelOfDistance((y - CurrentMapping.OriginY) * double(CurrentMapping.ScaleY));
     return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
 }
 
 // Moves the device's current position to the world point x, y.
-void MoveToWorld(float x, float y) { moveto(PixelColumn(x), PixelRow(y)); }
+void MoveToWorld(double x, double y) { moveto(PixelColumn(x), PixelRow(y)); }
 
 // Draws a line from the device's current position to the world point x, y.
-void LineToWorld(float x, float y) { lineto(PixelColumn(x), PixelRow(y)); }
+void LineToWorld(double x, double y) { lineto(PixelColumn(x), PixelRow(y)); }
 
 // Moves to the first world point and draws lines through the others; one point only moves.
 // The points are mapped a run at a time and each run drawn by one device call.
