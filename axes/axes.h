@@ -3,11 +3,34 @@
 #pragma once
 #include <cstdint>
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr int LabelTextSize = 32;  // bytes of a label buffer, terminating zero included
 constexpr int32_t MaxPassPositions = 10000;  // positions one tick, label or grid pass visits at most
 
+// ---- Records ------------------------------------------------------------
+
+// One pass of tick, label or grid positions, from the axis crossing one step at a time.
+struct PassWalk {
+    float Position;   // world units, the position handed out last (before the first: the first one)
+    float Previous;   // world units, the position before it
+    float Step;       // world units, the distance between positions, positive
+    float Limit;      // world units, the bound the positions may reach, inclusive
+    int32_t Count;    // positions handed out, 0
+    uint8_t Upward;   // 1 when the positions grow towards Limit, 0 when they shrink
+    uint8_t Ended;    // 1 once the pass has ended, 0
+};
+
+// ---- Operations ---------------------------------------------------------
+
 // Whether a pass can walk from crossing by step: a positive, finite step and a finite crossing.
 bool IsWalkableStep(float step, float crossing);
+// Starts a pass from crossing by step towards limit, upward or downward; its first position is one
+// step from the crossing, or with fromCrossing the crossing itself. A pass that cannot walk is ended.
+PassWalk StartPass(float crossing, float step, float limit, bool upward, bool fromCrossing = false);
+// Moves the pass to its next position and answers whether the pass is still on: not past its limit,
+// moved by the step, and fewer than MaxPassPositions positions handed out. Once false, always false.
+bool NextPassPosition(PassWalk* walk);
 
 void DrawHorizontalAxis(float step, int16_t side);
 void DrawVerticalAxis(float step, int16_t side);
