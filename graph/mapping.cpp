@@ -38,15 +38,6 @@ static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
 
 // ---- Operations ---------------------------------------------------------
 
-// A pixel distance as a 16-bit pixel coordinate, held to the range it can take.
-static int16_t HoldToPixelRange(int32_t value) {
-    if (value < INT16_MIN)
-        return INT16_MIN;
-    if (value > INT16_MAX)
-        return INT16_MAX;
-    return int16_t(value);
-}
-
 // A mapped distance rounded to single precision. One beyond the float range is held
 // at twice the clamp, which the clamp then takes to its limit as it would an infinity.
 static inline float StoredDistance(double distance) {
@@ -169,7 +160,7 @@ static inline int16_t PixelColumn(double x) {
 // distance turned into a downward row after rounding.
 static inline int16_t PixelRow(double y) {
     const int16_t upwards = PixelOfDistance((y - CurrentMapping.OriginY) * double(CurrentMapping.ScaleY));
-    return HoldToPixelRange(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
+    return SaturateToPixel(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
 }
 
 // Moves the device's current position to the world point x, y.
@@ -199,7 +190,7 @@ void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
 // The pixel step of an outline offset: RoundToPixel of dx, and of dy turned downwards.
 static inline void RoundOutlineStep(float dx, float dy, int16_t* stepX, int16_t* stepY) {
     *stepX = RoundToPixel(dx);
-    *stepY = HoldToPixelRange(-int32_t(RoundToPixel(dy)));
+    *stepY = SaturateToPixel(-int32_t(RoundToPixel(dy)));
 }
 
 // True when the kept outline holds exactly these offsets, so that its rounded steps are theirs.

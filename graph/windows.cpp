@@ -38,22 +38,28 @@ void SetWindowViewport(float left, float top, float right, float bottom, int16_t
                            RoundToPixel(bottomPixels), index);
 }
 
+// The plot area inside a viewport with the given margins, fractions of its width and height.
+// Each margin is the fraction times the width or height, rounded to single precision and then to a pixel.
+static PixelRect PlotAreaOf(const PixelRect& viewport, float left, float top, float right, float bottom) {
+    const int16_t width = int16_t(viewport.Right - viewport.Left);
+    const int16_t height = int16_t(viewport.Bottom - viewport.Top);
+    const float leftMargin = width * left;
+    const float topMargin = height * top;
+    const float rightMargin = width * right;
+    const float bottomMargin = height * bottom;
+    return PixelRect{int16_t(viewport.Left + RoundToPixel(leftMargin)), int16_t(viewport.Top + RoundToPixel(topMargin)),
+                     int16_t(viewport.Right - RoundToPixel(rightMargin)),
+                     int16_t(viewport.Bottom - RoundToPixel(bottomMargin))};
+}
+
 // Places a window by absolute pixels, makes it current and resets its world scale to 0..1000.
 // While the default layouts are being defined the device viewport is left alone.
 void SetWindowPixelViewport(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t index) {
     CurrentWindowIndex = index;
     PlotWindow& window = WindowTable[index];
     window.Viewport = PixelRect{left, top, right, bottom};
-
-    const int16_t width = int16_t(right - left);
-    const int16_t height = int16_t(bottom - top);
-    const float leftMargin = width * window.Margins[0];
-    const float bottomMargin = height * window.Margins[1];
-    const float rightMargin = width * window.Margins[2];
-    const float topMargin = height * window.Margins[3];
-    window.PlotArea = PixelRect{int16_t(left + RoundToPixel(leftMargin)), int16_t(top + RoundToPixel(topMargin)),
-                                int16_t(right - RoundToPixel(rightMargin)),
-                                int16_t(bottom - RoundToPixel(bottomMargin))};
+    window.PlotArea = PlotAreaOf(window.Viewport, window.Margins[0], window.Margins[3], window.Margins[2],
+                                 window.Margins[1]);
 
     WidenScaleToWindow(DefaultWorldLow, DefaultWorldLow, DefaultWorldHigh, DefaultWorldHigh);
     if (!GraphicsState.DefiningLayouts)
@@ -64,17 +70,7 @@ void SetWindowPixelViewport(int16_t left, int16_t top, int16_t right, int16_t bo
 // the world rectangles and the device stay as they are.
 void SetPlotAreaMargins(int16_t index, float left, float top, float right, float bottom) {
     PlotWindow& window = WindowTable[index];
-    const PixelRect viewport = window.Viewport;
-    const int16_t width = int16_t(viewport.Right - viewport.Left);
-    const int16_t height = int16_t(viewport.Bottom - viewport.Top);
-    const float leftMargin = width * left;
-    const float topMargin = height * top;
-    const float rightMargin = width * right;
-    const float bottomMargin = height * bottom;
-    window.PlotArea = PixelRect{int16_t(viewport.Left + RoundToPixel(leftMargin)),
-                                int16_t(viewport.Top + RoundToPixel(topMargin)),
-                                int16_t(viewport.Right - RoundToPixel(rightMargin)),
-                                int16_t(viewport.Bottom - RoundToPixel(bottomMargin))};
+    window.PlotArea = PlotAreaOf(window.Viewport, left, top, right, bottom);
     window.Margins[0] = left;
     window.Margins[1] = bottom;
     window.Margins[2] = right;

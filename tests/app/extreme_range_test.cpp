@@ -113,7 +113,8 @@ void ExpectTickRuns(const std::vector<int>& runs, double origin, double stride, 
     for (int run : runs) {
         const double k = (run - origin) / stride;
         const int nearest = int(std::lround(k));
-        const bool onTick = nearest >= 0 && nearest <= TicksPerAxis && std::fabs(run - (origin + nearest * stride)) <= 1.0;
+        const bool onTick =
+            nearest >= 0 && nearest <= TicksPerAxis && std::fabs(run - (origin + nearest * stride)) <= 1.0;
         EXPECT_TRUE(onTick) << axis << " tick run at " << run;
         if (onTick) found[nearest] = true;
     }
