@@ -66,13 +66,14 @@ struct DeviceStateRecord {
 
 extern DeviceStateRecord DeviceState;
 
-// The value nearest to v that a 16-bit pixel coordinate holds. Kept inline: it stands on
-// every point of a curve and every step of an outline.
-inline int16_t SaturateToPixel(int64_t v) {
-    if (v > INT16_MAX)
-        return INT16_MAX;
+// The value nearest to the integer v that a 16-bit pixel coordinate holds. Kept inline and
+// in v's own width: it stands on every point of a curve and every step of an outline.
+template <typename Integer>
+inline int16_t SaturateToPixel(Integer v) {
     if (v < INT16_MIN)
         return INT16_MIN;
+    if (v > INT16_MAX)
+        return INT16_MAX;
     return int16_t(v);
 }
 
