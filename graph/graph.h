@@ -2,6 +2,7 @@
 // world mapping and the drawing primitives in world coordinates. Rests on
 // the graphics device (platform/device.h) and the far heap.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 // ---- Records ------------------------------------------------------------
@@ -114,9 +115,20 @@ void SetMapping(float x1, float y1, float x2, float y2);
 void SetWideMapping(double x1, double y1, double x2, double y2);
 // a + b rounded to single precision, as world positions are stored; a sum of two finite
 // terms beyond the float range is kept in double instead of becoming infinite.
-double WorldSum(float a, float b);
+// Kept inline, as WorldExtent: every mapping and every label takes them.
+inline double WorldSum(float a, float b) {
+    const float sum = a + b;
+    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))
+        return double(a) + double(b);
+    return sum;
+}
 // high - low in the same way, so the extent between any two finite floats is finite.
-double WorldExtent(float low, float high);
+inline double WorldExtent(float low, float high) {
+    const float extent = high - low;
+    if (std::isinf(extent) && std::isfinite(low) && std::isfinite(high))
+        return double(high) - double(low);
+    return extent;
+}
 float MapWorldX(float x);
 float MapWorldY(float y);
 float ClampToMappingRange(float value, float low, float high);

@@ -67,13 +67,23 @@ static float ScaleOfSpan(int16_t pixels, double span) {
     return pixels / stored;
 }
 
+// ScaleOfSpan of the edges low and high: the float difference, in double only where it overflows.
+static inline float ScaleOfEdges(int16_t pixels, float low, float high) {
+    float span = high - low;
+    if (std::isinf(span))
+        return ScaleOfSpan(pixels, WorldExtent(low, high));
+    if (!(std::fabs(double(span)) >= SmallestWorldSpan))
+        span = float(SmallestWorldSpan);
+    return pixels / span;
+}
+
 // Maps the world rectangle x1, y1 (left, bottom) to x2, y2 (right, top) onto the device viewport.
 // A span below 1e-16, or one that is not a number, counts as the smallest span, positive.
 void SetMapping(float x1, float y1, float x2, float y2) {
     CurrentMapping.OriginX = x1;
     CurrentMapping.OriginY = y1;
-    CurrentMapping.ScaleY = ScaleOfSpan(CurrentMapping.ViewportHeight, WorldExtent(y1, y2));
-    CurrentMapping.ScaleX = ScaleOfSpan(CurrentMapping.ViewportWidth, WorldExtent(x1, x2));
+    CurrentMapping.ScaleY = ScaleOfEdges(CurrentMapping.ViewportHeight, y1, y2);
+    CurrentMapping.ScaleX = ScaleOfEdges(CurrentMapping.ViewportWidth, x1, x2);
 }
 
 // Maps edges that may lie beyond the float range. Spans of two float edges come out as
@@ -83,22 +93,6 @@ void SetWideMapping(double x1, double y1, double x2, double y2) {
     CurrentMapping.OriginY = y1;
     CurrentMapping.ScaleY = ScaleOfSpan(CurrentMapping.ViewportHeight, y2 - y1);
     CurrentMapping.ScaleX = ScaleOfSpan(CurrentMapping.ViewportWidth, x2 - x1);
-}
-
-// The single-precision sum, or the double one where two finite terms overflow the float range.
-double WorldSum(float a, float b) {
-    const float sum = a + b;
-    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))
-        return double(a) + double(b);
-    return sum;
-}
-
-// The single-precision difference, or the double one where two finite ends overflow the float range.
-double WorldExtent(float low, float high) {
-    const float extent = high - low;
-    if (std::isinf(extent) && std::isfinite(low) && std::isfinite(high))
-        return double(high) - double(low);
-    return extent;
 }
 
 // The pixel distance of world x from the viewport's left edge, unrounded, clamped to +-11000.

@@ -40,7 +40,7 @@ void SetWindowViewport(float left, float top, float right, float bottom, int16_t
 
 // The plot area inside a viewport with the given margins, fractions of its width and height.
 // Each margin is the fraction times the width or height, rounded to single precision and then to a pixel.
-static PixelRect PlotAreaOf(const PixelRect& viewport, float left, float top, float right, float bottom) {
+static inline PixelRect PlotAreaOf(const PixelRect& viewport, float left, float top, float right, float bottom) {
     const int16_t width = int16_t(viewport.Right - viewport.Left);
     const int16_t height = int16_t(viewport.Bottom - viewport.Top);
     const float leftMargin = width * left;
