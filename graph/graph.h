@@ -2,6 +2,7 @@
 // world mapping and the drawing primitives in world coordinates. Rests on
 // the graphics device (platform/device.h) and the far heap.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 // ---- Records ------------------------------------------------------------
@@ -46,9 +47,12 @@ struct GraphicsStateRecord {
 };
 
 // The mapping of world coordinates onto the device viewport that the drawing primitives use.
+// The origins hold single-precision values, except on an axis whose window edges lie beyond the
+// float range (a plot area as wide as the float range, widened by its margins): there they hold
+// the edge in double, so that every finite world position maps to its pixel.
 struct CurrentMappingRecord {
-    float OriginX;           // world X at pixel column 0 of the device viewport, 0
-    float OriginY;           // world Y at the viewport's bottom row, 0
+    double OriginX;          // world X at pixel column 0 of the device viewport, 0
+    double OriginY;          // world Y at the viewport's bottom row, 0
     float ScaleX;            // pixel columns per world unit, 0
     float ScaleY;            // pixel rows per world unit, counted upwards, 0
     int16_t ViewportWidth;   // right - left of the device viewport, pixels, 0
@@ -137,6 +141,24 @@ void ApplyPlotAreaViewport(int16_t index);
 void SetDeviceViewport(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Maps the world rectangle x1, y1 (left, bottom) to x2, y2 (right, top) onto the device viewport.
 void SetMapping(float x1, float y1, float x2, float y2);
+// SetMapping for window edges that may lie beyond the float range, in double.
+void SetWideMapping(double x1, double y1, double x2, double y2);
+// a + b rounded to single precision, as world positions are stored; a sum of two finite
+// terms beyond the float range is kept in double instead of becoming infinite.
+// Kept inline, as WorldExtent: every mapping and every label takes them.
+inline double WorldSum(float a, float b) {
+    const float sum = a + b;
+    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))
+        return double(a) + double(b);
+    return sum;
+}
+// high - low in the same way, so the extent between any two finite floats is finite.
+inline double WorldExtent(float low, float high) {
+    const float extent = high - low;
+    if (std::isinf(extent) && std::isfinite(low) && std::isfinite(high))
+        return double(high) - double(low);
+    return extent;
+}
 // The pixel distance of world x from the viewport's left edge, unrounded, clamped to +-11000.
 float MapWorldX(float x);
 // The pixel distance of world y from the viewport's bottom edge, unrounded, clamped to +-11000.
@@ -145,10 +167,10 @@ float MapWorldY(float y);
 float ClampToMappingRange(float value, float low, float high);
 // The greatest whole pixel not above value + 0.49999, so exact halves go down on both sides of zero.
 int16_t RoundToPixel(float value);
-// Moves the device's current position to the world point x, y.
-void MoveToWorld(float x, float y);
+// Moves the device's current position to the world point x, y, a position as WorldSum gives it.
+void MoveToWorld(double x, double y);
 // Draws a line from the device's current position to the world point x, y.
-void LineToWorld(float x, float y);
+void LineToWorld(double x, double y);
 // Moves to the first world point and draws lines through the others; one point only moves.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count);
 // Moves by the first pixel offset and draws lines by the others, each from the end of the last.

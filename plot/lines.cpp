@@ -9,8 +9,12 @@
 #include "graph/graph.h"
 #include "platform/device.h"
 
+// ---- State --------------------------------------------------------------
+
 // 1 between EnterPlotArea and its LeavePlotArea: the save area is in use, 0
 static int InsidePlotArea = 0;
+
+// ---- Operations ---------------------------------------------------------
 
 // The colour is restored; the line style is left solid with the thickness found.
 void PlotLines(const float* x, const float* y, int16_t n, int16_t colour, int16_t lineStyle) {
