@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/screen_layout.h"
 #include "graph/graph.h"
 #include "tests/graph/graph_fixture.h"
 
@@ -59,11 +60,18 @@ TEST_F(WideRangeTest, SpanBeyondTheFloatRangeGivesAFiniteScale) {
     EXPECT_NEAR(MapWorldY(0.0f), 479.0f, 1e-3f);
 }
 
+// Places window 1 as the viewer places its plot window and makes it current.
+static void PlaceViewerPlotWindow() {
+    const LayoutEdges& plot = PlotWindowViewport;
+    const LayoutEdges& margins = PlotWindowMargins;
+    SetWindowViewport(plot.Left, plot.Top, plot.Right, plot.Bottom, PlotWindowIndex);
+    SetPlotAreaMargins(PlotWindowIndex, margins.Left, margins.Top, margins.Right, margins.Bottom);
+    SelectWindow(PlotWindowIndex);
+}
+
 TEST_F(WideRangeTest, WindowEdgesBeyondTheFloatRangeMapThePlotAreaOntoItsPixels) {
     // The plot window of the viewer: its plot area from (96, 43) to (607, 388).
-    SetWindowViewport(0.0001f, 0.0001f, 0.9999f, 0.9f, 1);
-    SetPlotAreaMargins(1, 0.15f, 0.10f, 0.05f, 0.10f);
-    SelectWindow(1);
+    PlaceViewerPlotWindow();
     struct Case {
         float X1, Y1, X2, Y2;
     };
@@ -87,9 +95,7 @@ TEST_F(WideRangeTest, WindowEdgesBeyondTheFloatRangeMapThePlotAreaOntoItsPixels)
 }
 
 TEST_F(WideRangeTest, OrdinaryWindowMappingIsTheStoredEdges) {
-    SetWindowViewport(0.0001f, 0.0001f, 0.9999f, 0.9f, 1);
-    SetPlotAreaMargins(1, 0.15f, 0.10f, 0.05f, 0.10f);
-    SelectWindow(1);
+    PlaceViewerPlotWindow();
     SetPlotScale(0.0f, 1.8f, 9.9f, 4.2f);
     LoadWindowMapping();
     const WorldRect& world = WindowTable[1].WindowWorld;
