@@ -5,6 +5,7 @@
 #include "graph/graph.h"
 
 #include "platform/device.h"
+#include "platform/outline_stamp.h"
 
 #include <cmath>
 #include <cstdint>
@@ -202,7 +203,7 @@ void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
         if (!IsKeptOutline(dx, dy, count))
             KeepOutline(dx, dy, count);
         moverel(KeptOutline.StepsX[0], KeptOutline.StepsY[0]);
-        polylinerel(KeptOutline.StepsX + 1, KeptOutline.StepsY + 1, count - 1);
+        StampRelativeOutline(KeptOutline.StepsX + 1, KeptOutline.StepsY + 1, count - 1);
         return;
     }
     int16_t stepX = 0, stepY = 0;

@@ -1,0 +1,135 @@
+// Short relative outlines written from kept pixels: the first time an outline
+// lies wholly inside the clip it is drawn by the device over a marked box, the
+// pixels it set are kept as offsets from its start, and from then on each one
+// that lies wholly inside the clip in the same style and thickness is those
+// offsets written in the current colour. Rests on the graphics device
+// (platform/device.h) and the graphics screen (platform/screen.h).
+#include "platform/outline_stamp.h"
+
+#include "platform/device.h"
+#include "platform/screen.h"
+
+#include <cstring>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr uint8_t UnsetMark = 0xFF;  // no colour the device writes: colours count 0..15
+
+// ---- Records ------------------------------------------------------------
+
+// The outline kept, its box and the pixels the device sets for it.
+struct OutlineStampRecord {
+    int Count;                            // offsets kept, 0 none
+    int16_t Dx[StampOffsetsMax];          // pixel offsets as given, Y downwards
+    int16_t Dy[StampOffsetsMax];
+    uint16_t Pattern;                     // line pattern they were drawn with, 0
+    int16_t Thickness;                    // NORM_WIDTH or THICK_WIDTH, 0
+    bool Fits;                            // the box spans at most StampSpanMax each way, false
+    int BoxLeft, BoxTop;                  // pixels from the start, every pixel a line may set, 0, 0
+    int BoxRight, BoxBottom;              // the same box's bottom-right corner, edges included, 0, 0
+    int EndX, EndY;                       // pixels from the start to where the last offset leads, 0, 0
+    int PixelCount;                       // pixels kept, -1 while not yet drawn, -1
+    int32_t Pixels[StampSpanMax * StampSpanMax];  // each as y * ScreenWidth + x from the start
+};
+
+// ---- State --------------------------------------------------------------
+
+static OutlineStampRecord Stamp = {0, {}, {}, 0, 0, false, 0, 0, 0, 0, 0, 0, -1, {}};
+static uint8_t SavedBox[StampSpanMax * StampSpanMax];  // the screen under the box while it is drawn marked
+
+// ---- Operations ---------------------------------------------------------
+
+// True when the stamp holds exactly these offsets in the device's style and thickness now.
+static bool IsStampOf(const int16_t* dxs, const int16_t* dys, int count) {
+    if (count != Stamp.Count || DeviceState.LinePattern != Stamp.Pattern || DeviceState.Thickness != Stamp.Thickness)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (dxs[i] != Stamp.Dx[i] || dys[i] != Stamp.Dy[i])
+            return false;
+    return true;
+}
+
+// Keeps the offsets, the style and thickness and the box of the outline, its pixels still to be drawn.
+// A thick line sets pixels one beside its ends, so its box is one pixel wider all round.
+static void KeepStampOf(const int16_t* dxs, const int16_t* dys, int count) {
+    Stamp.Count = count;
+    Stamp.Pattern = DeviceState.LinePattern;
+    Stamp.Thickness = DeviceState.Thickness;
+    int x = 0, y = 0, left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        Stamp.Dx[i] = dxs[i];
+        Stamp.Dy[i] = dys[i];
+        x += dxs[i];
+        y += dys[i];
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+    }
+    const int margin = Stamp.Thickness == THICK_WIDTH ? 1 : 0;
+    Stamp.BoxLeft = left - margin;
+    Stamp.BoxTop = top - margin;
+    Stamp.BoxRight = right + margin;
+    Stamp.BoxBottom = bottom + margin;
+    Stamp.EndX = x;
+    Stamp.EndY = y;
+    Stamp.Fits = Stamp.BoxRight - Stamp.BoxLeft < StampSpanMax && Stamp.BoxBottom - Stamp.BoxTop < StampSpanMax;
+    Stamp.PixelCount = -1;
+}
+
+// Draws the outline from the absolute start by the device over its box marked unset,
+// keeps the pixels it set and puts back the screen under the rest of the box.
+static void DrawAndKeepPixels(const int16_t* dxs, const int16_t* dys, int count, int startX, int startY) {
+    const int width = Stamp.BoxRight - Stamp.BoxLeft + 1, height = Stamp.BoxBottom - Stamp.BoxTop + 1;
+    const int left = startX + Stamp.BoxLeft, top = startY + Stamp.BoxTop;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(&SavedBox[row * width], &Graphics.Pixels[top + row][left], size_t(width));
+        std::memset(&Graphics.Pixels[top + row][left], UnsetMark, size_t(width));
+    }
+    polylinerel(dxs, dys, count);
+    int kept = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            uint8_t& pixel = Graphics.Pixels[top + row][left + column];
+            if (pixel != UnsetMark)
+                Stamp.Pixels[kept++] = (Stamp.BoxTop + row) * ScreenWidth + Stamp.BoxLeft + column;
+            else
+                pixel = SavedBox[row * width + column];
+        }
+    }
+    Stamp.PixelCount = kept;
+}
+
+void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count) {
+    if (count < 1 || count > StampOffsetsMax) {
+        polylinerel(dxs, dys, count);
+        return;
+    }
+    if (!IsStampOf(dxs, dys, count))
+        KeepStampOf(dxs, dys, count);
+    const int startX = DeviceState.ViewLeft + DeviceState.CurrentX, startY = DeviceState.ViewTop + DeviceState.CurrentY;
+    // Wholly inside the clip, every line is drawn whole and no position reaches the 16-bit edge,
+    // so the outline sets the same pixels relative to its start wherever it lies.
+    const bool inside = Stamp.Fits && startX + Stamp.BoxLeft >= DeviceState.ClipLeft &&
+                        startX + Stamp.BoxRight <= DeviceState.ClipRight &&
+                        startY + Stamp.BoxTop >= DeviceState.ClipTop && startY + Stamp.BoxBottom <= DeviceState.ClipBottom;
+    if (!inside) {
+        polylinerel(dxs, dys, count);
+        return;
+    }
+    if (Stamp.PixelCount < 0) {
+        DrawAndKeepPixels(dxs, dys, count, startX, startY);
+        return;
+    }
+    uint8_t* start = &Graphics.Pixels[startY][startX];
+    const uint8_t colour = DeviceState.Colour;
+    for (int i = 0; i < Stamp.PixelCount; ++i)
+        start[Stamp.Pixels[i]] = colour;
+    DeviceState.CurrentX = int16_t(DeviceState.CurrentX + Stamp.EndX);
+    DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
+}
+
+void ForgetOutlineStamp() {
+    Stamp.Count = 0;
+    Stamp.PixelCount = -1;
+}
