@@ -115,3 +115,5 @@ void MoveToWorld(float x, float y);
 void LineToWorld(float x, float y);
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count);
 void DrawRelativeOutline(const float* dx, const float* dy, int16_t count);
+void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const float* dx, const float* dy,
+                              int16_t count);

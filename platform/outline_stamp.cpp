@@ -36,6 +36,8 @@ struct OutlineStampRecord {
 
 static OutlineStampRecord Stamp = {0, {}, {}, 0, 0, false, 0, 0, 0, 0, 0, 0, -1, {}};
 static uint8_t SavedBox[StampSpanMax * StampSpanMax];  // the screen under the box while it is drawn marked
+// One bit for each pixel of the screen: a start that the outline was written from in this call.
+static uint64_t StartsWritten[ScreenWidth * ScreenHeight / 64];
 
 // ---- Operations ---------------------------------------------------------
 
@@ -100,6 +102,35 @@ static void DrawAndKeepPixels(const int16_t* dxs, const int16_t* dys, int count,
     Stamp.PixelCount = kept;
 }
 
+// True when the kept outline, its box lying at the absolute start, is wholly inside the clip.
+// Then every line is drawn whole and no position reaches the 16-bit edge, so the outline
+// sets the same pixels relative to its start wherever it lies.
+static inline bool StampInsideClip(int startX, int startY) {
+    return Stamp.Fits && startX + Stamp.BoxLeft >= DeviceState.ClipLeft && startX + Stamp.BoxRight <= DeviceState.ClipRight &&
+           startY + Stamp.BoxTop >= DeviceState.ClipTop && startY + Stamp.BoxBottom <= DeviceState.ClipBottom;
+}
+
+// Writes the kept pixels from the absolute start in the current colour and moves to the outline's end.
+static inline void WriteStamp(int startX, int startY) {
+    uint8_t* start = &Graphics.Pixels[startY][startX];
+    const uint8_t colour = DeviceState.Colour;
+    for (int i = 0; i < Stamp.PixelCount; ++i)
+        start[Stamp.Pixels[i]] = colour;
+    DeviceState.CurrentX = int16_t(DeviceState.CurrentX + Stamp.EndX);
+    DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
+}
+
+// Draws the kept outline from the current position: from its pixels when it lies inside the clip.
+static inline void DrawKeptOutline(const int16_t* dxs, const int16_t* dys, int count) {
+    const int startX = DeviceState.ViewLeft + DeviceState.CurrentX, startY = DeviceState.ViewTop + DeviceState.CurrentY;
+    if (!StampInsideClip(startX, startY))
+        polylinerel(dxs, dys, count);
+    else if (Stamp.PixelCount < 0)
+        DrawAndKeepPixels(dxs, dys, count, startX, startY);
+    else
+        WriteStamp(startX, startY);
+}
+
 void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count) {
     if (count < 1 || count > StampOffsetsMax) {
         polylinerel(dxs, dys, count);
@@ -107,26 +138,41 @@ void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count) {
     }
     if (!IsStampOf(dxs, dys, count))
         KeepStampOf(dxs, dys, count);
-    const int startX = DeviceState.ViewLeft + DeviceState.CurrentX, startY = DeviceState.ViewTop + DeviceState.CurrentY;
-    // Wholly inside the clip, every line is drawn whole and no position reaches the 16-bit edge,
-    // so the outline sets the same pixels relative to its start wherever it lies.
-    const bool inside = Stamp.Fits && startX + Stamp.BoxLeft >= DeviceState.ClipLeft &&
-                        startX + Stamp.BoxRight <= DeviceState.ClipRight &&
-                        startY + Stamp.BoxTop >= DeviceState.ClipTop && startY + Stamp.BoxBottom <= DeviceState.ClipBottom;
-    if (!inside) {
-        polylinerel(dxs, dys, count);
+    DrawKeptOutline(dxs, dys, count);
+}
+
+void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int starts, const int16_t* dxs,
+                           const int16_t* dys, int count) {
+    if (count < 1 || count > StampOffsetsMax) {
+        for (int i = 0; i < starts; ++i) {
+            moveto(startXs[i], startYs[i]);
+            polylinerel(dxs, dys, count);
+        }
         return;
     }
-    if (Stamp.PixelCount < 0) {
-        DrawAndKeepPixels(dxs, dys, count, startX, startY);
-        return;
+    if (!IsStampOf(dxs, dys, count))
+        KeepStampOf(dxs, dys, count);
+    // NOTE: the same pixels in the same colour as an outline written before in this call change
+    // nothing, so a start inside the clip that was written already only moves to its end.
+    std::memset(StartsWritten, 0, sizeof StartsWritten);
+    for (int i = 0; i < starts; ++i) {
+        DeviceState.CurrentX = startXs[i];
+        DeviceState.CurrentY = startYs[i];
+        const int startX = DeviceState.ViewLeft + startXs[i], startY = DeviceState.ViewTop + startYs[i];
+        if (Stamp.PixelCount < 0 || !StampInsideClip(startX, startY)) {
+            DrawKeptOutline(dxs, dys, count);
+            continue;
+        }
+        const int index = startY * ScreenWidth + startX;
+        const uint64_t bit = uint64_t(1) << (index & 63);
+        if (!(StartsWritten[index >> 6] & bit)) {
+            StartsWritten[index >> 6] |= bit;
+            WriteStamp(startX, startY);
+            continue;
+        }
+        DeviceState.CurrentX = int16_t(DeviceState.CurrentX + Stamp.EndX);
+        DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
     }
-    uint8_t* start = &Graphics.Pixels[startY][startX];
-    const uint8_t colour = DeviceState.Colour;
-    for (int i = 0; i < Stamp.PixelCount; ++i)
-        start[Stamp.Pixels[i]] = colour;
-    DeviceState.CurrentX = int16_t(DeviceState.CurrentX + Stamp.EndX);
-    DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
 }
 
 void ForgetOutlineStamp() {

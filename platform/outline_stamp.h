@@ -17,5 +17,10 @@ constexpr int StampSpanMax = 64;     // pixels, the widest and highest outline k
 // style and thickness, lying wholly inside the clip, is written from its kept pixels.
 void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count);
 
+// Draws the outline from each start in turn, as moveto to the start and polylinerel by the
+// offsets do for each, and ends where the last one leads; starts in viewport pixels.
+void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int starts, const int16_t* dxs,
+                           const int16_t* dys, int count);
+
 // Forgets the kept outline, so that the next one is drawn by the device and kept afresh.
 void ForgetOutlineStamp();
