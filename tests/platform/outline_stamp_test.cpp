@@ -125,6 +125,52 @@ TEST_F(OutlineStampTest, ChangesOfOutlineAndStyleDrawAsPolylinerel) {
     EXPECT_EQ(end, expectedEnd);
 }
 
+// Starts given all at once, repeating, crossing the clip and at the 16-bit edge, draw as a
+// moveto to each and polylinerel there, and end where the last one ends; so does an outline
+// too long to keep, and no start at all leaves the position.
+TEST_F(OutlineStampTest, StartsGivenAtOnceDrawAsAMoveAndPolylinerelAtEach) {
+    std::mt19937 random(1984);
+    for (const StampCase& c : StampCases) {
+        auto starts = Starts(random, c);
+        std::vector<std::pair<int16_t, int16_t>> repeated;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            repeated.push_back(starts[i]);
+            if (i % 3 == 0)
+                repeated.push_back(starts[i]);
+            if (i % 5 == 0)
+                repeated.push_back(starts[i / 2]);
+        }
+        std::vector<int16_t> xs, ys;
+        for (const auto& start : repeated) {
+            xs.push_back(start.first);
+            ys.push_back(start.second);
+        }
+        for (int16_t colour : {int16_t(0), int16_t(9)}) {
+            auto prepare = [&]() {
+                BlankScreen();
+                setviewport(c.Left, c.Top, c.Right, c.Bottom, 1);
+                setlinestyle(c.Style, 0, c.Thickness);
+                setcolor(colour);
+                moveto(3, 4);
+            };
+            for (int starts : {int(xs.size()), 1, 0}) {
+                prepare();
+                for (int i = 0; i < starts; ++i) {
+                    moveto(xs[size_t(i)], ys[size_t(i)]);
+                    polylinerel(c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
+                }
+                const ScreenCopy expected = CopyScreen();
+                const int16_t expectedX = getx(), expectedY = gety();
+                prepare();
+                StampRelativeOutlines(xs.data(), ys.data(), starts, c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
+                ASSERT_EQ(ScreenDifferences(expected), "") << c.Name << ", " << starts << " starts";
+                EXPECT_EQ(getx(), expectedX) << c.Name;
+                EXPECT_EQ(gety(), expectedY) << c.Name;
+            }
+        }
+    }
+}
+
 // Pixels under the box that the outline does not set keep their colours when it is kept.
 TEST_F(OutlineStampTest, KeepingAnOutlineLeavesTheScreenAroundIt) {
     for (int y = 0; y < ScreenHeight; ++y)
