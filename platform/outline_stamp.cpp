@@ -152,26 +152,37 @@ void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int s
     }
     if (!IsStampOf(dxs, dys, count))
         KeepStampOf(dxs, dys, count);
+    // The absolute starts whose box lies wholly inside the clip, as StampInsideClip takes them.
+    const int lowX = DeviceState.ClipLeft - Stamp.BoxLeft, highX = DeviceState.ClipRight - Stamp.BoxRight;
+    const int lowY = DeviceState.ClipTop - Stamp.BoxTop, highY = DeviceState.ClipBottom - Stamp.BoxBottom;
+    const int viewLeft = DeviceState.ViewLeft, viewTop = DeviceState.ViewTop;
+    const uint8_t colour = DeviceState.Colour;
+    bool lastWritten = false;  // the last start was written from the kept pixels, or passed over
     // NOTE: the same pixels in the same colour as an outline written before in this call change
-    // nothing, so a start inside the clip that was written already only moves to its end.
+    // nothing, so a start inside the clip that was written already is passed over.
     std::memset(StartsWritten, 0, sizeof StartsWritten);
     for (int i = 0; i < starts; ++i) {
-        DeviceState.CurrentX = startXs[i];
-        DeviceState.CurrentY = startYs[i];
-        const int startX = DeviceState.ViewLeft + startXs[i], startY = DeviceState.ViewTop + startYs[i];
-        if (Stamp.PixelCount < 0 || !StampInsideClip(startX, startY)) {
+        const int startX = viewLeft + startXs[i], startY = viewTop + startYs[i];
+        lastWritten = Stamp.Fits && Stamp.PixelCount >= 0 && startX >= lowX && startX <= highX && startY >= lowY &&
+                      startY <= highY;
+        if (!lastWritten) {
+            moveto(startXs[i], startYs[i]);
             DrawKeptOutline(dxs, dys, count);
             continue;
         }
         const int index = startY * ScreenWidth + startX;
         const uint64_t bit = uint64_t(1) << (index & 63);
-        if (!(StartsWritten[index >> 6] & bit)) {
-            StartsWritten[index >> 6] |= bit;
-            WriteStamp(startX, startY);
+        if (StartsWritten[index >> 6] & bit)
             continue;
-        }
-        DeviceState.CurrentX = int16_t(DeviceState.CurrentX + Stamp.EndX);
-        DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
+        StartsWritten[index >> 6] |= bit;
+        uint8_t* start = &Graphics.Pixels[startY][startX];
+        const int32_t* pixels = Stamp.Pixels;
+        for (int k = 0, kept = Stamp.PixelCount; k < kept; ++k)
+            start[pixels[k]] = colour;
+    }
+    if (lastWritten) {
+        DeviceState.CurrentX = int16_t(startXs[starts - 1] + Stamp.EndX);
+        DeviceState.CurrentY = int16_t(startYs[starts - 1] + Stamp.EndY);
     }
 }
 
