@@ -20,8 +20,8 @@ constexpr uint8_t UnsetMark = 0xFF;  // no colour the device writes: colours cou
 // The outline kept, its box and the pixels the device sets for it.
 struct OutlineStampRecord {
     int Count;                            // offsets kept, 0 none
-    int16_t Dx[StampOffsetsMax];          // pixel offsets as given, Y downwards
-    int16_t Dy[StampOffsetsMax];
+    int16_t Dx[StampOffsetsMax];          // pixel offsets as given, Y downwards, all 0
+    int16_t Dy[StampOffsetsMax];          // all 0
     uint16_t Pattern;                     // line pattern they were drawn with, 0
     int16_t Thickness;                    // NORM_WIDTH or THICK_WIDTH, 0
     bool Fits;                            // the box spans at most StampSpanMax each way, false
@@ -29,15 +29,15 @@ struct OutlineStampRecord {
     int BoxRight, BoxBottom;              // the same box's bottom-right corner, edges included, 0, 0
     int EndX, EndY;                       // pixels from the start to where the last offset leads, 0, 0
     int PixelCount;                       // pixels kept, -1 while not yet drawn, -1
-    int32_t Pixels[StampSpanMax * StampSpanMax];  // each as y * ScreenWidth + x from the start
+    int32_t Pixels[StampSpanMax * StampSpanMax];  // each as y * ScreenWidth + x pixels from the start, all 0
 };
 
 // ---- State --------------------------------------------------------------
 
 static OutlineStampRecord Stamp = {0, {}, {}, 0, 0, false, 0, 0, 0, 0, 0, 0, -1, {}};
-static uint8_t SavedBox[StampSpanMax * StampSpanMax];  // the screen under the box while it is drawn marked
+static uint8_t SavedBox[StampSpanMax * StampSpanMax];  // the screen under the box while it is drawn marked, all 0
 // One bit for each pixel of the screen: a start that the outline was written from in this call.
-static uint64_t StartsWritten[ScreenWidth * ScreenHeight / 64];
+static uint64_t StartsWritten[ScreenWidth * ScreenHeight / 64];  // bit y * ScreenWidth + x, all 0
 
 // ---- Operations ---------------------------------------------------------
 

@@ -22,5 +22,5 @@ void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count);
 void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int starts, const int16_t* dxs,
                            const int16_t* dys, int count);
 
-// Forgets the kept outline, so that the next one is drawn by the device and kept afresh.
+// Tests: forgets the kept outline, so that the next one is drawn by the device and kept afresh.
 void ForgetOutlineStamp();
