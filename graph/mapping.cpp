@@ -254,8 +254,8 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
     // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
     std::vector<int16_t> columns(size_t(n > 0 ? n : 0)), rows(columns.size());
     for (int16_t i = 0; i < n; ++i) {
-        columns[size_t(i)] = HoldToPixelRange(int32_t(PixelColumn(xs[i])) + firstX);
-        rows[size_t(i)] = HoldToPixelRange(int32_t(PixelRow(ys[i])) + firstY);
+        columns[size_t(i)] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+        rows[size_t(i)] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
     }
     StampRelativeOutlines(columns.data(), rows.data(), int(columns.size()), KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);
