@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process timing of curview-render against gnuplot's png terminal, which
-# draws every point. Part 1: the largest native file (six series of 16000
+# draws every point. First the largest native file (six series of 16000
 # points, examples/make_worst_case.sh), curview-render without keys against
 # gnuplot's lines and curview-render F7 F8 (lines, symbols and the grid)
-# against gnuplot's linespoints with the grid, interleaved in rounds. Part 2: a
+# against gnuplot's linespoints with the grid, interleaved in rounds. Then a
 # table of 10 million rows (X increasing, six series) as CSV, gnuplot drawing
 # every row with lines, a few runs one after the other; curview-render runs
 # on the same table too when BIG_RENDER_OPTIONS says how it reads it.
 # Usage: bench/render_vs_gnuplot.sh [BUILD_DIR]   (default: build)
-#   ROUNDS (default 5), RUNS (default 5) for part 1; BIG_ROWS (default 10000000)
-#   and BIG_RUNS (default 3) for part 2; BIG_ROWS=0 leaves part 2 out.
+#   ROUNDS (default 5), RUNS (default 5) for the native file; BIG_ROWS (default 10000000)
+#   and BIG_RUNS (default 3) for the table; BIG_ROWS=0 leaves the table out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -72,7 +72,7 @@ median() {
 }
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $(gnuplot --version)"
-echo "part 1:  six series of 16000 points, hyperfine, $rounds rounds of $runs runs each"
+echo "native:  six series of 16000 points, hyperfine, $rounds rounds of $runs runs each"
 printf '%-20s %12s %12s\n' program "wall ms" "cpu ms"
 for name in "${names[@]}"; do
   printf '%-20s %12.2f %12.2f\n' "$name" "$(median "$name" 2 samples.txt)" "$(median "$name" 3 samples.txt)"
@@ -113,8 +113,11 @@ for ((i = 0; i < ${#bigNames[@]}; i++)); do
   arguments+=(-n "${bigNames[i]}" "${bigCommands[i]}")
 done
 hyperfine -N -w 0 -r "$bigRuns" --export-json big.json "${arguments[@]}" >/dev/null 2>&1
-echo "part 2:  table of $bigRows rows ($(wc -c < big.csv) bytes), $bigRuns runs each"
+echo "table:   table of $bigRows rows ($(wc -c < big.csv) bytes), $bigRuns runs each"
 jq -r '.results[] | "\(.command) median \(.median * 1000 | floor) ms, cpu \((.user + .system) * 1000 | floor) ms"' big.json
 if [[ ${#bigNames[@]} -eq 1 ]]; then
   echo "(curview-render not run on the table: set BIG_RENDER_OPTIONS to the options that read it)"
+else
+  jq -r '(.results | map({(.command): .median}) | add) as $m
+         | "gnuplot / curview-render on the table: \($m["gnuplot-big-lines"] / $m["render-big"] * 10 | round / 10)x"' big.json
 fi
