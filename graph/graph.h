@@ -175,3 +175,6 @@ void LineToWorld(double x, double y);
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count);
 // Moves by the first pixel offset and draws lines by the others, each from the end of the last.
 void DrawRelativeOutline(const float* dx, const float* dy, int16_t count);
+// Draws the outline dx, dy at each world point in turn, as MoveToWorld and DrawRelativeOutline would.
+void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const float* dx, const float* dy,
+                              int16_t count);
