@@ -1,0 +1,55 @@
+// Arrays of any length from the C heap, counted in bytes in use, with a test
+// hook that refuses a chosen request. Rests on the C heap.
+#include "app/big_arrays.h"
+#include <cstdlib>
+
+// ---- State --------------------------------------------------------------
+
+static long RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
+static long RequestsMade = 0;          // requests so far, 0
+static size_t BytesInUse = 0;          // bytes handed out and not released, 0
+
+// ---- Operations ---------------------------------------------------------
+
+// True when this request is the one a test asked to refuse.
+static bool RefuseThisRequest() {
+    ++RequestsMade;
+    return RequestsUntilFailure > 0 && --RequestsUntilFailure == 0;
+}
+
+// A block of bytes, not cleared, or null when bytes is 0, the request is refused or the heap is out of room.
+void* BigAlloc(size_t bytes) {
+    if (RefuseThisRequest() || bytes == 0)
+        return nullptr;
+    void* block = std::malloc(bytes);
+    if (block)
+        BytesInUse += bytes;
+    return block;
+}
+
+// The block grown or shrunk to bytes, its contents kept; null when it cannot be had, the old block untouched.
+void* BigRealloc(void* block, size_t oldBytes, size_t bytes) {
+    if (!block)
+        return BigAlloc(bytes);
+    if (RefuseThisRequest() || bytes == 0)
+        return nullptr;
+    void* moved = std::realloc(block, bytes);
+    if (moved)
+        BytesInUse = BytesInUse - oldBytes + bytes;
+    return moved;
+}
+
+// Releases a block of BigAlloc of the given size; null is ignored.
+void BigFree(void* block, size_t bytes) {
+    if (!block)
+        return;
+    BytesInUse -= bytes;
+    std::free(block);
+}
+
+// Tests: the nth request from now (1 = the next) is refused; 0 refuses none.
+void BigHeapFailRequest(long nth) { RequestsUntilFailure = nth; }
+
+long BigHeapRequests() { return RequestsMade; }
+
+size_t BigHeapBytesInUse() { return BytesInUse; }

@@ -1,0 +1,114 @@
+// Line and symbol plots of a series of any length: runs between gaps cut into
+// pieces the ordinary plots take, and the reduced points found under the plot
+// area's own mapping. Rests on the curves (plot/plot.h), the line reduction
+// and the min/max pyramid.
+#include "app/long_series_plot.h"
+#include "app/line_reduction.h"
+#include "plot/plot.h"
+
+// ---- State --------------------------------------------------------------
+
+// The reduced points of the last plot, kept so that a redraw allocates nothing.
+static ReducedPoints Reduced = {nullptr, nullptr, nullptr, 0, 0};
+
+// ---- Operations ---------------------------------------------------------
+
+static bool IsNaN(float value) { return value != value; }
+
+// PlotLines of one run without gaps, in pieces of at most PlotPieceMax points, each starting
+// where the last one ended, so that together they draw the run's polyline.
+static void PlotLineRun(const float* x, const float* y, size_t length, int16_t colour, int16_t lineStyle) {
+    size_t start = 0;
+    for (;;) {
+        const size_t n = length - start < PlotPieceMax ? length - start : PlotPieceMax;
+        PlotLines(x + start, y + start, int16_t(n), colour, lineStyle);
+        if (start + n >= length)
+            return;
+        start += n - 1;
+    }
+}
+
+// PlotSymbols of one run without gaps, in pieces of at most PlotPieceMax points.
+static void PlotSymbolRun(const float* x, const float* y, size_t length, int16_t colour, int16_t symbolKind) {
+    for (size_t start = 0; start < length; start += PlotPieceMax) {
+        const size_t n = length - start < PlotPieceMax ? length - start : PlotPieceMax;
+        PlotSymbols(x + start, y + start, int16_t(n), colour, symbolKind);
+    }
+}
+
+// The end of the run of values that starts at from: the first gap at or after it, or count.
+static size_t EndOfRun(const float* y, size_t from, size_t count) {
+    while (from < count && !IsNaN(y[from]))
+        ++from;
+    return from;
+}
+
+// Draws every point: PlotLines of each run between the gaps, in pieces that share their end points.
+void PlotEveryLine(const float* x, const float* y, size_t count, int16_t colour, int16_t lineStyle) {
+    size_t i = 0;
+    while (i < count) {
+        if (IsNaN(y[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = EndOfRun(y, i, count);
+        PlotLineRun(x + i, y + i, end - i, colour, lineStyle);
+        i = end;
+    }
+}
+
+// Marks every point that is no gap: PlotSymbols of each run between the gaps, in pieces.
+void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colour, int16_t symbolKind) {
+    size_t i = 0;
+    while (i < count) {
+        if (IsNaN(y[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = EndOfRun(y, i, count);
+        PlotSymbolRun(x + i, y + i, end - i, colour, symbolKind);
+        i = end;
+    }
+}
+
+// Fills Reduced for the series at the current window's plot area; false when every point is needed.
+static bool ReduceAtPlotArea(const LongSeries& series) {
+    EnterPlotArea();
+    const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, &Reduced);
+    LeavePlotArea();
+    return reduced;
+}
+
+// Draws the series as PlotLines draws a polyline, broken at its gaps, through its reduced points
+// when X is ordered and it has a pyramid, else through every point.
+void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineStyle) {
+    // NOTE: A pattern starts afresh on every line, so only a solid line keeps its picture when
+    // the lines between its points change.
+    if (!series.XOrdered || !series.Pyramid || lineStyle != 0 || !ReduceAtPlotArea(series)) {
+        PlotEveryLine(series.X, series.Y, series.Count, colour, lineStyle);
+        return;
+    }
+    // The gap markers among the reduced points break them into runs, as gaps break the series.
+    PlotEveryLine(Reduced.X, Reduced.Y, Reduced.Count, colour, lineStyle);
+}
+
+// Marks the series' points as PlotSymbols does: every point near the plot area when there are at
+// most SymbolsEveryPointMax of them (or X is not ordered), else the reduced points.
+void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t symbolKind) {
+    if (!series.XOrdered || !series.Pyramid) {
+        PlotEverySymbol(series.X, series.Y, series.Count, colour, symbolKind);
+        return;
+    }
+    size_t first = 0, end = 0;
+    EnterPlotArea();
+    FindSymbolRange(series.X, series.Count, &first, &end);
+    LeavePlotArea();
+    if (end - first <= SymbolsEveryPointMax || !ReduceAtPlotArea(series)) {
+        PlotEverySymbol(series.X + first, series.Y + first, end - first, colour, symbolKind);
+        return;
+    }
+    PlotEverySymbol(Reduced.X, Reduced.Y, Reduced.Count, colour, symbolKind);
+}
+
+// Releases the memory the reduced points of the last plot are kept in.
+void ReleaseLongSeriesPlotMemory() { ReleaseReducedPoints(&Reduced); }

@@ -1,0 +1,43 @@
+// The min/max pyramid of a long series: the smallest and largest value of
+// every block of 2^k points, k from 5 up, and which blocks hold a gap (a NaN),
+// so that the lowest and highest point of any run of points, and the next
+// gap or value, are found in a few dozen steps whatever the series' length.
+// Rests on the big arrays (app/big_arrays.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int PyramidBaseShift = 5;                         // a level-0 block is 2^5 points
+constexpr size_t PyramidBaseBlock = size_t(1) << PyramidBaseShift;
+constexpr int PyramidLevelsMax = 64 - PyramidBaseShift;     // levels a size_t count can need
+
+// ---- Records ------------------------------------------------------------
+
+struct MinMaxPyramid {
+    size_t Count;                               // points the pyramid covers, 0
+    int LevelCount;                             // levels held, 0 when fewer than PyramidBaseBlock points
+    size_t BlockCount[PyramidLevelsMax];        // whole blocks of level k (2^(5+k) points each), 0
+    float* Min[PyramidLevelsMax];               // smallest value that is no gap in each block, NaN for all gaps, null
+    float* Max[PyramidLevelsMax];               // largest likewise, null
+    uint64_t* GapBlocks;                        // bit b set when level-0 block b (the tail block included) holds a gap, null
+    size_t GapCount;                            // gaps among the points, 0
+    void* Storage;                              // the one block the gap bits and all levels live in, owned, null
+    size_t StorageBytes;                        // bytes of Storage, 0
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// Builds the pyramid of the count values; false when its memory cannot be had (the pyramid is then empty).
+bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid);
+// Releases the pyramid's memory and empties it.
+void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid);
+// Index of a smallest value among values[begin..end), which holds no gap; begin < end.
+size_t FindLowestPoint(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end);
+// Index of a largest value among values[begin..end), which holds no gap; begin < end.
+size_t FindHighestPoint(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end);
+// Index of the first gap in values[from..limit), or limit when there is none; limit <= Count.
+size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);
+// Index of the first value that is no gap in values[from..limit), or limit when there is none; limit <= Count.
+size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);
