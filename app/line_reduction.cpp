@@ -21,19 +21,30 @@ static bool IsNaN(float value) { return value != value; }
 static int ColumnOf(float x) { return RoundToPixel(MapWorldX(x)); }
 
 // The first index in from..end whose X maps to a column above column, or end; from's column is column.
-// Gallops from from, so a column of few points costs few mappings.
-static size_t EndOfColumn(const float* x, size_t from, size_t end, int column) {
-    size_t below = from;  // maps to column
-    size_t step = 1;
-    size_t above = from + 1;
-    while (above < end && ColumnOf(x[above]) <= column) {
-        below = above;
-        step *= 2;
-        above = end - from > step ? from + step : end;
+// Starts at guess (the end if this column held as many points as the last) and gallops from there,
+// so evenly spaced X costs two mappings a column and any X few.
+static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, size_t guess) {
+    size_t below, above;  // x[below] maps to column, x[above] (or end) beyond it
+    size_t g = guess <= from ? from + 1 : (guess > end ? end : guess);
+    if (g < end && ColumnOf(x[g]) <= column) {
+        below = g;
+        size_t step = 1;
+        above = end - g > step ? g + step : end;
+        while (above < end && ColumnOf(x[above]) <= column) {
+            below = above;
+            step *= 2;
+            above = end - g > step ? g + step : end;
+        }
+    } else {
+        above = g;
+        size_t step = 1;
+        below = g - from > step ? g - step : from;
+        while (below > from && ColumnOf(x[below]) > column) {
+            above = below;
+            step *= 2;
+            below = g - from > step ? g - step : from;
+        }
     }
-    if (above > end)
-        above = end;
-    // Now x[below] maps to column and x[above] (or end) beyond it.
     while (above - below > 1) {
         const size_t middle = below + (above - below) / 2;
         if (ColumnOf(x[middle]) <= column)
@@ -101,8 +112,9 @@ static void AppendGap(ReducedPoints* out) {
 // start and end at its first and last point.
 static void AppendPiece(const float* x, const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
                         ReducedPoints* out) {
-    size_t picked[4] = {begin, FindLowestPoint(pyramid, y, begin, end), FindHighestPoint(pyramid, y, begin, end),
-                        end - 1};
+    size_t lowest = begin, highest = begin;
+    FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
+    size_t picked[4] = {begin, lowest, highest, end - 1};
     // Sort the four indices (an insertion sort of four).
     for (int i = 1; i < 4; ++i) {
         const size_t value = picked[i];
@@ -117,10 +129,53 @@ static void AppendPiece(const float* x, const float* y, size_t begin, size_t end
     }
 }
 
+// Appends one column start to runs; out of memory ends the program.
+static void AppendColumnStart(ColumnRuns* runs, size_t start) {
+    if (runs->Count == runs->Capacity) {
+        const size_t capacity = runs->Capacity == 0 ? FirstCapacity : 2 * runs->Capacity;
+        void* starts = BigRealloc(runs->Starts, runs->Capacity * sizeof(size_t), capacity * sizeof(size_t));
+        RequireMemory(starts);
+        runs->Starts = static_cast<size_t*>(starts);
+        runs->Capacity = capacity;
+    }
+    runs->Starts[runs->Count++] = start;
+}
+
+// True when runs were found for these X under the current mapping and may stand.
+static bool ColumnRunsStand(const ColumnRuns& runs, const float* x, size_t count, uint64_t generation) {
+    return generation != 0 && runs.Generation == generation && runs.X == x && runs.PointCount == count &&
+           runs.OriginX == CurrentMapping.OriginX && runs.ScaleX == CurrentMapping.ScaleX &&
+           runs.Width == CurrentMapping.ViewportWidth;
+}
+
+// Finds the columns of the plot area that the count X fall in under the current mapping.
+static void FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
+    runs->Count = 0;
+    // Points before First and from End on lie wholly to one side: of each side only the point next
+    // to the plot area can meet it, by its line to the first or from the last point inside.
+    runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
+    runs->End = FirstAtColumn(x, runs->First, count, CurrentMapping.ViewportWidth + LineReachColumns + 1);
+    size_t p = runs->First, last = p;
+    while (p < runs->End) {
+        AppendColumnStart(runs, p);
+        const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
+        last = p;
+        p = next;
+    }
+    AppendColumnStart(runs, runs->End);
+    --runs->Count;
+    runs->X = x;
+    runs->PointCount = count;
+    runs->Generation = generation;
+    runs->OriginX = CurrentMapping.OriginX;
+    runs->ScaleX = CurrentMapping.ScaleX;
+    runs->Width = CurrentMapping.ViewportWidth;
+}
+
 // Fills out with the reduced points of the series under the current mapping; false when the mapping
-// does not map both axes in increasing order.
+// does not map both axes in increasing order or lines are thick.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    ReducedPoints* out) {
+                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
     ClearReducedPoints(out);
     // NOTE: Row and column grow with Y and X only while both scales are positive and finite; a span
     // beyond the float range gives a scale of 0, under which an infinite value maps to no number.
@@ -135,18 +190,20 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
         return false;
     if (count == 0)
         return true;
-    const int lowColumn = -LineReachColumns;
-    const int highColumn = CurrentMapping.ViewportWidth + LineReachColumns;
-    // Points before first and from end on lie wholly to one side: of each side only the point next
-    // to the plot area can meet it, by its line to the first or from the last point inside.
-    const size_t first = FirstAtColumn(x, 0, count, lowColumn);
-    const size_t end = FirstAtColumn(x, first, count, highColumn + 1);
+    if (!ColumnRunsStand(*runs, x, count, xGeneration))
+        FindColumnRuns(x, count, xGeneration, runs);
+    const size_t first = runs->First, end = runs->End;
     if (first > 0 && !IsNaN(y[first - 1]))
         AppendPoint(x, y, first - 1, out);
-    size_t p = first;
-    while (p < end) {
-        const size_t columnEnd = EndOfColumn(x, p, end, ColumnOf(x[p]));
-        size_t q = p;
+    // What the pieces of a column read is asked of the memory two columns ahead.
+    constexpr size_t PrefetchColumns = 2;
+    for (size_t k = 0; k < PrefetchColumns && k < runs->Count; ++k)
+        PrefetchBoundary(pyramid, y, runs->Starts[k + 1]);
+    for (size_t k = 0; k < runs->Count; ++k) {
+        if (k + PrefetchColumns < runs->Count)
+            PrefetchBoundary(pyramid, y, runs->Starts[k + PrefetchColumns + 1]);
+        const size_t columnEnd = runs->Starts[k + 1];
+        size_t q = runs->Starts[k];
         while (q < columnEnd) {
             if (IsNaN(y[q])) {
                 AppendGap(out);
@@ -157,7 +214,6 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
             AppendPiece(x, y, q, pieceEnd, pyramid, out);
             q = pieceEnd;
         }
-        p = columnEnd;
     }
     if (end < count && !IsNaN(y[end]))
         AppendPoint(x, y, end, out);
@@ -180,4 +236,10 @@ void ReleaseReducedPoints(ReducedPoints* out) {
     BigFree(out->Y, out->Capacity * sizeof(float));
     BigFree(out->Index, out->Capacity * sizeof(size_t));
     *out = ReducedPoints{nullptr, nullptr, nullptr, 0, 0};
+}
+
+// Releases the memory of runs and empties them.
+void ReleaseColumnRuns(ColumnRuns* runs) {
+    BigFree(runs->Starts, runs->Capacity * sizeof(size_t));
+    *runs = ColumnRuns{};
 }

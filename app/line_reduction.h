@@ -28,14 +28,31 @@ struct ReducedPoints {
     size_t Capacity;  // entries allocated, 0
 };
 
+// The columns that the points of a series fall in under one mapping, kept for the next series
+// with the same X: the pixel columns of X are found once a redraw, not once a series.
+struct ColumnRuns {
+    size_t First;           // first point whose column lies in the plot area, 0
+    size_t End;             // one past the last such point, 0
+    size_t* Starts;         // first point of each column that holds points, then End; owned, null
+    size_t Count;           // columns that hold points, 0
+    size_t Capacity;        // entries of Starts, 0
+    const float* X;         // the X they were found for, null
+    size_t PointCount;      // the number of those X, 0
+    uint64_t Generation;    // the X's generation, 0: found for one series only, never used again
+    float OriginX, ScaleX;  // the mapping they were found under, 0
+    int16_t Width;          // its viewport width, pixels, 0
+};
+
 // ---- Operations ---------------------------------------------------------
 
 // Fills out with the reduced points of the count points x, y under the current mapping (the plot area's,
 // between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's.
 // Returns false, out left empty, when the mapping does not map both axes in increasing order (a span
 // beyond the float range) or lines are thick: the line picture then needs every point. Out of memory ends the program as the curves do.
+// xGeneration names the content of x: a nonzero one that runs was found for, under the same mapping,
+// lets its column runs stand; 0 finds them afresh.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    ReducedPoints* out);
+                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out);
 // The points first..end-1 of the count X (never decreasing, no gap) whose symbols can show in the
 // plot area under the current mapping.
 void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end);
@@ -43,3 +60,5 @@ void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end);
 void ClearReducedPoints(ReducedPoints* out);
 // Releases out's memory and empties it.
 void ReleaseReducedPoints(ReducedPoints* out);
+// Releases the memory of runs and empties them.
+void ReleaseColumnRuns(ColumnRuns* runs);

@@ -10,6 +10,8 @@
 
 // The reduced points of the last plot, kept so that a redraw allocates nothing.
 static ReducedPoints Reduced = {nullptr, nullptr, nullptr, 0, 0};
+// The columns of the last X reduced, for the next series of the same X.
+static ColumnRuns Columns = {};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -74,7 +76,7 @@ void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colou
 // Fills Reduced for the series at the current window's plot area; false when every point is needed.
 static bool ReduceAtPlotArea(const LongSeries& series) {
     EnterPlotArea();
-    const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, &Reduced);
+    const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration, &Columns, &Reduced);
     LeavePlotArea();
     return reduced;
 }
@@ -111,4 +113,7 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
 }
 
 // Releases the memory the reduced points of the last plot are kept in.
-void ReleaseLongSeriesPlotMemory() { ReleaseReducedPoints(&Reduced); }
+void ReleaseLongSeriesPlotMemory() {
+    ReleaseReducedPoints(&Reduced);
+    ReleaseColumnRuns(&Columns);
+}

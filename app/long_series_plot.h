@@ -22,6 +22,7 @@ struct LongSeries {
     size_t Count;                  // points, 0
     const MinMaxPyramid* Pyramid;  // Y's pyramid, null when there is none
     uint8_t XOrdered;              // 1 when X holds no gap and never decreases, 0
+    uint64_t XGeneration;          // names what X holds, new with every change; 0 for unnamed X, 0
 };
 
 // ---- Operations ---------------------------------------------------------

@@ -1,6 +1,6 @@
-// The min/max pyramid: its levels built pairwise from 32-point blocks, the
-// lowest and highest point of a run found from the blocks that tile it, and
-// the gap bits walked to the next gap. Rests on the big arrays.
+// The min/max pyramid: its levels built pairwise from 32-point blocks, each
+// block holding where its extremes stand, the lowest and highest point of a
+// run found from the blocks that tile it, and the gap bits walked to the next gap. Rests on the big arrays.
 #include "app/minmax_pyramid.h"
 #include <bit>
 #include <cmath>
@@ -52,7 +52,7 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
         blocks >>= 1;
     }
     const size_t words = GapWordCount(count);
-    const size_t bytes = words * sizeof(uint64_t) + 2 * totalBlocks * sizeof(float);
+    const size_t bytes = words * sizeof(uint64_t) + totalBlocks * sizeof(PyramidBlock);
     if (bytes > 0) {
         pyramid->Storage = BigAlloc(bytes);
         if (!pyramid->Storage) {
@@ -63,11 +63,9 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
     }
     pyramid->LevelCount = levels;
     pyramid->GapBlocks = static_cast<uint64_t*>(pyramid->Storage);
-    float* next = reinterpret_cast<float*>(pyramid->GapBlocks + words);
+    PyramidBlock* next = reinterpret_cast<PyramidBlock*>(pyramid->GapBlocks + words);
     for (int k = 0; k < levels; ++k) {
-        pyramid->Min[k] = next;
-        next += pyramid->BlockCount[k];
-        pyramid->Max[k] = next;
+        pyramid->Blocks[k] = next;
         next += pyramid->BlockCount[k];
     }
     if (words > 0)
@@ -77,7 +75,7 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
     for (size_t start = 0; start < count; start += PyramidBaseBlock) {
         const size_t block = start >> PyramidBaseShift;
         const size_t end = count - start < PyramidBaseBlock ? count : start + PyramidBaseBlock;
-        float lowest = NAN, highest = NAN;
+        PyramidBlock found = {NAN, NAN, 0, 0};
         size_t gaps = 0;
         for (size_t i = start; i < end; ++i) {
             const float v = values[i];
@@ -85,23 +83,33 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
                 ++gaps;
                 continue;
             }
-            lowest = LowerOf(lowest, v);
-            highest = HigherOf(highest, v);
+            if (IsNaN(found.Min) || v < found.Min) {
+                found.Min = v;
+                found.MinAt = uint32_t(i - start);
+            }
+            if (IsNaN(found.Max) || v > found.Max) {
+                found.Max = v;
+                found.MaxAt = uint32_t(i - start);
+            }
         }
         if (gaps > 0) {
             pyramid->GapBlocks[block >> GapWordShift] |= uint64_t(1) << (block & 63);
             pyramid->GapCount += gaps;
         }
-        if (block < pyramid->BlockCount[0]) {
-            pyramid->Min[0][block] = lowest;
-            pyramid->Max[0][block] = highest;
-        }
+        if (block < pyramid->BlockCount[0])
+            pyramid->Blocks[0][block] = found;
     }
-    // Each higher level from pairs of the one below.
+    // Each higher level from pairs of the one below; on a tie the left child's point stands.
     for (int k = 1; k < levels; ++k) {
+        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (k - 1));
         for (size_t b = 0; b < pyramid->BlockCount[k]; ++b) {
-            pyramid->Min[k][b] = LowerOf(pyramid->Min[k - 1][2 * b], pyramid->Min[k - 1][2 * b + 1]);
-            pyramid->Max[k][b] = HigherOf(pyramid->Max[k - 1][2 * b], pyramid->Max[k - 1][2 * b + 1]);
+            const PyramidBlock& left = pyramid->Blocks[k - 1][2 * b];
+            const PyramidBlock& right = pyramid->Blocks[k - 1][2 * b + 1];
+            PyramidBlock& parent = pyramid->Blocks[k][b];
+            parent.Min = LowerOf(left.Min, right.Min);
+            parent.MinAt = parent.Min == left.Min || IsNaN(right.Min) ? left.MinAt : childPoints + right.MinAt;
+            parent.Max = HigherOf(left.Max, right.Max);
+            parent.MaxAt = parent.Max == left.Max || IsNaN(right.Max) ? left.MaxAt : childPoints + right.MaxAt;
         }
     }
     return true;
@@ -113,83 +121,90 @@ void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid) {
     std::memset(pyramid, 0, sizeof *pyramid);
 }
 
-// True when candidate is a value and beats best (NaN: none yet), the larger when Highest, else the smaller.
-template <bool Highest>
-static inline bool Beats(float candidate, float best) {
-    if (IsNaN(candidate))
-        return false;
-    if (IsNaN(best))
-        return true;
-    return Highest ? candidate > best : candidate < best;
+// The lowest and highest found so far of a run: values and where they stand (NaN: none yet).
+struct ExtremesFound {
+    float Low, High;
+    size_t LowAt, HighAt;
+};
+
+// Takes the point at index into the extremes found.
+static inline void TakePoint(ExtremesFound* found, const float* values, size_t index) {
+    const float v = values[index];
+    if (IsNaN(v))
+        return;
+    if (IsNaN(found->Low) || v < found->Low) {
+        found->Low = v;
+        found->LowAt = index;
+    }
+    if (IsNaN(found->High) || v > found->High) {
+        found->High = v;
+        found->HighAt = index;
+    }
 }
 
-// Index of an extreme value of values[begin..end): the points at the two ragged ends one by one,
-// the whole blocks between them from the highest level that tiles them, then down the block that won.
-template <bool Highest>
-static size_t FindExtremePoint(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
-    float* const* levels = Highest ? pyramid.Max : pyramid.Min;
-    float best = NAN;
-    int bestLevel = -1;     // level of the winning block, -1 for a single point
-    size_t bestIndex = begin;  // the winning point, or the winning block's index at its level
+// Takes block b of a level, whose first point is first, into the extremes found.
+static inline void TakeBlock(ExtremesFound* found, const PyramidBlock& block, size_t first) {
+    if (!IsNaN(block.Min) && (IsNaN(found->Low) || block.Min < found->Low)) {
+        found->Low = block.Min;
+        found->LowAt = first + block.MinAt;
+    }
+    if (!IsNaN(block.Max) && (IsNaN(found->High) || block.Max > found->High)) {
+        found->High = block.Max;
+        found->HighAt = first + block.MaxAt;
+    }
+}
+
+// Indices of a smallest and a largest value among values[begin..end): the points at the two ragged
+// ends one by one, and between them the whole blocks of the highest levels that tile the run.
+void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
+                          size_t* lowest, size_t* highest) {
+    ExtremesFound found = {NAN, NAN, begin, begin};
     size_t i = begin, j = end;
-    for (; i < j && (i & (PyramidBaseBlock - 1)) != 0; ++i) {
-        if (Beats<Highest>(values[i], best)) {
-            best = values[i];
-            bestLevel = -1;
-            bestIndex = i;
-        }
-    }
-    while (j > i && (j & (PyramidBaseBlock - 1)) != 0) {
-        --j;
-        if (Beats<Highest>(values[j], best)) {
-            best = values[j];
-            bestLevel = -1;
-            bestIndex = j;
-        }
-    }
+    for (; i < j && (i & (PyramidBaseBlock - 1)) != 0; ++i)
+        TakePoint(&found, values, i);
+    while (j > i && (j & (PyramidBaseBlock - 1)) != 0)
+        TakePoint(&found, values, --j);
     size_t bi = i >> PyramidBaseShift, bj = j >> PyramidBaseShift;
     for (int level = 0; bi < bj; ++level) {
+        const PyramidBlock* blocks = pyramid.Blocks[level];
+        const int shift = PyramidBaseShift + level;
+        if (level == pyramid.LevelCount - 1) {
+            // The top level: its blocks one by one.
+            for (size_t b = bi; b < bj; ++b)
+                TakeBlock(&found, blocks[b], b << shift);
+            break;
+        }
         if (bi & 1) {
-            if (Beats<Highest>(levels[level][bi], best)) {
-                best = levels[level][bi];
-                bestLevel = level;
-                bestIndex = bi;
-            }
+            TakeBlock(&found, blocks[bi], bi << shift);
             ++bi;
         }
         if (bj & 1) {
             --bj;
-            if (Beats<Highest>(levels[level][bj], best)) {
-                best = levels[level][bj];
-                bestLevel = level;
-                bestIndex = bj;
-            }
+            TakeBlock(&found, blocks[bj], bj << shift);
         }
         bi >>= 1;
         bj >>= 1;
     }
-    if (bestLevel < 0)
-        return bestIndex;
-    // Down the winning block: the child that holds its value, to a level-0 block, then its point.
-    size_t block = bestIndex;
-    for (int level = bestLevel; level > 0; --level)
-        block = levels[level - 1][2 * block] == best ? 2 * block : 2 * block + 1;
-    const size_t first = block << PyramidBaseShift;
-    for (size_t k = first; k < first + PyramidBaseBlock; ++k) {
-        if (values[k] == best)
-            return k;
+    *lowest = found.LowAt;
+    *highest = found.HighAt;
+}
+
+// Asks the memory for the points around boundary and the blocks next to it on the lower levels,
+// which FindLowestAndHighest reads for a run that starts or ends there.
+void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary) {
+    constexpr int PrefetchLevels = 9;  // higher levels are few enough to stay in the cache
+    const size_t base = boundary & ~(PyramidBaseBlock - 1);
+    if (base < pyramid.Count) {
+        __builtin_prefetch(values + base);
+        __builtin_prefetch(values + base + PyramidBaseBlock / 2);
     }
-    return first;  // not reached: the block's value is one of its points
-}
-
-// Index of a smallest value among values[begin..end), which holds no gap; begin < end.
-size_t FindLowestPoint(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
-    return FindExtremePoint<false>(pyramid, values, begin, end);
-}
-
-// Index of a largest value among values[begin..end), which holds no gap; begin < end.
-size_t FindHighestPoint(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
-    return FindExtremePoint<true>(pyramid, values, begin, end);
+    for (int level = 0; level < pyramid.LevelCount && level < PrefetchLevels; ++level) {
+        const size_t b = boundary >> (PyramidBaseShift + level);
+        if (b < pyramid.BlockCount[level])
+            __builtin_prefetch(pyramid.Blocks[level] + b);
+        if (b > 0 && b - 1 < pyramid.BlockCount[level])
+            __builtin_prefetch(pyramid.Blocks[level] + b - 1);
+    }
 }
 
 // Index of the first gap in values[from..limit), or limit when there is none: the gap bits
@@ -232,7 +247,7 @@ size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t f
         if (!IsNaN(values[i]))
             return i;
         const size_t block = i >> PyramidBaseShift;
-        if ((i & (PyramidBaseBlock - 1)) == 0 && block < pyramid.BlockCount[0] && IsNaN(pyramid.Min[0][block]))
+        if ((i & (PyramidBaseBlock - 1)) == 0 && block < pyramid.BlockCount[0] && IsNaN(pyramid.Blocks[0][block].Min))
             i += PyramidBaseBlock;
         else
             ++i;

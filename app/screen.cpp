@@ -4,6 +4,7 @@
 // window table (graph/), the axes (axes/) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
+#include "app/long_table.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -70,6 +71,10 @@ void RedrawScreen() {
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
         const Series& series = DataSet.SeriesTable[i];
         if (series.Visible != 1) {
+            continue;
+        }
+        if (LongTableHeld()) {
+            PlotLongTableSeries(i);
             continue;
         }
         if (ViewerState.Format == Line || ViewerState.Format == Both) {

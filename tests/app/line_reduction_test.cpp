@@ -162,9 +162,11 @@ void PlaceCase(const ReductionCase& c) {
 // The reduced points of a series at window 1's plot area.
 bool ReduceAtWindow(const std::vector<float>& x, const std::vector<float>& y, const MinMaxPyramid& pyramid,
                     ReducedPoints* out) {
+    ColumnRuns runs{};
     EnterPlotArea();
-    const bool reduced = ReduceForLines(x.data(), y.data(), x.size(), pyramid, out);
+    const bool reduced = ReduceForLines(x.data(), y.data(), x.size(), pyramid, 0, &runs, out);
     LeavePlotArea();
+    ReleaseColumnRuns(&runs);
     return reduced;
 }
 
@@ -202,8 +204,8 @@ TEST(MinMaxPyramidTest, AnswersAsAPlainScanDoes) {
                 lowest = std::min(lowest, values[i]);
                 highest = std::max(highest, values[i]);
             }
-            const size_t low = FindLowestPoint(pyramid, values.data(), value, end);
-            const size_t high = FindHighestPoint(pyramid, values.data(), value, end);
+            size_t low = 0, high = 0;
+            FindLowestAndHighest(pyramid, values.data(), value, end, &low, &high);
             ASSERT_TRUE(low >= value && low < end && high >= value && high < end) << count;
             ASSERT_EQ(values[low], lowest) << count << " " << value << ".." << end;
             ASSERT_EQ(values[high], highest) << count << " " << value << ".." << end;
@@ -211,12 +213,12 @@ TEST(MinMaxPyramidTest, AnswersAsAPlainScanDoes) {
     }
 }
 
-// The pyramid of n floats takes at most an eighth of their bytes, and a bit for every 32 of them.
-TEST(MinMaxPyramidTest, TakesAnEighthOfItsSeries) {
+// The pyramid of n floats takes at most a quarter of their bytes, and a bit for every 32 of them.
+TEST(MinMaxPyramidTest, TakesAQuarterOfItsSeries) {
     for (size_t count : {size_t(0), size_t(1), size_t(100), size_t(100000), size_t(1000003)}) {
         std::vector<float> values(count, 1.0f);
         PyramidHolder holder(values);
-        EXPECT_LE(holder.Pyramid.StorageBytes, count * sizeof(float) / 8 + count / 256 + 16) << count;
+        EXPECT_LE(holder.Pyramid.StorageBytes, count * sizeof(float) / 4 + count / 256 + 16) << count;
     }
 }
 
@@ -258,7 +260,7 @@ TEST_F(LineReductionTest, ReducedPointsDrawTheLinePictureOfEveryPoint) {
 
         BlankScreen();
         PlaceCase(c);
-        const LongSeries series{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1};
+        const LongSeries series{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0};
         PlotLongSeriesLines(series, 14, 0);
         ASSERT_EQ(ScreenDifferences(expected), "");
 
@@ -334,7 +336,7 @@ TEST_F(LineReductionTest, ViewBeyondTheFloatRangeDrawsEveryPoint) {
     DrawEveryPointByHand(x, y);
     const ScreenCopy expected = CopyScreen();
     BlankScreen();
-    PlotLongSeriesLines(LongSeries{x.data(), y.data(), x.size(), &holder.Pyramid, 1}, 14, 0);
+    PlotLongSeriesLines(LongSeries{x.data(), y.data(), x.size(), &holder.Pyramid, 1, 0}, 14, 0);
     EXPECT_EQ(ScreenDifferences(expected), "");
     ReleaseReducedPoints(&reduced);
 }
@@ -365,7 +367,7 @@ TEST_F(LineReductionTest, HandPickedSeriesDrawAsEveryPoint) {
             DrawEveryPointByHand(c.X, c.Y);
             const ScreenCopy expected = CopyScreen();
             BlankScreen();
-            PlotLongSeriesLines(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1}, 14, 0);
+            PlotLongSeriesLines(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0}, 14, 0);
             EXPECT_EQ(ScreenDifferences(expected), "") << c.Name << ", thickness " << thickness;
         }
     }
@@ -390,7 +392,7 @@ TEST_F(LineReductionTest, FewPointsNearTheAreaDrawEverySymbol) {
         const ScreenCopy expected = CopyScreen();
         BlankScreen();
         PlaceCase(c);
-        PlotLongSeriesSymbols(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1}, 10, kind);
+        PlotLongSeriesSymbols(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0}, 10, kind);
         ASSERT_EQ(ScreenDifferences(expected), "") << "trial " << trial;
     }
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
@@ -420,7 +422,7 @@ TEST_F(LineReductionTest, ManyPointsNearTheAreaDrawSymbolsAtTheReducedPoints) {
     DrawEverySymbolByHand(rx, ry, 3);
     const ScreenCopy expected = CopyScreen();
     BlankScreen();
-    PlotLongSeriesSymbols(LongSeries{x.data(), y.data(), x.size(), &holder.Pyramid, 1}, 10, 3);
+    PlotLongSeriesSymbols(LongSeries{x.data(), y.data(), x.size(), &holder.Pyramid, 1, 0}, 10, 3);
     EXPECT_EQ(ScreenDifferences(expected), "");
     ReleaseReducedPoints(&reduced);
 }
@@ -438,7 +440,7 @@ TEST_F(LineReductionTest, ScatterDrawsEveryPoint) {
     DrawEverySymbolByHand(x, y, 2);
     const ScreenCopy expected = CopyScreen();
     BlankScreen();
-    const LongSeries series{x.data(), y.data(), x.size(), nullptr, 0};
+    const LongSeries series{x.data(), y.data(), x.size(), nullptr, 0, 0};
     PlotLongSeriesLines(series, 14, 0);
     PlotLongSeriesSymbols(series, 10, 2);
     EXPECT_EQ(ScreenDifferences(expected), "");
