@@ -5,6 +5,7 @@
 #include <cstdio>
 #include "app/app.h"
 #include "app/long_table.h"
+#include "app/series_gaps.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -78,10 +79,10 @@ void RedrawScreen() {
             continue;
         }
         if (ViewerState.Format == Line || ViewerState.Format == Both) {
-            PlotLines(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, 0);
+            PlotLinesBetweenGaps(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, 0);
         }
         if (ViewerState.Format == Symbols || ViewerState.Format == Both) {
-            PlotSymbols(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, i);
+            PlotSymbolsBetweenGaps(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, i);
         }
     }
     SetTextSize(0, 0, 2);
