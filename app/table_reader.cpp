@@ -7,10 +7,12 @@
 // console and the process ending.
 #include "app/table_reader.h"
 #include <cstdio>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/long_table.h"
 #include "app/number_grammar.h"
 #include "app/series_gaps.h"
 #include "platform/console.h"
@@ -485,14 +487,13 @@ static std::string Counted(long count, const char* one, const char* many) {
 
 // Reads the data rows after the first record (and the first record itself when it is no header)
 // into table: counts for every column, and the values of each row whose X is a number.
-// Returns false, with table.Cells holding MaxPoints + 1 rows, when more rows than points fit.
-static bool ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
-                         bool decimalComma, bool keepNewest, TableRecord* table) {
+// Reads every data row into table.Cells, however many there are.
+static void ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
+                         bool decimalComma, TableRecord* table) {
     const int columns = table->Columns;
     std::vector<float> row(static_cast<size_t>(columns));
     std::vector<FieldClass> classes(static_cast<size_t>(columns));
     long rowNumber = 0;
-    long points = 0;
     bool more = firstIsData || ReadRecord(cursor, fields);
     for (; more; more = ReadRecord(cursor, fields), ++rowNumber) {
         int present = static_cast<int>(fields->size()) < columns ? static_cast<int>(fields->size()) : columns;
@@ -520,11 +521,34 @@ static bool ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bo
         }
         table->Cells.insert(table->Cells.end(), row.begin(), row.end());
         table->RowNumbers.push_back(static_cast<float>(rowNumber));
-        ++points;
-        if (points > MaxPoints && !keepNewest)
-            return false;
     }
-    return true;
+}
+
+// Ends the process as the loader ends it without memory: "Out of memory", code 3.
+[[noreturn]] static void EndOutOfMemory() {
+    ReleaseLongTable();
+    ReleaseDataSet();
+    WriteText("Out of memory\n");
+    EndProcess(3);
+}
+
+// Holds the rows first.. of the table as a long table, which the data set then shows.
+static void StoreLongTable(const TableRecord& table, size_t first, int xColumn, const std::vector<int>& ys) {
+    const size_t points = table.RowNumbers.size();
+    const int16_t seriesCount = static_cast<int16_t>(ys.size());
+    if (!StartLongTable(seriesCount, points - first))
+        EndOutOfMemory();
+    const size_t columns = static_cast<size_t>(table.Columns);
+    float row[MaxSeries];
+    for (size_t i = first; i < points; ++i) {
+        const float* cells = table.Cells.data() + i * columns;
+        for (int16_t s = 0; s < seriesCount; ++s)
+            row[s] = cells[ys[s]];
+        if (!AppendLongTableRow(xColumn == RowNumberColumn ? table.RowNumbers[i] : cells[xColumn], row))
+            EndOutOfMemory();
+    }
+    if (!FinishLongTable())
+        EndOutOfMemory();
 }
 
 // Allocates the DataSet's arrays for count points: the series in slot order, then X.
@@ -580,6 +604,7 @@ static bool ResolveYColumns(const TableRecord& table, const char* list, const ch
 // Reads a whole table held in memory into the DataSet and computes the full scale; 0 when it holds it,
 // else the exit code after its message.
 int LoadTableText(const char* text, size_t size, const TableRequest* request) {
+    ReleaseLongTable();
     ClearDataSet();
     const char* source = request->SourceName ? request->SourceName : "";
     if (!text)
@@ -634,9 +659,10 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     if (!defaultY && !ResolveYColumns(table, request->YColumns, source, &ys))
         return 1;
 
-    if (!ReadDataRows(&cursor, &fields, !header, xColumn, decimalComma, request->KeepNewest != 0, &table)) {
-        WriteText("Number of data points is greater than 16000\n");
-        return 4;
+    try {
+        ReadDataRows(&cursor, &fields, !header, xColumn, decimalComma, &table);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     }
 
     // Dates and times cannot be drawn yet: a date column chosen, or left as the X, is refused.
@@ -671,20 +697,25 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         return 4;
     }
 
-    // The newest MaxPoints rows at most, into the DataSet.
+    // The newest LastRows rows when asked, every row otherwise: up to 16000 points into the DataSet,
+    // more as a long table beside it.
     size_t points = table.RowNumbers.size();
-    size_t first = points > static_cast<size_t>(MaxPoints) ? points - MaxPoints : 0;
-    const int16_t count = static_cast<int16_t>(points - first);
+    size_t first = request->LastRows > 0 && points > request->LastRows ? points - request->LastRows : 0;
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
-    AllocateDataSet(seriesCount, count);
-    DataSet.SeriesCount = seriesCount;
-    DataSet.PointCount = count;
-    const size_t columns = static_cast<size_t>(table.Columns);
-    for (int16_t i = 0; i < count; ++i) {
-        const float* cells = table.Cells.data() + (first + i) * columns;
-        DataSet.XValues[i] = xColumn == RowNumberColumn ? table.RowNumbers[first + i] : cells[xColumn];
-        for (int16_t s = 0; s < seriesCount; ++s)
-            DataSet.SeriesTable[s].Values[i] = cells[ys[s]];
+    if (points - first > static_cast<size_t>(MaxPoints)) {
+        StoreLongTable(table, first, xColumn, ys);
+    } else {
+        const int16_t count = static_cast<int16_t>(points - first);
+        AllocateDataSet(seriesCount, count);
+        DataSet.SeriesCount = seriesCount;
+        DataSet.PointCount = count;
+        const size_t columns = static_cast<size_t>(table.Columns);
+        for (int16_t i = 0; i < count; ++i) {
+            const float* cells = table.Cells.data() + (first + i) * columns;
+            DataSet.XValues[i] = xColumn == RowNumberColumn ? table.RowNumbers[first + i] : cells[xColumn];
+            for (int16_t s = 0; s < seriesCount; ++s)
+                DataSet.SeriesTable[s].Values[i] = cells[ys[s]];
+        }
     }
     for (int16_t s = 0; s < seriesCount; ++s)
         StoreText(DataSet.SeriesTable[s].Name, NameSize, table.Names[ys[s]]);
@@ -710,7 +741,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
                                    "rows skipped because their X is not a number"));
     if (first > 0)
         ReportLine(source, Counted(static_cast<long>(first), "oldest row left out", "oldest rows left out") +
-                               ", at most 16000 points are drawn");
+                               ", --last keeps the newest " + std::to_string(request->LastRows));
     long empty = 0;
     long other = 0;
     for (int y : ys) {
