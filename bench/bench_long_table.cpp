@@ -7,11 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include "app/app.h"
 #include "app/big_arrays.h"
 #include "app/long_table.h"
 #include "graph/graph.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -119,6 +123,64 @@ void BM_LongTableFullScaleKey(benchmark::State& state) {
         ShutdownGraphics();
 }
 
+// Full scale from cold memory and a view not drawn before: before each redraw the caches are
+// flushed by reading 64 MB, and the view's right edge moves by one float, so the columns are found anew.
+void BM_LongTableRedrawFullScaleCold(benchmark::State& state) {
+    const bool opened = StartLongTableViewer();
+    static std::vector<uint8_t> flush(size_t(64) << 20, 1);
+    const float right = ViewRange.ViewXMax;
+    bool moved = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        unsigned sum = 0;
+        for (size_t i = 0; i < flush.size(); i += 64)
+            sum += flush[i]++;
+        benchmark::DoNotOptimize(sum);
+        moved = !moved;
+        ViewRange.ViewXMax = moved ? std::nextafter(right, 0.0f) : right;
+        state.ResumeTiming();
+        RedrawScreen();
+    }
+    if (opened)
+        ShutdownGraphics();
+}
+
+// The largest native file redrawn from cold memory likewise, for the cold figure's ratio.
+void BM_RedrawLinesCold(benchmark::State& state) {
+    ReleaseLongTable();
+    ResetViewerState();
+    std::string text = "Worst case\nSample\nAmplitude\nA,B,C,D,E,F\n16000,0.01\n";
+    uint32_t seed = 1;
+    char line[2048];  // room for six values of any size
+    for (int i = 0; i < 16000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double t = i * 0.01;
+        std::snprintf(line, sizeof line, "%.6f,%.6f,%.6f,%.4f,%d,%.6f\n", 10 * std::sin(t), 8 * std::cos(t * 0.7),
+                      50 * std::exp(-t / 40) * std::sin(t * 3), t * 0.25 - 20, (i / 500) % 2 ? -12 : 12,
+                      double(seed >> 8) / double(1 << 24) * 4 - 2);
+        text += line;
+    }
+    TextFile file;
+    OpenTextBuffer(&file, text.data(), text.size());
+    LoadDataFile(&file);
+    const bool opened = !GraphicsState.Open;
+    if (opened)
+        InitSEGraphics("", 0, 0);
+    static std::vector<uint8_t> flush(size_t(64) << 20, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        unsigned sum = 0;
+        for (size_t i = 0; i < flush.size(); i += 64)
+            sum += flush[i]++;
+        benchmark::DoNotOptimize(sum);
+        state.ResumeTiming();
+        RedrawScreen();
+    }
+    if (opened)
+        ShutdownGraphics();
+    ReleaseDataSet();
+}
+
 // Lines and symbols at full scale: symbols at the reduced points.
 void BM_LongTableRedrawBothGrid(benchmark::State& state) {
     const bool opened = StartLongTableViewer();
@@ -135,4 +197,6 @@ void BM_LongTableRedrawBothGrid(benchmark::State& state) {
 BENCHMARK(BM_LongTableRedrawFullScale)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawNarrowView)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableFullScaleKey)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LongTableRedrawFullScaleCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawLinesCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawBothGrid)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
