@@ -16,3 +16,5 @@ void DisplayPresent();
 // cursor key as 0 and then, on the next call, its PC scan code.
 // When the window is closed, or the headless key list is used up, every read gives 27.
 int DisplayReadKey();
+// True when a key is already waiting, so that DisplayReadKey would give it at once.
+bool DisplayKeyWaiting();

@@ -305,6 +305,10 @@ void DisplayPresent() {
     SDL_RenderPresent(Win.Renderer);
 }
 
+// Placeholder until the window looks at its event queue: no key counts as waiting,
+// so every key read shows the screen first.
+bool DisplayKeyWaiting() { return false; }
+
 // Hands out a queued code, or shows the screen and waits for the next key of the window;
 // once the window is closed every read gives ESC.
 int DisplayReadKey() {

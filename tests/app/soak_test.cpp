@@ -19,6 +19,7 @@
 #include "graph/graph.h"
 #include "platform/headless.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/app/soak_keys.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr long SoakKeys = 1000000;      // keys pressed on the main example
 constexpr long EdgeSoakKeys = 200000;   // keys pressed on each awkward file
 constexpr long RedrawEvery = 64;        // a full redraw at every 64th key
 constexpr int WatchdogSeconds = 240;    // a soak that has not ended by then has hung
-constexpr unsigned DefaultSeed = 20240601;
 
 // Ends the test binary with a message when the soak does not finish in time.
 class Watchdog {
@@ -55,29 +55,6 @@ private:
     bool Finished = false;
     std::thread Thread;
 };
-
-// The seed: CURVIEW_SOAK_SEED when set, so that a failure can be replayed.
-unsigned SoakSeed() {
-    const char* text = getenv("CURVIEW_SOAK_SEED");
-    return text != nullptr ? static_cast<unsigned>(strtoul(text, nullptr, 10)) : DefaultSeed;
-}
-
-// One random key of the soak: digits, point, minus, Enter, Backspace, arrows, F1 to F10 and H.
-int16_t RandomKey(std::mt19937& random) {
-    static const int16_t others[] = {KeyLeft, KeyRight, KeyUp, KeyDown, KeyLeft, KeyRight, KeyUp, KeyDown,
-                                     KeyEnter, KeyEnter, KeyBackspace, '.', '-', KeyF10, KeyF10, KeyF9};
-    unsigned pick = random() % 1000;
-    if (pick < 300) {
-        return static_cast<int16_t>('0' + random() % 10);
-    }
-    if (pick < 900) {
-        return others[random() % (sizeof others / sizeof others[0])];
-    }
-    if (pick < 995) {
-        return static_cast<int16_t>(KeyF1 + 256 * static_cast<int16_t>(random() % 9));  // F1 to F9
-    }
-    return 'H';
-}
 
 // The help screen's round trip: text mode, keys ignored until ESC, graphics mode again.
 // The first few go through the real help screen on the headless keys; the rest are simulated.
@@ -110,7 +87,7 @@ std::string Soak(const char* text, unsigned seed, long count, SoakCounts& counts
     std::mt19937 random(seed);
     long helpsShown = 0;
     for (long i = 0; i < count; i++) {
-        int16_t key = RandomKey(random);
+        int16_t key = RandomSoakKey(random);
         ViewRangeRecord before = ViewRange;
         KeyOutcome outcome = HandleCommandKey(key);
         if (memcmp(&before, &ViewRange, sizeof before) != 0) {
@@ -164,19 +141,10 @@ TEST_F(SoakTest, MillionKeysOnTheTenPointExample) {
            counts.RangeChanges, counts.EntriesTaken, counts.Redraws);
 }
 
-// Files whose ranges test the bound operations at their edges: one point (no X extent),
-// values far from zero with a tiny extent, the widest float values, all values alike.
+// Files whose ranges test the bound operations at their edges (SoakAwkwardTexts).
 TEST_F(SoakTest, AwkwardFiles) {
-    const char* files[] = {
-        "One point\nX\nY\nA\n1,1\n5\n",
-        "Far from zero\nX\nY\nA,B\n4,0\n1e7,1000000.5,1000000.25\n1.0000001e7,1000000.75,1000000.5\n"
-        "1.0000002e7,1000000.5,1000000.25\n1.0000003e7,1000000.25,1000000.75\n",
-        "Widest\nX\nY\nA,B\n3,0\n-3e38,-3.4e38,3.4e38\n0,0,0\n3e38,3.4e38,-3.4e38\n",
-        "Alike\nX\nY\nA\n4,0\n2,7\n2,7\n2,7\n2,7\n",
-        "Tiny\nX\nY\nA\n3,1e-30\n1e-30\n2e-30\n1.5e-30\n",
-    };
     unsigned seed = SoakSeed();
-    for (const char* file : files) {
+    for (const char* file : SoakAwkwardTexts) {
         SoakCounts counts;
         std::string failure = Soak(file, seed, EdgeSoakKeys, counts);
         EXPECT_EQ(failure, "") << "file: " << file;
