@@ -5,6 +5,9 @@
 #include "app/long_series_plot.h"
 #include "app/line_reduction.h"
 #include "plot/plot.h"
+#include <cstring>
+#include "graph/graph.h"
+#include "platform/device.h"
 
 // ---- State --------------------------------------------------------------
 
@@ -12,6 +15,16 @@
 static ReducedPoints Reduced = {nullptr, nullptr, nullptr, 0, 0};
 // The columns of the last X reduced, for the next series of the same X.
 static ColumnRuns Columns = {};
+
+// What Reduced was found for: a series of a named X and the mapping then in force.
+struct ReducedForRecord {
+    const float* Y;                 // the series' Y, null
+    size_t Count;                   // its points, 0
+    uint64_t XGeneration;           // its X's generation, 0: Reduced stands for nothing
+    CurrentMappingRecord Mapping;   // the mapping it was found under, 0
+    int16_t Thickness;              // the line thickness then, 0
+};
+static ReducedForRecord ReducedFor = {};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -73,10 +86,37 @@ void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colou
     }
 }
 
+// True when the series may be reduced: X ordered and a pyramid of its points.
+static bool CanReduce(const LongSeries& series) {
+    return series.XOrdered && series.Pyramid && series.Pyramid->Count == series.Count;
+}
+
+// The device's line thickness now.
+static int16_t CurrentThickness() {
+    linesettingstype settings;
+    getlinesettings(&settings);
+    return settings.thickness;
+}
+
+// True when Reduced was found for this series under the current mapping and thickness.
+static bool ReducedStands(const LongSeries& series) {
+    return series.XGeneration != 0 && ReducedFor.XGeneration == series.XGeneration && ReducedFor.Y == series.Y &&
+           ReducedFor.Count == series.Count && ReducedFor.Thickness == CurrentThickness() &&
+           std::memcmp(&ReducedFor.Mapping, &CurrentMapping, sizeof CurrentMapping) == 0;
+}
+
 // Fills Reduced for the series at the current window's plot area; false when every point is needed.
+// The line and the symbols of one series at one view share one reduction.
 static bool ReduceAtPlotArea(const LongSeries& series) {
     EnterPlotArea();
-    const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration, &Columns, &Reduced);
+    bool reduced = true;
+    if (!ReducedStands(series)) {
+        reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration, &Columns,
+                                 &Reduced);
+        ReducedFor = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
+                                                CurrentThickness()}
+                             : ReducedForRecord{};
+    }
     LeavePlotArea();
     return reduced;
 }
@@ -86,7 +126,7 @@ static bool ReduceAtPlotArea(const LongSeries& series) {
 void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineStyle) {
     // NOTE: A pattern starts afresh on every line, so only a solid line keeps its picture when
     // the lines between its points change.
-    if (!series.XOrdered || !series.Pyramid || lineStyle != 0 || !ReduceAtPlotArea(series)) {
+    if (!CanReduce(series) || lineStyle != 0 || !ReduceAtPlotArea(series)) {
         PlotEveryLine(series.X, series.Y, series.Count, colour, lineStyle);
         return;
     }
@@ -97,7 +137,7 @@ void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineS
 // Marks the series' points as PlotSymbols does: every point near the plot area when there are at
 // most SymbolsEveryPointMax of them (or X is not ordered), else the reduced points.
 void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t symbolKind) {
-    if (!series.XOrdered || !series.Pyramid) {
+    if (!CanReduce(series)) {
         PlotEverySymbol(series.X, series.Y, series.Count, colour, symbolKind);
         return;
     }
@@ -114,6 +154,7 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
 
 // Releases the memory the reduced points of the last plot are kept in.
 void ReleaseLongSeriesPlotMemory() {
+    ReducedFor = ReducedForRecord{};
     ReleaseReducedPoints(&Reduced);
     ReleaseColumnRuns(&Columns);
 }

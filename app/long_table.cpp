@@ -104,6 +104,9 @@ void KeepNewestLongTableRows(size_t keep) {
         std::memmove(LongTable.Values[s], LongTable.Values[s] + drop, keep * sizeof(float));
     LongTable.RowCount = keep;
     LongTable.Generation = ++LastGeneration;
+    // The pyramids no longer fit the rows: every point is drawn until FinishLongTable builds them again.
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
     LongTable.XOrdered = 1;
     for (size_t i = 0; i < keep; ++i) {
         if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1])) {

@@ -179,9 +179,20 @@ TEST_F(LongTableTest, LastRowsKeepsTheNewest) {
     ASSERT_EQ(LoadTable(LongTableText(50000), 20000), 0);
     ASSERT_EQ(LongTable.RowCount, 20000u);
     EXPECT_EQ(LongTable.X[0], 30000.0f);  // X is the row number
+    // The screen before and after the oldest rows go, and after the pyramids are built again, is
+    // the screen of every point each time: nothing found for the old rows is used for the new.
+    ScreenCopy reduced, every;
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
     KeepNewestLongTableRows(100);
     EXPECT_EQ(LongTable.RowCount, 100u);
     EXPECT_EQ(LongTable.X[0], 49900.0f);
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
+    ASSERT_TRUE(FinishLongTable());
+    ComputeFullScale();
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
 }
 
 // A million rows load, draw and redraw a narrow view: the long table's path at its working size.
