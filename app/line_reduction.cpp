@@ -110,11 +110,9 @@ static void AppendGap(ReducedPoints* out) {
 // in the series' order and each once. Within one column every line between them is vertical, so
 // these four span the same pixels as all the piece's points; the lines into and out of the column
 // start and end at its first and last point.
-static void AppendPiece(const float* x, const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
-                        ReducedPoints* out) {
-    size_t lowest = begin, highest = begin;
-    FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
-    size_t picked[4] = {begin, lowest, highest, end - 1};
+static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, size_t highest, size_t last,
+                         ReducedPoints* out) {
+    size_t picked[4] = {first, lowest, highest, last};
     // Sort the four indices (an insertion sort of four).
     for (int i = 1; i < 4; ++i) {
         const size_t value = picked[i];
@@ -127,6 +125,52 @@ static void AppendPiece(const float* x, const float* y, size_t begin, size_t end
         if (i == 0 || picked[i] != picked[i - 1])
             AppendPoint(x, y, picked[i], out);
     }
+}
+
+// Appends the first, lowest, highest and last point of the gap-free piece begin..end-1 of one column.
+static void AppendPiece(const float* x, const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
+                        ReducedPoints* out) {
+    size_t lowest = begin, highest = begin;
+    FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
+    AppendPicked(x, y, begin, lowest, highest, end - 1, out);
+}
+
+// Appends the pieces of the column begin..end-1, cut at its gaps, with a marker for each gap.
+static void AppendColumn(const float* x, const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
+                         ReducedPoints* out) {
+    size_t q = begin;
+    while (q < end) {
+        if (IsNaN(y[q])) {
+            AppendGap(out);
+            q = FindNextValue(pyramid, y, q, end);
+            continue;
+        }
+        const size_t pieceEnd = FindNextGap(pyramid, y, q, end);
+        AppendPiece(x, y, q, pieceEnd, pyramid, out);
+        q = pieceEnd;
+    }
+}
+
+// The lowest and highest point of a column found ahead of its turn, while its points are fetched.
+struct ColumnExtremes {
+    bool Whole;      // the column holds no gap, so Lowest and Highest stand for it
+    size_t Lowest;   // index of a lowest point
+    size_t Highest;  // index of a highest point
+};
+
+// The extremes of the column begin..end-1 when it holds no gap, their points asked of the memory.
+static ColumnExtremes FindColumnExtremes(const float* x, const float* y, size_t begin, size_t end,
+                                         const MinMaxPyramid& pyramid) {
+    ColumnExtremes found = {false, begin, begin};
+    if (FindNextGap(pyramid, y, begin, end) != end)
+        return found;
+    FindLowestAndHighest(pyramid, y, begin, end, &found.Lowest, &found.Highest);
+    found.Whole = true;
+    __builtin_prefetch(x + found.Lowest);
+    __builtin_prefetch(y + found.Lowest);
+    __builtin_prefetch(x + found.Highest);
+    __builtin_prefetch(y + found.Highest);
+    return found;
 }
 
 // Appends one column start to runs; out of memory ends the program.
@@ -195,25 +239,28 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
     const size_t first = runs->First, end = runs->End;
     if (first > 0 && !IsNaN(y[first - 1]))
         AppendPoint(x, y, first - 1, out);
-    // What the pieces of a column read is asked of the memory two columns ahead.
-    constexpr size_t PrefetchColumns = 2;
+    // A software pipeline over the columns: what a column's extremes are found from is asked of the
+    // memory PrefetchColumns ahead, its extremes are found ExtremesAhead columns ahead and their
+    // points asked for, and the column's points are appended in its turn.
+    constexpr size_t PrefetchColumns = 6;
+    constexpr size_t ExtremesAhead = 3;
+    ColumnExtremes ahead[ExtremesAhead + 1];
+    const size_t* starts = runs->Starts;
     for (size_t k = 0; k < PrefetchColumns && k < runs->Count; ++k)
-        PrefetchBoundary(pyramid, y, runs->Starts[k + 1]);
+        PrefetchBoundary(pyramid, y, starts[k + 1]);
+    for (size_t k = 0; k < ExtremesAhead && k < runs->Count; ++k)
+        ahead[k] = FindColumnExtremes(x, y, starts[k], starts[k + 1], pyramid);
     for (size_t k = 0; k < runs->Count; ++k) {
         if (k + PrefetchColumns < runs->Count)
-            PrefetchBoundary(pyramid, y, runs->Starts[k + PrefetchColumns + 1]);
-        const size_t columnEnd = runs->Starts[k + 1];
-        size_t q = runs->Starts[k];
-        while (q < columnEnd) {
-            if (IsNaN(y[q])) {
-                AppendGap(out);
-                q = FindNextValue(pyramid, y, q, columnEnd);
-                continue;
-            }
-            const size_t pieceEnd = FindNextGap(pyramid, y, q, columnEnd);
-            AppendPiece(x, y, q, pieceEnd, pyramid, out);
-            q = pieceEnd;
-        }
+            PrefetchBoundary(pyramid, y, starts[k + PrefetchColumns + 1]);
+        if (k + ExtremesAhead < runs->Count)
+            ahead[(k + ExtremesAhead) % (ExtremesAhead + 1)] =
+                FindColumnExtremes(x, y, starts[k + ExtremesAhead], starts[k + ExtremesAhead + 1], pyramid);
+        const ColumnExtremes& column = ahead[k % (ExtremesAhead + 1)];
+        if (column.Whole)
+            AppendPicked(x, y, starts[k], column.Lowest, column.Highest, starts[k + 1] - 1, out);
+        else
+            AppendColumn(x, y, starts[k], starts[k + 1], pyramid, out);
     }
     if (end < count && !IsNaN(y[end]))
         AppendPoint(x, y, end, out);

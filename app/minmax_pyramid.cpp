@@ -192,7 +192,7 @@ void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, siz
 // Asks the memory for the points around boundary and the blocks next to it on the lower levels,
 // which FindLowestAndHighest reads for a run that starts or ends there.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary) {
-    constexpr int PrefetchLevels = 9;  // higher levels are few enough to stay in the cache
+    constexpr int PrefetchLevels = 6;  // higher levels are few enough to stay in the cache
     const size_t base = boundary & ~(PyramidBaseBlock - 1);
     if (base < pyramid.Count) {
         __builtin_prefetch(values + base);
