@@ -8,6 +8,8 @@
 #include "app/table_reader.h"
 #include <cstdio>
 #include <new>
+#include <sched.h>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -487,8 +489,8 @@ static std::string Counted(long count, const char* one, const char* many) {
 
 // Reads the data rows after the first record (and the first record itself when it is no header)
 // into table: counts for every column, and the values of each row whose X is a number.
-// Reads every data row into table.Cells, however many there are.
-static void ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
+// Reads every data row into table.Cells, however many there are; returns the records read.
+static long ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
                          bool decimalComma, TableRecord* table) {
     const int columns = table->Columns;
     std::vector<float> row(static_cast<size_t>(columns));
@@ -522,6 +524,130 @@ static void ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bo
         table->Cells.insert(table->Cells.end(), row.begin(), row.end());
         table->RowNumbers.push_back(static_cast<float>(rowNumber));
     }
+    return rowNumber;
+}
+
+// One piece of the data rows read by a thread of its own.
+struct RowPiece {
+    TableCursor Cursor;   // the piece's text: whole lines
+    TableRecord Table;    // its rows, counts and row numbers counted from its first record
+    long Records = 0;     // records it read
+    bool Quoted = false;  // it holds a quote, so its lines may not be records: read it again whole
+    bool Failed = false;  // its memory could not be had
+};
+
+// Reads one piece: the same as the whole text would give for its lines, unless a quote stands in it.
+static void ReadRowPiece(RowPiece* piece, std::vector<FieldSpan>* firstFields, int xColumn, bool decimalComma) {
+    try {
+        const size_t length = static_cast<size_t>(piece->Cursor.End - piece->Cursor.Next);
+        if (std::memchr(piece->Cursor.Next, '"', length)) {
+            piece->Quoted = true;
+            return;
+        }
+        std::vector<FieldSpan> fields;
+        if (firstFields)
+            fields = *firstFields;
+        piece->Records = ReadDataRows(&piece->Cursor, &fields, firstFields != nullptr, xColumn, decimalComma,
+                                      &piece->Table);
+    } catch (const std::bad_alloc&) {
+        piece->Failed = true;
+    }
+}
+
+// The cores this process may run on: those of its affinity mask, as taskset sets it.
+static size_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+// Reads every data row as ReadDataRows does; a text of many megabytes without quotes is split at line
+// ends into pieces that the machine's cores read side by side, their rows then joined in order.
+static void ReadAllDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
+                            bool decimalComma, TableRecord* table) {
+    constexpr size_t PieceBytesMin = size_t(4) << 20;  // bytes below which a piece is not worth a thread
+    constexpr size_t PieceRowsMax = size_t(1) << 24;   // a piece's row numbers stay exact as floats below this
+    const size_t size = static_cast<size_t>(cursor->End - cursor->Next);
+    size_t pieces = UsableCores();
+    if (pieces > size / PieceBytesMin)
+        pieces = size / PieceBytesMin;
+    if (pieces < 2 || size / pieces / 2 > PieceRowsMax) {
+        ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
+        return;
+    }
+    std::vector<RowPiece> parts(pieces);
+    const char* start = cursor->Next;
+    size_t used = 0;
+    for (size_t k = 0; k < pieces && start < cursor->End; ++k) {
+        const char* end = cursor->End;
+        if (k + 1 < pieces) {
+            const char* guess = cursor->Next + size / pieces * (k + 1);
+            const void* feed = guess < cursor->End ? std::memchr(guess, '\n', static_cast<size_t>(cursor->End - guess))
+                                                   : nullptr;
+            end = feed ? static_cast<const char*>(feed) + 1 : cursor->End;
+        }
+        if (end <= start)
+            continue;
+        parts[used].Cursor = *cursor;
+        parts[used].Cursor.Next = start;
+        parts[used].Cursor.End = end;
+        parts[used].Table.Columns = table->Columns;
+        parts[used].Table.Counts.assign(table->Counts.size(), ColumnCounts{0, 0, 0, 0, 0});
+        ++used;
+        start = end;
+    }
+    std::vector<std::thread> threads;
+    bool started = true;
+    try {
+        for (size_t k = 1; k < used; ++k)
+            threads.emplace_back(ReadRowPiece, &parts[k], nullptr, xColumn, decimalComma);
+    } catch (const std::exception&) {
+        started = false;  // no more threads: what runs is joined and the text read whole
+    }
+    ReadRowPiece(&parts[0], firstIsData ? fields : nullptr, xColumn, decimalComma);
+    for (std::thread& thread : threads)
+        thread.join();
+    bool whole = !started;
+    for (size_t k = 0; k < used; ++k) {
+        if (parts[k].Failed)
+            throw std::bad_alloc();
+        whole = whole || parts[k].Quoted;
+    }
+    if (whole) {
+        parts.clear();
+        ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
+        return;
+    }
+    size_t cells = 0, rows = 0;
+    for (size_t k = 0; k < used; ++k) {
+        cells += parts[k].Table.Cells.size();
+        rows += parts[k].Table.RowNumbers.size();
+    }
+    table->Cells.reserve(table->Cells.size() + cells);
+    table->RowNumbers.reserve(table->RowNumbers.size() + rows);
+    double firstRecord = 0;  // the record number of the piece's first record
+    for (size_t k = 0; k < used; ++k) {
+        RowPiece& part = parts[k];
+        table->Cells.insert(table->Cells.end(), part.Table.Cells.begin(), part.Table.Cells.end());
+        std::vector<float>().swap(part.Table.Cells);
+        for (float local : part.Table.RowNumbers)
+            table->RowNumbers.push_back(static_cast<float>(firstRecord + local));
+        for (size_t c = 0; c < table->Counts.size(); ++c) {
+            ColumnCounts& sum = table->Counts[c];
+            const ColumnCounts& add = part.Table.Counts[c];
+            sum.Numbers += add.Numbers;
+            sum.Dates += add.Dates;
+            sum.Texts += add.Texts;
+            sum.PointEmpty += add.PointEmpty;
+            sum.PointOther += add.PointOther;
+        }
+        table->SkippedRows += part.Table.SkippedRows;
+        firstRecord += static_cast<double>(part.Records);
+    }
+    cursor->Next = cursor->End;
 }
 
 // Ends the process as the loader ends it without memory: "Out of memory", code 3.
@@ -660,7 +786,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         return 1;
 
     try {
-        ReadDataRows(&cursor, &fields, !header, xColumn, decimalComma, &table);
+        ReadAllDataRows(&cursor, &fields, !header, xColumn, decimalComma, &table);
     } catch (const std::bad_alloc&) {
         EndOutOfMemory();
     }

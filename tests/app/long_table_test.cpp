@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <unistd.h>
@@ -208,6 +209,62 @@ TEST_F(LongTableTest, AMillionRowsLoadAndDraw) {
     ScreenCopy reduced, every;
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");
+}
+
+// The long table in short, for comparing two loads: its size, order flag and a hash of every row's bits.
+std::string DescribeLongTable() {
+    uint64_t hash = 1469598103934665603ull;
+    auto take = [&hash](const float* values, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &values[i], sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    };
+    take(LongTable.X, LongTable.RowCount);
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        take(LongTable.Values[s], LongTable.RowCount);
+    return "rows " + std::to_string(LongTable.RowCount) + " ordered " + std::to_string(LongTable.XOrdered) +
+           " series " + std::to_string(LongTable.SeriesCount) + " hash " + std::to_string(hash) + " last X " +
+           std::to_string(LongTable.X[LongTable.RowCount - 1]) + "\n";
+}
+
+// A table of many megabytes (ten) is read in pieces side by side: the rows, their numbers, the gaps and the
+// reports are those of reading it whole, which a quote anywhere in it makes the reader do.
+TEST(LongTableReading, PiecesReadSideBySideGiveTheWholeReading) {
+    std::string text = "x,a,b,c\n";
+    for (size_t i = 0; i < 600000; ++i) {
+        if (i % 100000 == 7)
+            text += "# a comment line\n\n";
+        if (i % 50000 == 3)
+            text += "not a number,1,2,3\n";
+        AppendNumber(&text, long(i));
+        text += i % 777 == 0 ? ",," : ",5,";
+        AppendNumber(&text, long(i % 1000));
+        text += i % 1013 == 0 ? "\n" : ",9\n";
+    }
+    struct XCase {
+        const char* X;         // -x
+        const char* Expected;  // the start of the long table's description
+    };
+    for (const XCase& c : {XCase{nullptr, "rows 600000 ordered 1 series 3 "}, XCase{"0", "rows 600012 ordered 1 series 4 "}}) {
+        const char* x = c.X;
+        SCOPED_TRACE(x ? x : "first column");
+        std::string loads[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            const std::string input = whole ? text + "# a \"quoted\" comment\n" : text;
+            ChildOutcome child = RunInChild([&] {
+                TableRequest request{CsvTable, x, nullptr, "t.csv", 0, 0, 0};
+                if (LoadTableText(input.data(), input.size(), &request) != 0)
+                    _exit(1);
+                std::fputs(DescribeLongTable().c_str(), stdout);
+            });
+            ASSERT_TRUE(child.Returned);
+            loads[whole] = child.Output + child.Errors;
+        }
+        EXPECT_EQ(loads[0].rfind(c.Expected, 0), 0u) << loads[0];
+        EXPECT_EQ(loads[0], loads[1]);
+    }
 }
 
 // Every big allocation of a long table's load, refused in turn, and each far-heap array of the data
