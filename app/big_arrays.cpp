@@ -1,20 +1,25 @@
 // Arrays of any length from the C heap, counted in bytes in use, with a test
 // hook that refuses a chosen request. Rests on the C heap.
 #include "app/big_arrays.h"
+#include <atomic>
 #include <cstdlib>
 
 // ---- State --------------------------------------------------------------
 
-static long RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
-static long RequestsMade = 0;          // requests so far, 0
-static size_t BytesInUse = 0;          // bytes handed out and not released, 0
+// Atomic: the series of a large table are indexed side by side.
+static std::atomic<long> RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
+static std::atomic<long> RequestsMade = 0;          // requests so far, 0
+static std::atomic<size_t> BytesInUse = 0;          // bytes handed out and not released, 0
 
 // ---- Operations ---------------------------------------------------------
 
 // True when this request is the one a test asked to refuse.
 static bool RefuseThisRequest() {
     ++RequestsMade;
-    return RequestsUntilFailure > 0 && --RequestsUntilFailure == 0;
+    long left = RequestsUntilFailure.load();
+    while (left > 0 && !RequestsUntilFailure.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
 }
 
 // A block of bytes, not cleared, or null when bytes is 0, the request is refused or the heap is out of room.
@@ -35,7 +40,7 @@ void* BigRealloc(void* block, size_t oldBytes, size_t bytes) {
         return nullptr;
     void* moved = std::realloc(block, bytes);
     if (moved)
-        BytesInUse = BytesInUse - oldBytes + bytes;
+        BytesInUse += bytes - oldBytes;  // wraps correctly when the block shrinks
     return moved;
 }
 

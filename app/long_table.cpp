@@ -5,6 +5,9 @@
 #include "app/long_table.h"
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 #include "app/big_arrays.h"
 #include "graph/graph.h"
 
@@ -12,6 +15,7 @@
 
 constexpr size_t FirstRowCapacity = 1024;  // rows of a table started with no size given
 constexpr int16_t ExtremesCount = 2;       // points of each data-set array: smallest, largest
+constexpr size_t ThreadedRowsMin = 1000000;  // rows from which each series' index is built on a thread
 
 // ---- State --------------------------------------------------------------
 
@@ -132,6 +136,12 @@ static void FindExtremes(const float* values, size_t count, float* lowest, float
     *highest = high;
 }
 
+// Builds the pyramid and finds the extremes of the series in slot; built tells whether its memory was had.
+static void BuildSeriesIndex(int16_t slot, bool* built) {
+    *built = BuildMinMaxPyramid(LongTable.Values[slot], LongTable.RowCount, &LongTable.Pyramids[slot]);
+    FindExtremes(LongTable.Values[slot], LongTable.RowCount, &LongTable.YMin[slot], &LongTable.YMax[slot]);
+}
+
 // Allocates the data set's arrays of two points: the long table's extremes.
 static bool ShowExtremesToDataSet() {
     ReleaseDataSet();
@@ -160,11 +170,27 @@ bool FinishLongTable() {
         return false;
     if (LongTable.Capacity > LongTable.RowCount && !ResizeRows(LongTable.RowCount))
         return false;
+    // Each series' pyramid and extremes on a thread of its own when the table is large; a thread
+    // that cannot be started leaves its series to this one.
+    bool built[MaxSeries] = {};
+    std::vector<std::thread> threads;
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
-        if (!BuildMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, &LongTable.Pyramids[s]))
+        if (LongTable.RowCount < ThreadedRowsMin)
+            continue;
+        try {
+            threads.emplace_back(BuildSeriesIndex, s, &built[s]);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int16_t s = int16_t(threads.size()); s < LongTable.SeriesCount; ++s)
+        BuildSeriesIndex(s, &built[s]);
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
+        if (!built[s])
             return false;
-        FindExtremes(LongTable.Values[s], LongTable.RowCount, &LongTable.YMin[s], &LongTable.YMax[s]);
     }
     float xLow = 0, xHigh = 0;
     FindExtremes(LongTable.X, LongTable.RowCount, &xLow, &xHigh);

@@ -574,7 +574,7 @@ static void ReadAllDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields,
     size_t pieces = UsableCores();
     if (pieces > size / PieceBytesMin)
         pieces = size / PieceBytesMin;
-    if (pieces < 2 || size / pieces / 2 > PieceRowsMax) {
+    if (pieces < 2) {
         ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
         return;
     }
@@ -614,7 +614,7 @@ static void ReadAllDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields,
     for (size_t k = 0; k < used; ++k) {
         if (parts[k].Failed)
             throw std::bad_alloc();
-        whole = whole || parts[k].Quoted;
+        whole = whole || parts[k].Quoted || static_cast<size_t>(parts[k].Records) > PieceRowsMax;
     }
     if (whole) {
         parts.clear();
