@@ -36,7 +36,6 @@ namespace {
 constexpr int SequencesPerFile = 10;     // soak sequences on each data file
 constexpr int LongestSequence = 160;     // keys of the longest soak sequence
 constexpr int RenderEvery = 2;           // every second soak sequence also goes through curview-render
-constexpr int KeyEscape = 27;
 
 // An X axis title as wide as the screen: it runs under the typed number, so that the order of the
 // typed number's drawing and the full redraw shows in the pixels.
@@ -74,7 +73,7 @@ int KeyByKeyViewerMain(const char* path) {
         KeyOutcome outcome = KeepScreen;
         while (outcome == KeepScreen) {
             int16_t key = ReadReferenceKey();
-            if (key == KeyEsc) {
+            if (key == KeyEscape) {
                 running = false;
                 break;
             }
@@ -177,28 +176,18 @@ RunOutcome RunViewer(Loop loop, const std::string& dataText, const std::vector<i
 
 // ---- The same keys through curview-render ------------------------------
 
-// Renderer key names and their codes (see curview-render --help).
-struct KeyWord {
-    int Code;
-    const char* Word;
-};
-const KeyWord KeyWords[] = {{KeyF1, "F1"}, {0x3C00, "F2"}, {0x3D00, "F3"}, {0x3E00, "F4"}, {0x3F00, "F5"},
-                            {KeyF6, "F6"}, {KeyF7, "F7"},  {KeyF8, "F8"},  {KeyF9, "F9"},  {KeyF10, "F10"},
-                            {KeyUp, "Up"}, {KeyDown, "Down"}, {KeyLeft, "Left"}, {KeyRight, "Right"},
-                            {KeyEnter, "Enter"}, {KeyBackspace, "Backspace"}, {KeyEsc, "Esc"}, {'H', "H"}};
-
 // The command-line words that make curview-render press exactly these keys; false when a key
 // has no word (a scan code without a name, a zero, or 'h', whose one-letter word names H).
 bool RenderWords(const std::vector<int>& keys, std::vector<std::string>& words) {
     words.clear();
     for (int key : keys) {
-        const KeyWord* named = nullptr;
-        for (const KeyWord& k : KeyWords) {
-            named = k.Code == key ? &k : named;
+        const KeyNameRow* named = nullptr;
+        for (const KeyNameRow& row : KeyNameTable) {
+            named = row.Code == key ? &row : named;
         }
         if (named != nullptr) {
-            words.push_back(named->Word);
-        } else if (key > 0 && key < 256 && key != 'h') {
+            words.push_back(named->Name);
+        } else if (key > 0 && key < ScanCodeFactor && key != KeyLowerH) {
             words.push_back(std::string(1, static_cast<char>(key)));
         } else {
             return false;
@@ -271,7 +260,7 @@ std::vector<int> SoakSequence(unsigned seed, int length, int shape) {
     while (static_cast<int>(keys.size()) < length) {
         int key = RandomSoakKey(random);
         keys.push_back(key);
-        if (key == 'H') {
+        if (key == KeyUpperH) {
             while (random() % 3 != 0) {
                 keys.push_back(RandomSoakKey(random));
             }
@@ -279,9 +268,9 @@ std::vector<int> SoakSequence(unsigned seed, int length, int shape) {
         }
     }
     if (shape == 1) {
-        keys.insert(keys.end(), {KeyEscape, KeyF8, 'H', '5'});
+        keys.insert(keys.end(), {KeyEscape, KeyF8, KeyUpperH, '5'});
     } else if (shape == 2) {
-        keys.push_back('H');
+        keys.push_back(KeyUpperH);
     }
     return keys;
 }
@@ -320,7 +309,7 @@ TEST(KeyBurst, BurstsAroundKeysThatDrawThemselves) {
         {},
         {KeyF8},
         {KeyF8, Esc},
-        {KeyF8, Esc, KeyF7, 'H'},
+        {KeyF8, Esc, KeyF7, KeyUpperH},
         {KeyF8, '1', '2'},
         {KeyF8, '1', KeyF7, '2'},
         {KeyF8, '1', '2', KeyBackspace},
@@ -331,12 +320,12 @@ TEST(KeyBurst, BurstsAroundKeysThatDrawThemselves) {
         {KeyF10, '2', KeyEnter, KeyUp, KeyUp, '1'},
         {KeyF10, KeyF10, KeyF10, KeyF10, '5', KeyBackspace},  // Center: digits do nothing
         {KeyF10, KeyF10, KeyF10, KeyF10, '5', KeyF8},
-        {KeyF8, 'H'},
-        {KeyF8, '4', 'H', Esc},
-        {KeyF8, 'h', 'x', KeyF7, Esc, KeyF7},
-        {'H', Esc, Esc, KeyF8},
-        {KeyF8, KeyEnter, KeyBackspace, 0x4700, KeyF7},  // keys that change nothing
-        {KeyF9, KeyLeft, KeyF1, KeyF1, 0x3C00, KeyRight, KeyDown},
+        {KeyF8, KeyUpperH},
+        {KeyF8, '4', KeyUpperH, Esc},
+        {KeyF8, KeyLowerH, 'x', KeyF7, Esc, KeyF7},
+        {KeyUpperH, Esc, Esc, KeyF8},
+        {KeyF8, KeyEnter, KeyBackspace, KeyUnassigned, KeyF7},  // keys that change nothing
+        {KeyF9, KeyLeft, KeyF1, KeyF1, KeyF2, KeyRight, KeyDown},
         {KeyF1, '7', KeyF1, KeyBackspace, '8', Esc},
     };
     for (const std::string& text : {std::string(TenPointText), std::string(SixSeriesText), WideTitleText}) {
@@ -391,7 +380,7 @@ TEST(KeyBurst, TheProgramFuzzersCorpus) {
             // keys without a word left out.
             std::vector<int> renderable;
             for (int key : input.Keys) {
-                int pressed = key == 'h' ? 'H' : key;
+                int pressed = key == KeyLowerH ? KeyUpperH : key;
                 if (RenderWords({pressed}, words)) {
                     renderable.push_back(pressed);
                 }

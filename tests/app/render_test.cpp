@@ -214,6 +214,15 @@ TEST_F(RenderTest, HelpPrintsTheUsage) {
     EXPECT_EQ(result.Out.rfind("Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n", 0), 0u) << result.Out;
     EXPECT_NE(result.Out.find("Backspace"), std::string::npos);
     EXPECT_EQ(result.Error, "");
+    // The key names line: F1 to F10 as a run, then every other name of the key table.
+    size_t line = result.Out.find("\n  F1 ... F10, ");
+    ASSERT_NE(line, std::string::npos) << result.Out;
+    std::string names = result.Out.substr(line + 1, result.Out.find('\n', line + 1) - line);
+    for (int k = FunctionKeyCount; k < KeyNameCount; k++) {
+        EXPECT_NE(names.find(std::string(", ") + KeyNameTable[k].Name + (k + 1 < KeyNameCount ? "," : "\n")),
+                  std::string::npos)
+            << names;
+    }
     // Anywhere on the line, even after a data file and keys.
     RunResult later = RunRender({DataPath, "F8", "--help"});
     EXPECT_EQ(later.Status, 0);
@@ -344,7 +353,7 @@ TEST_F(RenderTest, HelpScreenIsWrittenAsTheTextScreen) {
     EXPECT_NE(result.Out.find("Hit <ESC> to exit Help.\n"), std::string::npos);
     PngImage image = ReadPng(help);
     ASSERT_TRUE(image.Read);
-    const ScreenCopy expected = InProcessScreen(DataPath, {KeyF8, '1', '2', 'H'});
+    const ScreenCopy expected = InProcessScreen(DataPath, {KeyF8, '1', '2', KeyUpperH});
     EXPECT_EQ(ScreenDifferences(image.Pixels, expected), "");
     // The text screen, not the plot: no series colour anywhere.
     long seriesPixels = 0;

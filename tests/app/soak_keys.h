@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include "app/app.h"
+#include "platform/keys.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -31,7 +32,8 @@ inline unsigned SoakSeed() {
     return text != nullptr ? static_cast<unsigned>(strtoul(text, nullptr, 10)) : DefaultSoakSeed;
 }
 
-// One random key of the soak: digits, point, minus, Enter, Backspace, arrows, F1 to F10 and H.
+// One random key of the soak: mostly digits, point, minus, Enter, Backspace, arrows, F9 and F10,
+// and one in ten any key of the key table but Esc, which never reaches the commands.
 inline int16_t RandomSoakKey(std::mt19937& random) {
     static const int16_t others[] = {KeyLeft, KeyRight, KeyUp, KeyDown, KeyLeft, KeyRight, KeyUp, KeyDown,
                                      KeyEnter, KeyEnter, KeyBackspace, '.', '-', KeyF10, KeyF10, KeyF9};
@@ -42,8 +44,9 @@ inline int16_t RandomSoakKey(std::mt19937& random) {
     if (pick < 900) {
         return others[random() % (sizeof others / sizeof others[0])];
     }
-    if (pick < 995) {
-        return static_cast<int16_t>(KeyF1 + 256 * static_cast<int16_t>(random() % 9));  // F1 to F9
+    int key = KeyEscape;
+    while (key == KeyEscape) {
+        key = KeyNameTable[random() % KeyNameCount].Code;
     }
-    return 'H';
+    return static_cast<int16_t>(key);
 }

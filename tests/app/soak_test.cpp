@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 #include "app/app.h"
-#include "fuzz/program_harness.h"
+#include "fuzz/view_invariants.h"
 #include "graph/graph.h"
 #include "platform/headless.h"
 #include "tests/app/screen_test_fixture.h"
@@ -60,7 +60,7 @@ private:
 // The first few go through the real help screen on the headless keys; the rest are simulated.
 void HelpRoundTrip(std::mt19937& random, long& helpsShown) {
     if (helpsShown++ < 2) {
-        HeadlessSetKeys({'x', 0x3B00, 'H', KeyEsc});
+        HeadlessSetKeys({'x', KeyF1, KeyUpperH, KeyEscape});
         ShowHelpScreen();
         return;
     }
@@ -102,15 +102,12 @@ std::string Soak(const char* text, unsigned seed, long count, SoakCounts& counts
             RedrawScreen();
             counts.Redraws++;
         }
-        bool xSound = ProgramRangeSound(ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax);
-        bool ySound = ProgramRangeSound(ViewRange.ViewYMin, ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax);
-        bool entrySound = strnlen(ViewerState.EntryText, EntrySize) <= EntrySize - 1;
-        if (!xSound || !ySound || !entrySound) {
+        if (const char* failure = CheckViewerBetweenKeys()) {
             char message[512];
             snprintf(message, sizeof message,
-                     "seed %u key index %ld (key 0x%04x, target %d): view X %.9g..%.9g of %.9g..%.9g, "
+                     "seed %u key index %ld (key 0x%04x, target %d): %s; view X %.9g..%.9g of %.9g..%.9g, "
                      "Y %.9g..%.9g of %.9g..%.9g, entry \"%.11s\"",
-                     seed, i, static_cast<unsigned>(static_cast<uint16_t>(key)), ViewerState.Target,
+                     seed, i, static_cast<unsigned>(static_cast<uint16_t>(key)), ViewerState.Target, failure,
                      ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax,
                      ViewRange.ViewYMin, ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax,
                      ViewerState.EntryText);

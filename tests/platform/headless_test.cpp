@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "tests/support/screen_toolkit.h"
 
@@ -46,8 +47,8 @@ protected:
 // once per key before it is handed out; past the end every read gives ESC and the
 // used-up callback runs once.
 TEST_F(HeadlessTest, KeysComeInOrderWithScanPairsThenEsc) {
-    HeadlessSetKeys({'1', 0x3B00, 13, 0x4D00, 'H'});
-    const int expected[] = {'1', 0, 0x3B, 13, 0, 0x4D, 'H'};
+    HeadlessSetKeys({'1', KeyF1, KeyEnter, KeyRight, KeyUpperH});
+    const int expected[] = {'1', 0, KeyF1 / ScanCodeFactor, KeyEnter, 0, KeyRight / ScanCodeFactor, KeyUpperH};
     const int callsBefore[] = {0, 1, 2, 2, 3, 4, 4};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(KeyReadCalls, callsBefore[i]) << i;
@@ -57,23 +58,23 @@ TEST_F(HeadlessTest, KeysComeInOrderWithScanPairsThenEsc) {
     EXPECT_EQ(HeadlessKeysRead(), 5);
     EXPECT_EQ(UsedUpCalls, 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(DisplayReadKey(), 27);
+        EXPECT_EQ(DisplayReadKey(), KeyEscape);
     EXPECT_EQ(UsedUpCalls, 1);
     EXPECT_EQ(KeysReadWhenUsedUp, 5);
     EXPECT_EQ(KeyReadCalls, 5);
 
-    HeadlessSetKeys({0x4800});
+    HeadlessSetKeys({KeyUp});
     EXPECT_EQ(HeadlessKeysRead(), 0);
     EXPECT_EQ(DisplayReadKey(), 0);
-    EXPECT_EQ(DisplayReadKey(), 0x48);
-    EXPECT_EQ(DisplayReadKey(), 27);
+    EXPECT_EQ(DisplayReadKey(), KeyUp / ScanCodeFactor);
+    EXPECT_EQ(DisplayReadKey(), KeyEscape);
     EXPECT_EQ(UsedUpCalls, 2);
 }
 
 // An empty list gives ESC at once.
 TEST_F(HeadlessTest, AnEmptyListGivesEscAtOnce) {
     HeadlessSetKeys({});
-    EXPECT_EQ(ReadKey(), 27);
+    EXPECT_EQ(ReadKey(), KeyEscape);
     EXPECT_EQ(UsedUpCalls, 1);
     EXPECT_EQ(KeyReadCalls, 0);
 }
@@ -86,7 +87,7 @@ void CountPresent() { ++PresentCalls; }
 TEST_F(HeadlessTest, KeysWaitUntilTheListIsUsedUpAndOnlyThenIsTheScreenShown) {
     PresentCalls = 0;
     HeadlessSetOnPresent(CountPresent);
-    HeadlessSetKeys({'1', 0x4800, 'H'});
+    HeadlessSetKeys({'1', KeyUp, KeyUpperH});
     const bool waitingBefore[] = {true, true, true, true, false, false};
     const int presentsBefore[] = {0, 0, 0, 0, 0, 1};
     for (size_t i = 0; i < std::size(waitingBefore); ++i) {
