@@ -12,7 +12,7 @@
 // ---- State --------------------------------------------------------------
 
 // The reduced points of the last plot, kept so that a redraw allocates nothing.
-static ReducedPoints Reduced = {nullptr, nullptr, nullptr, 0, 0};
+constexpr int KeptReductions = 8;  // reductions kept: more than the series of a screen
 // The columns of the last X reduced, for the next series of the same X.
 static ColumnRuns Columns = {};
 
@@ -24,7 +24,11 @@ struct ReducedForRecord {
     CurrentMappingRecord Mapping;   // the mapping it was found under, 0
     int16_t Thickness;              // the line thickness then, 0
 };
-static ReducedForRecord ReducedFor = {};
+// The reduced points of the last series plotted, each with what it was found for, so that a
+// redraw of the same view (a grid, a format, a series switched) reduces nothing again.
+static ReducedPoints Reduced[KeptReductions] = {};
+static ReducedForRecord ReducedFor[KeptReductions] = {};
+static int NextReduction = 0;  // the slot the next new reduction takes, round the slots
 
 // ---- Operations ---------------------------------------------------------
 
@@ -98,27 +102,35 @@ static int16_t CurrentThickness() {
     return settings.thickness;
 }
 
-// True when Reduced was found for this series under the current mapping and thickness.
-static bool ReducedStands(const LongSeries& series) {
-    return series.XGeneration != 0 && ReducedFor.XGeneration == series.XGeneration && ReducedFor.Y == series.Y &&
-           ReducedFor.Count == series.Count && ReducedFor.Thickness == CurrentThickness() &&
-           std::memcmp(&ReducedFor.Mapping, &CurrentMapping, sizeof CurrentMapping) == 0;
+// True when slot k was found for this series under the current mapping and thickness.
+static bool ReducedStands(int k, const LongSeries& series) {
+    const ReducedForRecord& found = ReducedFor[k];
+    return series.XGeneration != 0 && found.XGeneration == series.XGeneration && found.Y == series.Y &&
+           found.Count == series.Count && found.Thickness == CurrentThickness() &&
+           std::memcmp(&found.Mapping, &CurrentMapping, sizeof CurrentMapping) == 0;
 }
 
-// Fills Reduced for the series at the current window's plot area; false when every point is needed.
-// The line and the symbols of one series at one view share one reduction.
-static bool ReduceAtPlotArea(const LongSeries& series) {
+// The reduced points of the series at the current window's plot area, found now or kept from
+// before; null when every point is needed. The line and the symbols of one series share them.
+static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
     EnterPlotArea();
-    bool reduced = true;
-    if (!ReducedStands(series)) {
-        reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration, &Columns,
-                                 &Reduced);
-        ReducedFor = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
-                                                CurrentThickness()}
-                             : ReducedForRecord{};
+    const ReducedPoints* result = nullptr;
+    for (int k = 0; k < KeptReductions && !result; ++k) {
+        if (ReducedStands(k, series))
+            result = &Reduced[k];
+    }
+    if (!result) {
+        const int k = NextReduction;
+        NextReduction = (NextReduction + 1) % KeptReductions;
+        const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration,
+                                            &Columns, &Reduced[k]);
+        ReducedFor[k] = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
+                                                   CurrentThickness()}
+                                : ReducedForRecord{};
+        result = reduced ? &Reduced[k] : nullptr;
     }
     LeavePlotArea();
-    return reduced;
+    return result;
 }
 
 // Draws the series as PlotLines draws a polyline, broken at its gaps, through its reduced points
@@ -126,12 +138,13 @@ static bool ReduceAtPlotArea(const LongSeries& series) {
 void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineStyle) {
     // NOTE: A pattern starts afresh on every line, so only a solid line keeps its picture when
     // the lines between its points change.
-    if (!CanReduce(series) || lineStyle != 0 || !ReduceAtPlotArea(series)) {
+    const ReducedPoints* reduced = CanReduce(series) && lineStyle == 0 ? ReduceAtPlotArea(series) : nullptr;
+    if (!reduced) {
         PlotEveryLine(series.X, series.Y, series.Count, colour, lineStyle);
         return;
     }
     // The gap markers among the reduced points break them into runs, as gaps break the series.
-    PlotEveryLine(Reduced.X, Reduced.Y, Reduced.Count, colour, lineStyle);
+    PlotEveryLine(reduced->X, reduced->Y, reduced->Count, colour, lineStyle);
 }
 
 // Marks the series' points as PlotSymbols does: every point near the plot area when there are at
@@ -145,16 +158,20 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
     EnterPlotArea();
     FindSymbolRange(series.X, series.Count, &first, &end);
     LeavePlotArea();
-    if (end - first <= SymbolsEveryPointMax || !ReduceAtPlotArea(series)) {
+    const ReducedPoints* reduced = end - first <= SymbolsEveryPointMax ? nullptr : ReduceAtPlotArea(series);
+    if (!reduced) {
         PlotEverySymbol(series.X + first, series.Y + first, end - first, colour, symbolKind);
         return;
     }
-    PlotEverySymbol(Reduced.X, Reduced.Y, Reduced.Count, colour, symbolKind);
+    PlotEverySymbol(reduced->X, reduced->Y, reduced->Count, colour, symbolKind);
 }
 
-// Releases the memory the reduced points of the last plot are kept in.
+// Releases the memory the reduced points of the last plots are kept in.
 void ReleaseLongSeriesPlotMemory() {
-    ReducedFor = ReducedForRecord{};
-    ReleaseReducedPoints(&Reduced);
+    for (int k = 0; k < KeptReductions; ++k) {
+        ReducedFor[k] = ReducedForRecord{};
+        ReleaseReducedPoints(&Reduced[k]);
+    }
+    NextReduction = 0;
     ReleaseColumnRuns(&Columns);
 }
