@@ -107,7 +107,7 @@ void BM_LongTableRedrawNarrowView(benchmark::State& state) {
         ShutdownGraphics();
 }
 
-// F9 from the narrow view: the full scale from the stored minima and maxima, then the redraw.
+// F9 from the narrow view just drawn: the full scale from the stored minima and maxima, then the redraw.
 void BM_LongTableFullScaleKey(benchmark::State& state) {
     const bool opened = StartLongTableViewer();
     const double span = double(ViewRange.FullXMax) - ViewRange.FullXMin;
@@ -115,8 +115,28 @@ void BM_LongTableFullScaleKey(benchmark::State& state) {
         state.PauseTiming();
         ViewRange.ViewXMin = float(ViewRange.FullXMin + span * 0.5);
         ViewRange.ViewXMax = float(ViewRange.FullXMin + span * (0.5 + ViewFraction));
+        RedrawScreen();
         state.ResumeTiming();
         if (HandleCommandKey(KeyF9) == Redraw)
+            RedrawScreen();
+    }
+    if (opened)
+        ShutdownGraphics();
+}
+
+// Panning: a view of a tenth of X moved right by a tenth of itself at each key, every view new.
+void BM_LongTablePanKey(benchmark::State& state) {
+    const bool opened = StartLongTableViewer();
+    ViewerState.Target = Center;
+    const double span = double(ViewRange.FullXMax) - ViewRange.FullXMin;
+    for (auto _ : state) {
+        if (ViewRange.ViewXMax >= ViewRange.FullXMax * 0.999f) {
+            state.PauseTiming();
+            ViewRange.ViewXMin = ViewRange.FullXMin;
+            ViewRange.ViewXMax = float(ViewRange.FullXMin + span * 0.1);
+            state.ResumeTiming();
+        }
+        if (HandleCommandKey(KeyRight) == Redraw)
             RedrawScreen();
     }
     if (opened)
@@ -197,6 +217,7 @@ void BM_LongTableRedrawBothGrid(benchmark::State& state) {
 BENCHMARK(BM_LongTableRedrawFullScale)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawNarrowView)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableFullScaleKey)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LongTablePanKey)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawFullScaleCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawLinesCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawBothGrid)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
