@@ -39,7 +39,8 @@ struct ColumnRuns {
     const float* X;         // the X they were found for, null
     size_t PointCount;      // the number of those X, 0
     uint64_t Generation;    // the X's generation, 0: found for one series only, never used again
-    float OriginX, ScaleX;  // the mapping they were found under, 0
+    double OriginX;         // the mapping they were found under: its origin, 0
+    float ScaleX;           // and its scale, 0
     int16_t Width;          // its viewport width, pixels, 0
 };
 

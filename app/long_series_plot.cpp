@@ -5,7 +5,6 @@
 #include "app/long_series_plot.h"
 #include "app/line_reduction.h"
 #include "plot/plot.h"
-#include <cstring>
 #include "graph/graph.h"
 #include "platform/device.h"
 
@@ -107,7 +106,10 @@ static bool ReducedStands(int k, const LongSeries& series) {
     const ReducedForRecord& found = ReducedFor[k];
     return series.XGeneration != 0 && found.XGeneration == series.XGeneration && found.Y == series.Y &&
            found.Count == series.Count && found.Thickness == CurrentThickness() &&
-           std::memcmp(&found.Mapping, &CurrentMapping, sizeof CurrentMapping) == 0;
+           found.Mapping.OriginX == CurrentMapping.OriginX && found.Mapping.OriginY == CurrentMapping.OriginY &&
+           found.Mapping.ScaleX == CurrentMapping.ScaleX && found.Mapping.ScaleY == CurrentMapping.ScaleY &&
+           found.Mapping.ViewportWidth == CurrentMapping.ViewportWidth &&
+           found.Mapping.ViewportHeight == CurrentMapping.ViewportHeight;
 }
 
 // The reduced points of the series at the current window's plot area, found now or kept from

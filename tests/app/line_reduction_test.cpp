@@ -323,22 +323,18 @@ TEST_F(LineReductionTest, MarkersStandExactlyWhereGapsSeparatePoints) {
     ReleaseReducedPoints(&reduced);
 }
 
-// Views that no increasing mapping can take (a span beyond the float range) are not reduced: every
-// point is drawn, and the picture is still that of every point, infinite values included.
-TEST_F(LineReductionTest, ViewBeyondTheFloatRangeDrawsEveryPoint) {
+// A view across the whole float range, infinite values in the series: the picture is still
+// that of every point.
+TEST_F(LineReductionTest, ViewAcrossTheFloatRangeDrawsAsEveryPoint) {
     const std::vector<float> x = {-FLT_MAX, -1, 0, 0, 1, FLT_MAX};
     const std::vector<float> y = {INFINITY, -INFINITY, 3, NAN, FLT_MAX, -FLT_MAX};
     PyramidHolder holder(y);
-    ReducedPoints reduced{};
     PlaceWindow(0, 0, 639, 431, 0.15f, 0.10f, 0.05f, 0.10f, -FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX);
-    EXPECT_FALSE(ReduceAtWindow(x, y, holder.Pyramid, &reduced));
-    EXPECT_EQ(reduced.Count, 0u);
     DrawEveryPointByHand(x, y);
     const ScreenCopy expected = CopyScreen();
     BlankScreen();
     PlotLongSeriesLines(LongSeries{x.data(), y.data(), x.size(), &holder.Pyramid, 1, 0}, 14, 0);
     EXPECT_EQ(ScreenDifferences(expected), "");
-    ReleaseReducedPoints(&reduced);
 }
 
 // Cases by hand: where the picture is easy to get wrong.
