@@ -1,21 +1,29 @@
 // The display backend of the curview program: the screen shown in a real
 // SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
 // screens and the palette (platform/screen.h), the reading of text bytes as
-// characters (platform/font.h) and on SDL2.
+// characters (platform/font.h), on SDL2 and, on an X display, on Xlib for
+// the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr const char* ProgramName = "curview";
-constexpr int KeyQueueSize = 64;  // codes; one event gives at most 32
+constexpr int KeyQueueSize = 64;       // codes
+constexpr int EventKeyCodes = 32;      // codes one event gives at most (a text input of 32 bytes)
 constexpr int KeyEscape = 27;
+constexpr int WaitSlice = 100;         // ms a wait for events lasts before the connection is looked at again
+constexpr uint8_t NoPixel = 0xFF;      // a palette index no screen holds: the pixel is not shown yet
 
 // PC scan codes of the keys that read as 0 followed by the scan code.
 constexpr int ScanF1 = 0x3B;          // F1..F10 are 0x3B..0x44
@@ -29,23 +37,38 @@ constexpr int ScanInsert = 0x52, ScanDelete = 0x53;
 constexpr int ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74;
 constexpr int ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
 
+// ---- Records ------------------------------------------------------------
+
 // The window and what it holds between calls.
 struct WindowState {
     uint8_t VideoReady;              // 1 once SDL's video works on an X11 or Wayland display, 0
     uint8_t Opened;                  // 1 once the window has been created, 0
-    uint8_t Closed;                  // 1 once the user has closed the window, 0
+    uint8_t Closed;                  // 1 once the user has closed the window or the display has gone, 0
+    uint8_t DisplayLost;             // 1 once the connection to the X server has broken, 0
+    uint8_t Repaint;                 // 1 when the window must be painted again although the screen is unchanged, 0
     SDL_Window* Window;              // the window, none
     SDL_Renderer* Renderer;          // its renderer, none
     SDL_Texture* Texture;            // 640x480 streaming texture of the shown screen, none
+    Display* XDisplay;               // the X connection under SDL, none on other displays
     int KeyQueue[KeyQueueSize];      // codes read from events and not yet handed out, empty
     int KeyHead;                     // index of the oldest queued code, 0
     int KeyCount;                    // number of queued codes, 0
     char DocumentName[256];          // data file's name for the title, UTF-8, empty
 };
 
+// A rectangle of the screen, in pixels, right and bottom exclusive.
+struct ScreenArea {
+    int Left, Top, Right, Bottom;    // pixels, empty when Right <= Left
+};
+
+// ---- State --------------------------------------------------------------
+
 static WindowState Win;
-static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices of the last present
-static uint32_t ShownColours[ScreenHeight][ScreenWidth];  // the same as ARGB8888
+static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices in the texture, NoPixel before the first present
+static uint8_t FramePixels[ScreenHeight][ScreenWidth];  // palette indices of the screen being presented
+static uint32_t PaletteColours[16];                     // ARGB8888 of each palette entry, set when the window opens
+
+// ---- Operations ---------------------------------------------------------
 
 // Drops SDL's log messages: standard output and error carry only the program's own texts.
 static void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
@@ -94,24 +117,26 @@ static int TakeKey() {
     return code;
 }
 
-// Creates the 640x480 streaming texture the screen is shown through.
+// Creates the 640x480 streaming texture the screen is shown through; all of it is to be filled.
 static void CreateTexture() {
     if (Win.Texture) SDL_DestroyTexture(Win.Texture);
     Win.Texture = SDL_CreateTexture(Win.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     ScreenWidth, ScreenHeight);
+    std::memset(ShownPixels, NoPixel, sizeof ShownPixels);
+    Win.Repaint = 1;
 }
 
-// True when the event after the one being handled is a text input: the key typed a character.
-static bool TextInputFollows() {
-    SDL_Event next;
-    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-           next.type == SDL_TEXTINPUT;
+// True when a keypad key types its digit or point, by the keymap: Num Lock
+// and Shift each switch the keypad between its cursor keys and its digits.
+static bool KeypadTypes(uint16_t mod) {
+    return ((mod & KMOD_NUM) != 0) != ((mod & KMOD_SHIFT) != 0);
 }
 
 // Queues the codes of a key press that gives no text: function, cursor and control keys.
-// Keys that type a character are left to their text input, so each key is reported once;
-// the keypad's digit keys are cursor keys while Num Lock is off, as on the PC. Whether it
-// is off is told by the display itself: such a key then types no character.
+// Keys that type a character are left to their text input, however late it comes,
+// so each key is reported once; the keymap tells which keys type one. The keypad's
+// digit keys are cursor keys while they type no digit, as on the PC. A dead key
+// types nothing itself: the character it composes comes as the text of a later key.
 static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     uint16_t mod = key.keysym.mod;
@@ -138,7 +163,7 @@ static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     case SDLK_DELETE: QueueScanKey(ScanDelete); return;
     default: break;
     }
-    if (TextInputFollows()) return;
+    if (KeypadTypes(mod)) return;
     switch (sym) {
     case SDLK_KP_8: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
     case SDLK_KP_2: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
@@ -164,19 +189,51 @@ static void QueueText(const char* text) {
 }
 
 // Hides the window for good once the user has closed it; every later read gives ESC.
+// A display that has gone is asked nothing more.
 static void CloseWindow() {
     Win.Closed = 1;
-    if (Win.Window) SDL_HideWindow(Win.Window);
+    if (Win.Window && !Win.DisplayLost) SDL_HideWindow(Win.Window);
 }
 
-// Carries out one window event: keys are queued, a close marks the window closed, an expose or resize repaints.
+// Notes that the connection to the X server has broken: the window counts as
+// closed, so the program goes on to its normal ending. Xlib fails every later
+// call on the connection instead of reading from it.
+static void LoseDisplay() {
+    Win.DisplayLost = 1;
+    Win.Closed = 1;
+}
+
+// Xlib's fatal error on the connection: noted, never reported. Before the window
+// exists Xlib has no ending of ours to go on to, and the program ends quietly here.
+static int OnConnectionError(Display*) {
+    LoseDisplay();
+    if (!Win.XDisplay) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    return 0;
+}
+
+// Xlib's ending after a fatal error on the connection: the program is not ended here but
+// carries on to its normal ending, since the window now counts as closed.
+static void OnConnectionErrorExit(Display*, void*) {
+    LoseDisplay();
+}
+
+// Ends SDL at the process end, unless the display has gone: then nothing is left to close on it.
+static void QuitVideo() {
+    if (!Win.DisplayLost) SDL_Quit();
+}
+
+// Carries out one window event: keys are queued, a close marks the window closed, an expose or resize
+// asks for the window to be painted again at the next present.
 static void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: CloseWindow(); break;
     case SDL_KEYDOWN: QueueKeyDown(event.key); break;
     case SDL_TEXTINPUT: QueueText(event.text.text); break;
-    case SDL_RENDER_DEVICE_RESET: CreateTexture(); DisplayPresent(); break;
-    case SDL_RENDER_TARGETS_RESET: DisplayPresent(); break;
+    case SDL_RENDER_DEVICE_RESET: CreateTexture(); break;
+    case SDL_RENDER_TARGETS_RESET: Win.Repaint = 1; break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: CloseWindow(); break;
@@ -184,12 +241,23 @@ static void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_RESTORED: DisplayPresent(); break;
+        case SDL_WINDOWEVENT_RESTORED: Win.Repaint = 1; break;
         default: break;
         }
         break;
     default: break;
     }
+}
+
+// Carries out the events already there, as long as the key queue has room for the codes
+// of another event; the rest wait in SDL's queue for the next call.
+static void TakeWaitingEvents() {
+    if (Win.DisplayLost) return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (!Win.Closed && Win.KeyCount <= KeyQueueSize - EventKeyCodes &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        HandleEvent(event);
 }
 
 // True when SDL's video can be started on an X11 or Wayland display with at least one screen.
@@ -220,8 +288,10 @@ static bool StartVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // A broken connection to the X server ends nothing by itself (see LoseDisplay).
+    if (std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnConnectionError);
     // The window goes when the process ends, whichever way it ends.
-    std::atexit(SDL_Quit);
+    std::atexit(QuitVideo);
     return true;
 }
 
@@ -256,17 +326,41 @@ void DisplaySetDocumentName(const char* name) {
     UpdateTitle();
 }
 
+// True when the X server offers direct rendering (DRI3 or DRI2), which a GPU gives; a
+// server without it (Xvfb, a remote display) leaves GL to the processor, where SDL's software
+// renderer shows a frame sooner. Other displays are taken to have a GPU.
+static bool DisplayHasGpu() {
+    if (!Win.XDisplay) return true;
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(Win.XDisplay, "DRI3", &opcode, &event, &error) ||
+           XQueryExtension(Win.XDisplay, "DRI2", &opcode, &event, &error);
+}
+
+// Keeps the X connection of the window, with an ending of its own for the connection's fatal errors.
+static void WatchConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Win.Window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Win.XDisplay = info.info.x11.display;
+    XSetIOErrorExitHandler(Win.XDisplay, OnConnectionErrorExit, nullptr);
+}
+
 // Opens the window at the first call, scaled by the largest whole factor that fits the desktop;
-// later calls do nothing, so the window keeps its place and the keyboard focus.
+// later calls do nothing, so the window keeps its place and the keyboard focus. The window is
+// created hidden and shown once its renderer exists, so that it is mapped once, and named
+// only then, so that nothing finds it before it can take events.
 void DisplayOpen() {
     if (Win.Opened || !DisplayDetect()) return;
     Win.Opened = 1;
+    for (int i = 0; i < 16; i++)
+        PaletteColours[i] = 0xFF000000u | uint32_t(Palette[i][0]) << 16 | uint32_t(Palette[i][1]) << 8 | Palette[i][2];
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int factor = ScaleFactor(0, 0);
-    Win.Window = SDL_CreateWindow(ProgramName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    Win.Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * factor, ScreenHeight * factor,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!Win.Window) { Win.Closed = 1; return; }
+    WatchConnection();
     // The frame a window manager adds also has to fit the desktop.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(Win.Window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {
@@ -277,50 +371,97 @@ void DisplayOpen() {
         }
     }
     SDL_SetWindowMinimumSize(Win.Window, ScreenWidth / 4, ScreenHeight / 4);
+    // NOTE: a renderer named in SDL_RENDER_DRIVER is still taken as named.
+    if (!DisplayHasGpu()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
     if (!Win.Renderer) Win.Renderer = SDL_CreateRenderer(Win.Window, -1, SDL_RENDERER_SOFTWARE);
-    if (!Win.Renderer) { CloseWindow(); return; }
+    if (!Win.Renderer || Win.DisplayLost) { CloseWindow(); return; }
     SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
     CreateTexture();
     UpdateTitle();
     SDL_StartTextInput();
+    SDL_ShowWindow(Win.Window);
     SDL_RaiseWindow(Win.Window);
     Screens.WindowOpen = 1;
     DisplayPresent();
 }
 
-// Shows the shown screen through the palette, letterboxed in the window.
+// The smallest area that holds every pixel of the frame that differs from what the texture shows.
+static ScreenArea ChangedArea() {
+    ScreenArea area = {ScreenWidth, ScreenHeight, 0, 0};
+    for (int y = 0; y < ScreenHeight; y++) {
+        const uint8_t* frame = FramePixels[y];
+        const uint8_t* shown = ShownPixels[y];
+        if (std::memcmp(frame, shown, ScreenWidth) == 0) continue;
+        int left = 0, right = ScreenWidth;
+        while (frame[left] == shown[left]) left++;
+        while (frame[right - 1] == shown[right - 1]) right--;
+        if (y < area.Top) area.Top = y;
+        area.Bottom = y + 1;
+        if (left < area.Left) area.Left = left;
+        if (right > area.Right) area.Right = right;
+    }
+    return area;
+}
+
+// Writes the area of the frame into the texture through the palette and keeps it as shown.
+static void UpdateTextureArea(const ScreenArea& area) {
+    SDL_Rect rect = {area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Win.Texture, &rect, &pixels, &pitch) != 0) return;
+    for (int y = area.Top; y < area.Bottom; y++) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y - area.Top) * size_t(pitch));
+        const uint8_t* frame = FramePixels[y] + area.Left;
+        for (int x = 0; x < rect.w; x++) out[x] = PaletteColours[frame[x] & 15];
+        std::memcpy(ShownPixels[y] + area.Left, frame, size_t(rect.w));
+    }
+    SDL_UnlockTexture(Win.Texture);
+}
+
+// Shows the shown screen through the palette, letterboxed in the window, once no key waits:
+// keys already there are carried out first. Only the pixels changed since the last present
+// pass through the palette into the texture; an unchanged screen is shown again only when the
+// window asks to be painted.
 void DisplayPresent() {
     if (!Win.Opened || Win.Closed || !Win.Renderer) return;
-    RenderShownScreen(ShownPixels);
-    for (int y = 0; y < ScreenHeight; y++)
-        for (int x = 0; x < ScreenWidth; x++) {
-            const uint8_t* rgb = Palette[ShownPixels[y][x] & 15];
-            ShownColours[y][x] = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-        }
-    if (Win.Texture) SDL_UpdateTexture(Win.Texture, nullptr, ShownColours, ScreenWidth * 4);
+    TakeWaitingEvents();
+    if (Win.Closed || Win.KeyCount > 0) return;
+    RenderShownScreen(FramePixels);
+    ScreenArea area = ChangedArea();
+    bool changed = area.Right > area.Left;
+    if (!changed && !Win.Repaint) return;
+    if (changed && Win.Texture) UpdateTextureArea(area);
+    Win.Repaint = 0;
     SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Win.Renderer);
     if (Win.Texture) SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
     SDL_RenderPresent(Win.Renderer);
 }
 
+// True when a key is there to be read: a queued code, a key among the events already
+// there, or a closed window (whose reads give ESC).
+bool DisplayKeyWaiting() {
+    if (!Win.Opened) return false;
+    if (Win.KeyCount > 0 || Win.Closed) return true;
+    TakeWaitingEvents();
+    return Win.KeyCount > 0 || Win.Closed;
+}
+
 // Hands out a queued code, or shows the screen and waits for the next key of the window;
-// once the window is closed every read gives ESC.
+// once the window is closed, or its display gone, every read gives ESC.
 int DisplayReadKey() {
     if (Win.Closed) return KeyEscape;
     if (Win.KeyCount > 0) return TakeKey();
     if (!Win.Opened) DisplayOpen();
     if (!Win.Opened || Win.Closed) return KeyEscape;
-    DisplayPresent();
     for (;;) {
+        DisplayPresent();
+        if (Win.Closed) return KeyEscape;
+        if (Win.KeyCount > 0) return TakeKey();
+        // A wait lasts a slice at most, so that a broken connection is seen even when SDL reports no event.
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) {
-            // The display has gone away: the window counts as closed.
-            CloseWindow();
-            return KeyEscape;
-        }
-        HandleEvent(event);
+        if (SDL_WaitEventTimeout(&event, WaitSlice)) HandleEvent(event);
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
     }
