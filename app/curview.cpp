@@ -1,4 +1,8 @@
-// The curview program: the viewer in a real window.
+// The curview program: the viewer in a real window, its standard streams made safe first.
 #include "app/app.h"
+#include "platform/standard_streams.h"
 
-int main(int argc, char* argv[]) { return ViewerMain(argc, argv); }
+int main(int argc, char* argv[]) {
+    PrepareStandardStreams();
+    return ViewerMain(argc, argv);
+}

@@ -1,8 +1,9 @@
 // The viewer's program entry and command loop: start-up with its messages
-// and exit codes, the loop of redraw, key and command, the help screen in
-// text mode, and the ending. Rests on the data file reader, the screen and
-// command keys of the viewer, the graphics start-up and shutdown, and the
-// platform's console, display and process ending.
+// and exit codes, the loop of redraw, key and command (the redraw put off
+// while keys wait), the help screen in text mode, and the ending. Rests on
+// the data file reader, the screen and command keys of the viewer, the
+// graphics start-up and shutdown, and the platform's console, display and
+// process ending.
 #include "app/app.h"
 #include "graph/graph.h"
 #include "platform/console.h"
@@ -69,6 +70,13 @@ static int16_t ReadCommandKey() {
     return static_cast<int16_t>(key);
 }
 
+// True for a key whose command may draw over the screen itself (the typed number and
+// its erasing) or leave graphics mode (the help screen): a full redraw put off comes first.
+// NOTE: wider than the command table's conditions; an early redraw draws what one by one draws.
+static bool KeyDrawsOnTheScreen(int16_t key) {
+    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace || key == 'H' || key == 'h';
+}
+
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]) {
     ClearTextScreen();
@@ -90,20 +98,35 @@ int ViewerMain(int argc, char* argv[]) {
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
-    bool running = true;
-    while (running) {
-        RedrawScreen();
-        KeyOutcome outcome = KeepScreen;
-        while (outcome == KeepScreen) {
-            int16_t key = ReadCommandKey();
-            if (key == KeyEsc) {
-                running = false;
-                break;
-            }
-            outcome = HandleCommandKey(key);
+    // A full redraw is put off while a key waits, so that a burst of keys is drawn once,
+    // for the state its last key leaves: what the last of the redraws one by one would draw.
+    bool redrawDue = true;
+    for (;;) {
+        bool keyWaiting = DisplayKeyWaiting();
+        if (redrawDue && !keyWaiting) {
+            RedrawScreen();
+            redrawDue = false;
         }
+        int16_t key = ReadCommandKey();
+        if (key == KeyEsc) {
+            // Read while keys waited, so the screen was not shown: it is drawn and shown
+            // as it stood at this key, as one by one would have shown it.
+            if (keyWaiting) {
+                if (redrawDue)
+                    RedrawScreen();
+                DisplayPresent();
+            }
+            break;
+        }
+        if (redrawDue && KeyDrawsOnTheScreen(key)) {
+            RedrawScreen();
+            redrawDue = false;
+        }
+        KeyOutcome outcome = HandleCommandKey(key);
         if (outcome == ShowHelp)
             ShowHelpScreen();
+        if (outcome != KeepScreen)
+            redrawDue = true;
     }
 
     ReleaseDataSet();

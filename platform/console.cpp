@@ -98,11 +98,13 @@ void ClearTextScreen() {
 }
 
 // Shows the screen, then waits for one key: its character code, or 0 and then its scan code.
-// An unfinished UTF-8 character on the text screen shows as its bytes first.
+// An unfinished UTF-8 character on the text screen shows as its bytes first. While a key
+// already waits the screen is not shown: the key changes it before anyone could see it.
 int ReadKey() {
     FlushPendingBytes();
     std::fflush(stdout);
-    DisplayPresent();
+    if (!DisplayKeyWaiting())
+        DisplayPresent();
     return DisplayReadKey();
 }
 

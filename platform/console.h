@@ -4,7 +4,8 @@
 
 // Clears the terminal when standard output is one, and the window's text screen.
 void ClearTextScreen();
-// Waits for one key (see DisplayReadKey): character code, or 0 then the scan code.
+// Shows the screen unless a key already waits, then waits for one key (see DisplayReadKey):
+// character code, or 0 then the scan code.
 int ReadKey();
 // Writes text to standard output, and to the text screen while a window is open.
 void WriteText(const char* text);

@@ -12,9 +12,9 @@ void DisplayOpen();
 void DisplaySetDocumentName(const char* name);
 // Shows what the screen holds now (graphics or text).
 void DisplayPresent();
-// True when a key is waiting to be read, so that showing the screen can wait until it is done.
-bool DisplayKeyWaiting();
 // Waits for one key: an ordinary key as its character code 1..255, a function or
 // cursor key as 0 and then, on the next call, its PC scan code.
 // When the window is closed, or the headless key list is used up, every read gives 27.
 int DisplayReadKey();
+// True when a key is already waiting, so that DisplayReadKey would give it at once.
+bool DisplayKeyWaiting();

@@ -1,6 +1,7 @@
 // Controls of the headless screen: the keys it hands out and the PNG it writes.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 // Key codes as HeadlessSetKeys takes them: an ordinary key as its character,
@@ -12,7 +13,11 @@ int HeadlessKeysRead();
 void HeadlessSetDetectFails(bool fails);
 // Writes pixels (palette indices) as a 640x480 indexed-colour PNG; false when the file cannot be written.
 bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]);
+// Writes the same PNG to an open stream and flushes it; false when a write or the flush failed.
+bool WriteIndexedPngStream(FILE* stream, const uint8_t pixels[480][640]);
 // Called once when the key list is used up, with the screen shown at that read.
 void HeadlessSetOnKeysUsedUp(void (*callback)());
 // Called at every key read, before the key is handed out.
 void HeadlessSetOnKeyRead(void (*callback)());
+// Called at every DisplayPresent, with the screen that would be shown then.
+void HeadlessSetOnPresent(void (*callback)());

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -27,11 +28,12 @@ struct HeadlessStateRecord {
     bool DetectFails;                   // DisplayDetect reports no display, false
     void (*OnKeysUsedUp)();             // called at the first read past the list, none
     void (*OnKeyRead)();                // called before each key of the list is handed out, none
+    void (*OnPresent)();                // called at every DisplayPresent, none
 };
 
 // ---- State --------------------------------------------------------------
 
-static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr};
+static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr, nullptr};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -44,8 +46,14 @@ void DisplayOpen() { Screens.WindowOpen = 1; }
 // There is no title to show the name in.
 void DisplaySetDocumentName(const char* name) { (void)name; }
 
-// There is nothing to show the screen on.
-void DisplayPresent() {}
+// There is nothing to show the screen on; OnPresent sees each screen that would be shown.
+void DisplayPresent() {
+    if (Headless.OnPresent)
+        Headless.OnPresent();
+}
+
+// True while keys of the list, or the scan code of one, are still to be handed out.
+bool DisplayKeyWaiting() { return Headless.PendingScanCode >= 0 || Headless.NextKey < Headless.Keys.size(); }
 
 // Hands out the next key of the list: a character code, or 0 and then, at the next
 // call, the scan code. Past the end of the list every read gives 27 (ESC).
@@ -91,8 +99,10 @@ void HeadlessSetOnKeysUsedUp(void (*callback)()) { Headless.OnKeysUsedUp = callb
 
 void HeadlessSetOnKeyRead(void (*callback)()) { Headless.OnKeyRead = callback; }
 
-// Writes the pixels as a 640x480 PNG with the 16-entry palette; false when it cannot be written.
-bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]) {
+void HeadlessSetOnPresent(void (*callback)()) { Headless.OnPresent = callback; }
+
+// The description of the 640x480 image with the 16-entry palette that libpng writes.
+static png_image IndexedImage() {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -100,7 +110,22 @@ bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]) {
     image.height = ScreenHeight;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
+    return image;
+}
+
+// Writes the pixels as a 640x480 PNG with the 16-entry palette; false when it cannot be written.
+bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]) {
+    png_image image = IndexedImage();
     int written = png_image_write_to_file(&image, path, 0, pixels, ScreenWidth, Palette);
     png_image_free(&image);
     return written != 0;
+}
+
+// Writes the same PNG to an open stream and flushes it; false when a write or the flush failed.
+bool WriteIndexedPngStream(FILE* stream, const uint8_t pixels[480][640]) {
+    png_image image = IndexedImage();
+    int written = png_image_write_to_stdio(&image, stream, 0, pixels, ScreenWidth, Palette);
+    png_image_free(&image);
+    bool flushed = std::fflush(stream) == 0;
+    return written != 0 && flushed && !std::ferror(stream);
 }

@@ -1,21 +1,24 @@
 // curview-render: the viewer run on the headless screen with keys from the
 // command line, writing the screen it shows at the end as a PNG. Rests on the
-// viewer (app/app.h), the headless screen (platform/headless.h) and the
-// screens it draws into (platform/screen.h).
-#include <cerrno>
+// viewer (app/app.h), the headless screen (platform/headless.h), the screens
+// it draws into (platform/screen.h), the standard streams made safe
+// (platform/standard_streams.h) and the PNG file's replacement (tools/png_output.h).
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 #include <strings.h>
-#include <unistd.h>
 #include "app/app.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
+#include "platform/standard_streams.h"
+#include "tools/png_output.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr int OutputProblemStatus = 5;  // exit status for a missing or unwritable output path
+constexpr const char* ProgramName = "curview-render";
 
 constexpr const char* UsageText =
     "Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n"
@@ -48,7 +51,8 @@ constexpr int KeyNameCodes[KeyNameCount] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F
 
 // ---- State --------------------------------------------------------------
 
-// The screen as shown at the latest key read that counts, and whether it is final.
+// The screen as last shown before the keys were used up, and whether there is one.
+// The viewer shows the screen only when no key waits, so this is taken at the end of the keys.
 static uint8_t Snapshot[ScreenHeight][ScreenWidth];
 static bool SnapshotTaken = false;
 static bool KeysUsedUp = false;
@@ -68,49 +72,38 @@ static void AddWordKeys(const char* word, std::vector<int>& keys) {
     }
 }
 
-// Keeps the shown screen at every read until the keys are used up; an Esc that ends the program leaves it as it stood.
-static void SnapshotAtKeyRead() {
+// Keeps each screen shown until the keys are used up: the one shown at the read after the
+// last key, or at an Esc that ends the program, as it stood then.
+static void SnapshotAtPresent() {
     if (!KeysUsedUp) {
         RenderShownScreen(Snapshot);
         SnapshotTaken = true;
     }
 }
 
-// Keeps the shown screen at the first read after the last key; later reads change nothing.
-static void SnapshotAtKeysUsedUp() {
-    if (!KeysUsedUp) {
-        RenderShownScreen(Snapshot);
-        SnapshotTaken = true;
-        KeysUsedUp = true;
-    }
+// The read after the last key has shown its screen; later screens change nothing.
+static void StopSnapshots() { KeysUsedUp = true; }
+
+// Ends with a wrong command line: the message and the hint on standard error, status 5.
+static int UsageProblem(const char* message) {
+    fprintf(stderr, "%s: %s\n", ProgramName, message);
+    fprintf(stderr, "Try '%s --help'.\n", ProgramName);
+    return OutputProblemStatus;
 }
 
-// Refuses an output path that cannot be opened for writing; leaves no new file behind.
-static bool CheckWritable(const char* path) {
-    bool existed = access(path, F_OK) == 0;
-    FILE* file = fopen(path, "ab");
-    if (file == nullptr) {
-        return false;
-    }
-    fclose(file);
-    if (!existed) {
-        remove(path);
-    }
-    return true;
-}
-
-// Ends with an output problem: the message on standard error and status 5.
-static int OutputProblem(const std::string& message) {
-    fprintf(stderr, "curview-render: %s\n", message.c_str());
-    fprintf(stderr, "Try 'curview-render --help'.\n");
+// Ends with an output path that cannot take the picture: one line on standard error, status 5.
+static int OutputProblem(const char* path, const std::string& reason) {
+    fprintf(stderr, "%s: cannot write %s: %s\n", ProgramName, path, reason.c_str());
     return OutputProblemStatus;
 }
 
 int main(int argc, char* argv[]) {
+    PrepareStandardStreams();
+    // A file size limit makes the picture's write fail (EFBIG) instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--help") == 0 || (i == 1 && strcmp(argv[i], "-h") == 0)) {
-            fputs(UsageText, stdout);
-            return 0;
+            return WriteInformationText(ProgramName, UsageText);
         }
     }
     const char* outputPath = nullptr;
@@ -119,10 +112,10 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "-o") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                return OutputProblem("-o needs the path of the PNG to write");
+                return UsageProblem("-o needs the path of the PNG to write");
             }
             if (outputPath != nullptr) {
-                return OutputProblem("-o given more than once");
+                return UsageProblem("-o given more than once");
             }
             outputPath = argv[++i];
         } else if (dataFile == nullptr) {
@@ -132,15 +125,17 @@ int main(int argc, char* argv[]) {
         }
     }
     if (outputPath == nullptr) {
-        return OutputProblem("no output path: give -o OUT.png");
+        return UsageProblem("no output path: give -o OUT.png");
     }
-    if (!CheckWritable(outputPath)) {
-        return OutputProblem(std::string("cannot write ") + outputPath + ": " + strerror(errno));
+    OutputTarget target;
+    std::string problem;
+    if (!CheckOutputTarget(outputPath, &target, &problem)) {
+        return OutputProblem(outputPath, problem);
     }
 
     HeadlessSetKeys(keys);
-    HeadlessSetOnKeyRead(SnapshotAtKeyRead);
-    HeadlessSetOnKeysUsedUp(SnapshotAtKeysUsedUp);
+    HeadlessSetOnPresent(SnapshotAtPresent);
+    HeadlessSetOnKeysUsedUp(StopSnapshots);
     char* viewerArgs[3] = {argv[0], dataFile, nullptr};
     int status = ViewerMain(dataFile != nullptr ? 2 : 1, viewerArgs);
     fflush(stdout);
@@ -148,9 +143,8 @@ int main(int argc, char* argv[]) {
     if (!SnapshotTaken) {
         RenderShownScreen(Snapshot);
     }
-    if (!WriteIndexedPng(outputPath, Snapshot)) {
-        remove(outputPath);
-        return OutputProblem(std::string("cannot write ") + outputPath);
+    if (!ReplaceOutputPng(target, Snapshot, &problem)) {
+        return OutputProblem(outputPath, problem);
     }
     return status;
 }

@@ -1,0 +1,170 @@
+// The PNG file curview-render writes: the target checked by its file type
+// without being opened, and the picture written to a temporary file in the
+// same directory, synced, and renamed over the target. Rests on the POSIX
+// file calls and the PNG writer of the headless screen (platform/headless.h).
+#include "tools/png_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "platform/headless.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr const char* TemporaryName = ".curview-render-XXXXXX";  // mkstemp pattern beside the target
+constexpr mode_t NewFileMode = 0666;                             // before the umask, as fopen makes a file
+constexpr mode_t PermissionBits = 07777;
+
+// ---- Operations ---------------------------------------------------------
+
+// What a file of this type is, for the message that refuses it.
+static const char* FileTypeName(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// The directory part of a path: "." when it has none, "/" for a file at the root.
+static std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The path of the temporary file's pattern in the directory.
+static std::string TemporaryPattern(const std::string& directory) { return directory + "/" + TemporaryName; }
+
+// Makes a temporary file in the directory; its descriptor and name, or -1 with errno set.
+static int MakeTemporary(const std::string& directory, std::string* name) {
+    std::string pattern = TemporaryPattern(directory);
+    int descriptor = mkstemp(pattern.data());
+    if (descriptor >= 0)
+        *name = pattern;
+    return descriptor;
+}
+
+// Fills problem with the reason of the last failed call and returns false.
+static bool Failed(std::string* problem) {
+    *problem = std::strerror(errno);
+    return false;
+}
+
+bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
+    *target = OutputTarget{path, path, "", false, 0, 0, 0};
+    if (target->Path.empty() || target->Path.back() == '/') {
+        errno = EISDIR;
+        return Failed(problem);
+    }
+    struct stat info;
+    if (lstat(path, &info) != 0) {
+        if (errno != ENOENT)
+            return Failed(problem);
+    } else {
+        if (S_ISLNK(info.st_mode)) {
+            char* named = realpath(path, nullptr);
+            if (named == nullptr) {
+                if (errno == ENOENT) {
+                    *problem = "it is a symbolic link to a file that does not exist";
+                    return false;
+                }
+                return Failed(problem);
+            }
+            target->FilePath = named;
+            std::free(named);
+            if (stat(target->FilePath.c_str(), &info) != 0)
+                return Failed(problem);
+            if (!S_ISREG(info.st_mode)) {
+                *problem = "it is a symbolic link to " + target->FilePath + ", " + FileTypeName(info.st_mode);
+                return false;
+            }
+        } else if (!S_ISREG(info.st_mode)) {
+            *problem = std::string("it is ") + FileTypeName(info.st_mode);
+            return false;
+        }
+        // As opening it for writing would: a file the user may not write is refused.
+        if (access(target->FilePath.c_str(), W_OK) != 0)
+            return Failed(problem);
+        target->Exists = true;
+        target->Mode = info.st_mode & PermissionBits;
+        target->Owner = info.st_uid;
+        target->Group = info.st_gid;
+    }
+    target->Directory = DirectoryOf(target->FilePath);
+    if (!target->Exists) {
+        mode_t mask = umask(0);
+        umask(mask);
+        target->Mode = NewFileMode & ~mask;
+    }
+    // A file must be creatable beside it: made and removed again at once.
+    std::string probe;
+    int descriptor = MakeTemporary(target->Directory, &probe);
+    if (descriptor < 0)
+        return Failed(problem);
+    close(descriptor);
+    unlink(probe.c_str());
+    return true;
+}
+
+// Gives the temporary file the permissions and, where allowed, the owner of the file it replaces.
+// Only root may keep another user's file theirs; failing that, the new file is the writer's.
+static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
+    bool ownerKept = !target.Exists || fchown(descriptor, target.Owner, target.Group) == 0;
+    (void)ownerKept;
+    fchmod(descriptor, target.Mode);
+}
+
+bool ReplaceOutputPng(const OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
+    std::string temporary;
+    int descriptor = MakeTemporary(target.Directory, &temporary);
+    if (descriptor < 0)
+        return Failed(problem);
+    TakeOverPermissions(descriptor, target);
+    FILE* stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        int reason = errno;
+        close(descriptor);
+        unlink(temporary.c_str());
+        errno = reason;
+        return Failed(problem);
+    }
+    errno = 0;
+    bool written = WriteIndexedPngStream(stream, pixels);
+    int reason = errno;
+    if (written && fsync(fileno(stream)) != 0) {
+        written = false;
+        reason = errno;
+    }
+    if (fclose(stream) != 0 && written) {
+        written = false;
+        reason = errno;
+    }
+    if (written && rename(temporary.c_str(), target.FilePath.c_str()) != 0) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) {
+        unlink(temporary.c_str());
+        errno = reason != 0 ? reason : EIO;
+        return Failed(problem);
+    }
+    // The rename itself reaches the disk with the directory.
+    int directory = open(target.Directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return true;
+}
