@@ -5,11 +5,15 @@
 //   window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]
 //   window_tool capture WINDOW OUT.png
 //   window_tool close WINDOW
+//   window_tool watch-maps PREFIX
 //
 // compare polls the window until it matches or SECONDS (default 10) pass, so
 // that the test does not depend on how fast the program draws; exit status 0
 // on a match, 1 on a mismatch (with the capture saved when a path is given),
-// 2 when the window or the file cannot be read.
+// 2 when the window or the file cannot be read. watch-maps prints a line
+// "mapped WINDOW" for every top-level window mapped while it runs whose name
+// begins with PREFIX and "gone WINDOW" when such a window is destroyed, until
+// it is killed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,11 +239,39 @@ static int Close(Display* display, Window window) {
     return 0;
 }
 
+// Prints every map of a top-level window whose name begins with the prefix, and the end
+// of each window so reported ("gone WINDOW"); runs until killed.
+static int WatchMaps(Display* display, const char* prefix) {
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    std::set<Window> reported;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == DestroyNotify && reported.erase(event.xdestroywindow.window)) {
+            std::printf("gone 0x%lx\n", event.xdestroywindow.window);
+            std::fflush(stdout);
+        }
+        if (event.type != MapNotify) continue;
+        XFailed = false;
+        char* name = nullptr;
+        if (XFetchName(display, event.xmap.window, &name) && name && !XFailed &&
+            std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+            reported.insert(event.xmap.window);
+            std::printf("mapped 0x%lx %s\n", event.xmap.window, name);
+            std::fflush(stdout);
+        }
+        if (name) XFree(name);
+    }
+}
+
 int main(int argc, char* argv[]) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]\n"
                              "       window_tool capture WINDOW OUT.png\n"
-                             "       window_tool close WINDOW\n");
+                             "       window_tool close WINDOW\n"
+                             "       window_tool watch-maps PREFIX\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -247,6 +280,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     XSetErrorHandler(RecordXError);
+    if (std::string(argv[1]) == "watch-maps") return WatchMaps(display, argv[2]);
     Window window = Window(std::strtoul(argv[2], nullptr, 0));
     std::string command = argv[1];
     int status = 2;
