@@ -371,8 +371,14 @@ void DisplayOpen() {
         }
     }
     SDL_SetWindowMinimumSize(Win.Window, ScreenWidth / 4, ScreenHeight / 4);
-    // NOTE: a renderer named in SDL_RENDER_DRIVER is still taken as named.
-    if (!DisplayHasGpu()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // Without a GPU the software renderer draws into the window's own shared-memory image
+    // rather than through a GL texture, which would load GL for nothing.
+    // NOTE: a renderer or framebuffer named in SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION
+    // is still taken as named.
+    if (!DisplayHasGpu()) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
     if (!Win.Renderer) Win.Renderer = SDL_CreateRenderer(Win.Window, -1, SDL_RENDERER_SOFTWARE);
     if (!Win.Renderer || Win.DisplayLost) { CloseWindow(); return; }
@@ -461,7 +467,9 @@ int DisplayReadKey() {
         if (Win.KeyCount > 0) return TakeKey();
         // A wait lasts a slice at most, so that a broken connection is seen even when SDL reports no event.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, WaitSlice)) HandleEvent(event);
+        while (!SDL_WaitEventTimeout(&event, WaitSlice))
+            if (Win.DisplayLost) return KeyEscape;
+        HandleEvent(event);
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
     }
