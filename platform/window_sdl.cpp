@@ -44,6 +44,7 @@ struct WindowState {
     uint8_t VideoReady;              // 1 once SDL's video works on an X11 or Wayland display, 0
     uint8_t Opened;                  // 1 once the window has been created, 0
     uint8_t Closed;                  // 1 once the user has closed the window or the display has gone, 0
+    uint8_t OnX11;                   // 1 when SDL's video runs on an X display, 0
     uint8_t DisplayLost;             // 1 once the connection to the X server has broken, 0
     uint8_t Repaint;                 // 1 when the window must be painted again although the screen is unchanged, 0
     SDL_Window* Window;              // the window, none
@@ -220,9 +221,18 @@ static void OnConnectionErrorExit(Display*, void*) {
     LoseDisplay();
 }
 
-// Ends SDL at the process end, unless the display has gone: then nothing is left to close on it.
+// An error the X server reports for one request (a wake-up SDL sends to a window it has just
+// destroyed, say): nothing the program relies on, so it is neither reported nor fatal.
+static int OnRequestError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Ends SDL at the process end on displays other than X. On X the server removes the window
+// and all else of the program's when the connection closes with the process, and SDL's own
+// ending would put back Xlib's default error handler before the connection's last replies
+// are read, so that a late error on a request ended the program with status 1.
 static void QuitVideo() {
-    if (!Win.DisplayLost) SDL_Quit();
+    if (!Win.OnX11) SDL_Quit();
 }
 
 // Carries out one window event: keys are queued, a close marks the window closed, an expose or resize
@@ -288,8 +298,13 @@ static bool StartVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    // A broken connection to the X server ends nothing by itself (see LoseDisplay).
-    if (std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnConnectionError);
+    // A broken connection to the X server ends nothing by itself (see LoseDisplay), nor does
+    // an error on a request.
+    if (std::strcmp(driver, "x11") == 0) {
+        Win.OnX11 = 1;
+        XSetIOErrorHandler(OnConnectionError);
+        XSetErrorHandler(OnRequestError);
+    }
     // The window goes when the process ends, whichever way it ends.
     std::atexit(QuitVideo);
     return true;
