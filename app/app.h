@@ -100,6 +100,8 @@ void ReleaseDataSet();
 // ---- Data file and data set ---------------------------------------------
 
 void LoadDataFile(TextFile* file);
+// Sets the DataSet to its state before any file: no titles, names or arrays, the fixed colours, all visible.
+void ClearDataSet();
 char* ReadTextLine(char* buffer, int size, TextFile* file);
 int16_t TrimTrailingBlanks(char* line);
 

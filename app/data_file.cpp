@@ -4,6 +4,7 @@
 // data arrays. Rests on the platform's text file, far heap, console and
 // process ending, and on the full scale of the view range.
 #include "app/app.h"
+#include "app/number_grammar.h"
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -17,14 +18,6 @@
 constexpr int16_t SeriesColours[MaxSeries] = {3, 14, 9, 10, 11, 12};  // device colour of each slot
 constexpr long CountCeiling = 1000000;   // a count is held up to this; larger ones are only "too large"
 constexpr int ExponentCeiling = 100000;  // an exponent is held up to this in magnitude
-
-// ---- Records ------------------------------------------------------------
-
-// What the number grammar found at the start of a text.
-struct NumberScan {
-    float Value;      // the prefix rounded to the nearest float; 0 when none or too large
-    const char* End;  // first character after the prefix; the text itself when none
-};
 
 // ---- State --------------------------------------------------------------
 
@@ -65,7 +58,7 @@ static bool IsAtLeastOne(const char* mantissa, int exponent) {
 // and an exponent (e or E, optional sign, at least one digit) when one is complete.
 // The prefix is converted once, rounded to the nearest float; a magnitude too
 // large for a float gives 0, one too small gives a zero of the number's sign.
-static NumberScan ReadNumber(const char* text) {
+NumberScan ReadNumber(const char* text) {
     const char* p = text;
     while (IsWhiteSpace(*p))
         ++p;
@@ -160,7 +153,7 @@ static void EndLoadIfFailed(TextFile* file) {
 }
 
 // Sets the DataSet to its state before any file: no titles, names or arrays, the fixed colours, all visible.
-static void ClearDataSet() {
+void ClearDataSet() {
     ReleaseDataSet();
     DataSet.PlotTitle[0] = DataSet.XAxisTitle[0] = DataSet.YAxisTitle[0] = '\0';
     for (int16_t s = 0; s < MaxSeries; ++s) {

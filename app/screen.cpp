@@ -4,6 +4,7 @@
 // window table (graph/), the axes (axes/) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
+#include "app/series_gaps.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -73,10 +74,10 @@ void RedrawScreen() {
             continue;
         }
         if (ViewerState.Format == Line || ViewerState.Format == Both) {
-            PlotLines(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, 0);
+            PlotLinesBetweenGaps(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, 0);
         }
         if (ViewerState.Format == Symbols || ViewerState.Format == Both) {
-            PlotSymbols(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, i);
+            PlotSymbolsBetweenGaps(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, i);
         }
     }
     SetTextSize(0, 0, 2);

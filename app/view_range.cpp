@@ -2,6 +2,7 @@
 // limits within which the keys may move them, the full scale of the visible
 // series, and the three ways a key moves one bound. Rests on the data set.
 #include "app/app.h"
+#include "app/series_gaps.h"
 #include <cfloat>
 #include <cmath>
 
@@ -35,14 +36,18 @@ static bool IsViewBound(float ViewRangeRecord::*field) {
 }
 
 // Writes the smallest and the largest of the first count values; with no value both are 0.
+// Gaps are passed over: the first value that is not a gap starts both.
 void FindMinMax(const float* values, int16_t count, float* minOut, float* maxOut) {
-    if (count < 1) {
+    int16_t first = 0;
+    while (first < count && IsGap(values[first]))
+        ++first;
+    if (first >= count) {
         *minOut = *maxOut = 0.0f;
         return;
     }
-    float smallest = values[0];
-    float largest = values[0];
-    for (int16_t i = 0; i < count; ++i) {
+    float smallest = values[first];
+    float largest = values[first];
+    for (int16_t i = first; i < count; ++i) {
         if (values[i] < smallest)
             smallest = values[i];
         if (values[i] > largest)
@@ -78,7 +83,8 @@ void ComputeFullScale() {
     bool anyVisible = false;
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         const Series& series = DataSet.SeriesTable[s];
-        if (!series.Visible)
+        // A series of gaps only has no Y to measure, as if hidden.
+        if (!series.Visible || !HasValue(series.Values, DataSet.PointCount))
             continue;
         FindMinMax(series.Values, DataSet.PointCount, &r.SeriesYMin[s], &r.SeriesYMax[s]);
         if (!anyVisible) {

@@ -57,11 +57,11 @@ TEST_F(CommandsTest, EleventhCharacterIsIgnored) {
     Start(WideText);
     Press({'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'});
     EXPECT_STREQ(ViewerState.EntryText, "1234567890");
-    std::vector<uint8_t> before = ScreenPixels();
+    const ScreenCopy before = CopyScreen();
     EXPECT_EQ(HandleCommandKey('1'), KeepScreen);
     EXPECT_EQ(HandleCommandKey('.'), KeepScreen);
     EXPECT_STREQ(ViewerState.EntryText, "1234567890");
-    EXPECT_EQ(ScreenPixels(), before);
+    EXPECT_EQ(ScreenDifferences(before), "");
 }
 
 TEST_F(CommandsTest, RefusedEntryCharactersChangeNothing) {
@@ -96,11 +96,11 @@ TEST_F(CommandsTest, RefusedEntryCharactersChangeNothing) {
             HandleCommandKey(*t);
         }
         ViewRangeRecord range = ViewRange;
-        std::vector<uint8_t> before = ScreenPixels();
+        const ScreenCopy before = CopyScreen();
         EXPECT_EQ(HandleCommandKey(c.Key), KeepScreen) << c.Typed << " then " << c.Key;
         EXPECT_STREQ(ViewerState.EntryText, c.Entry) << c.Typed << " then " << c.Key;
         EXPECT_EQ(memcmp(&range, &ViewRange, sizeof range), 0) << c.Typed << " then " << c.Key;
-        EXPECT_TRUE(ScreenPixels() == before) << c.Typed << " then " << c.Key;
+        EXPECT_EQ(ScreenDifferences(before), "") << c.Typed << " then " << c.Key;
         TearDown();
     }
 }
@@ -210,10 +210,10 @@ TEST_F(CommandsTest, F9TakesTheFullScaleOfTheVisibleSeries) {
 
 TEST_F(CommandsTest, F4InTwoSeriesFileRedrawsTheSameScreen) {
     Start(TwoSeriesText);
-    std::vector<uint8_t> before = ScreenPixels();
+    const ScreenCopy before = CopyScreen();
     EXPECT_EQ(HandleCommandKey(0x3E00), Redraw);
     RedrawScreen();
-    EXPECT_TRUE(ScreenPixels() == before);
+    EXPECT_EQ(ScreenDifferences(before), "");
 }
 
 TEST_F(CommandsTest, ArrowsMoveTheTargetByATenthOfTheExtent) {
@@ -312,33 +312,33 @@ TEST_F(CommandsTest, ArrowStepOfTheWidestRangeIsFinite) {
 
 TEST_F(CommandsTest, TypingDrawsOnlyTheEntryText) {
     Start(WideText);
-    std::vector<uint8_t> blank = ScreenPixels();
+    const ScreenCopy blank = CopyScreen();
     EXPECT_EQ(HandleCommandKey('-'), KeepScreen);
     EXPECT_EQ(HandleCommandKey('8'), KeepScreen);
     EXPECT_EQ(CurrentWindowIndex, 1);
     EXPECT_EQ(getcolor(), 15);
-    std::vector<uint8_t> typed = ScreenPixels();
+    const ScreenCopy typed = CopyScreen();
     // Expected: the first screen with "-8" drawn left-justified at x 900, y 24 of the plot window.
     setviewport(0, 0, 639, 431, 1);
-    memcpy(&Graphics.Pixels[0][0], blank.data(), blank.size());
+    RestoreScreen(blank);
     setcolor(15);
     settextjustify(LEFT_TEXT, 1);
     moveto(575, 421);
     outtext("-8");
-    EXPECT_TRUE(ScreenPixels() == typed);
+    EXPECT_EQ(ScreenDifferences(typed), "");
     EXPECT_NE(typed, blank);
 }
 
 TEST_F(CommandsTest, BackspacePaintsTheOldTextOverFirst) {
     Start(WideText);
     HandleCommandKey('1');
-    std::vector<uint8_t> one = ScreenPixels();
+    const ScreenCopy one = CopyScreen();
     HandleCommandKey('8');
     HandleCommandKey('8');
     EXPECT_EQ(HandleCommandKey(KeyBackspace), KeepScreen);
     EXPECT_EQ(HandleCommandKey(KeyBackspace), KeepScreen);
     EXPECT_STREQ(ViewerState.EntryText, "1");
-    EXPECT_TRUE(ScreenPixels() == one);
+    EXPECT_EQ(ScreenDifferences(one), "");
     EXPECT_EQ(getcolor(), 15);
     EXPECT_EQ(HandleCommandKey(KeyBackspace), KeepScreen);
     EXPECT_STREQ(ViewerState.EntryText, "");

@@ -12,6 +12,7 @@
 #include "fuzz/loader_invariants.h"
 #include "platform/far_heap.h"
 #include "tests/app/data_file_fixture.h"
+#include "tests/support/failing_text_source.h"
 
 namespace {
 
@@ -177,28 +178,12 @@ TEST_F(DataFileTest, ARefusedLoadLeavesNothingAllocated) {
 
 namespace {
 
-struct FailingSource {
-    std::string Bytes;
-    size_t Given;
-};
-
-ssize_t ReadThenFail(void* cookie, char* buffer, size_t size) {
-    FailingSource* source = static_cast<FailingSource*>(cookie);
-    if (source->Given == source->Bytes.size())
-        return -1;
-    size_t n = std::min<size_t>(std::min<size_t>(size, 16), source->Bytes.size() - source->Given);
-    std::memcpy(buffer, source->Bytes.data() + source->Given, n);
-    source->Given += n;
-    return static_cast<ssize_t>(n);
-}
-
 // Loads bytes from a file that fails with a read error after them, in a child process.
 ChildOutcome LoadFailingFileInChild(const std::string& bytes) {
     return RunInChild([&] {
         std::atexit(EndWithLeakCheck);
-        FailingSource source{bytes, 0};
-        cookie_io_functions_t functions{ReadThenFail, nullptr, nullptr, nullptr};
-        TextFile file{fopencookie(&source, "r", functions), false, false, "broken %s.dat"};
+        FailingSource source{bytes, 16};
+        TextFile file = OpenFailingTextFile(&source, "broken %s.dat");
         LoadDataFile(&file);
     });
 }

@@ -3,7 +3,6 @@
 // its exit code, what it wrote and whether anything was left allocated.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -12,57 +11,13 @@
 #include "app/app.h"
 #include "platform/far_heap.h"
 #include "platform/text_file.h"
+#include "tests/support/run_in_child.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr int LeakedExitCode = 99;  // a child ended with far-heap blocks still in use
-constexpr int ReturnedExitCode = 0; // the child's work returned instead of ending the process
-
-// ---- Records ------------------------------------------------------------
-
-struct ChildOutcome {
-    int ExitCode;        // exit status, or 128 + signal number when killed
-    std::string Output;  // everything written to standard output
-    std::string Errors;  // everything written to standard error
-};
 
 // ---- Operations ---------------------------------------------------------
-
-inline std::string ReadWholeStream(FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        text.append(chunk, got);
-    return text;
-}
-
-// Runs work in a child process with its standard output and error caught.
-// A child whose work returns ends with ReturnedExitCode.
-inline ChildOutcome RunInChild(const std::function<void()>& work) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FILE* output = std::tmpfile();
-    FILE* errors = std::tmpfile();
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(fileno(output), 1);
-        dup2(fileno(errors), 2);
-        work();
-        std::fflush(stdout);
-        _exit(ReturnedExitCode);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ChildOutcome outcome;
-    outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.Output = ReadWholeStream(output);
-    outcome.Errors = ReadWholeStream(errors);
-    std::fclose(output);
-    std::fclose(errors);
-    return outcome;
-}
 
 // At the process end: a far-heap block still in use turns the exit code into LeakedExitCode.
 inline void EndWithLeakCheck() {

@@ -118,15 +118,11 @@ PngImage ReadPng(const std::string& path) {
 }
 
 // The screen shown when the keys are used up, from the viewer run in this process on the same keys.
-std::vector<uint8_t> InProcessScreen(const std::string& dataPath, const std::vector<int>& keys) {
-    static std::vector<uint8_t> shown;
-    shown.assign(ScreenWidth * ScreenHeight, 0);
+ScreenCopy InProcessScreen(const std::string& dataPath, const std::vector<int>& keys) {
+    static ScreenCopy shown;
+    shown = PlainScreenCopy();
     HeadlessSetKeys(keys);
-    HeadlessSetOnKeysUsedUp([] {
-        static uint8_t pixels[ScreenHeight][ScreenWidth];
-        RenderShownScreen(pixels);
-        memcpy(shown.data(), pixels, sizeof pixels);
-    });
+    HeadlessSetOnKeysUsedUp([] { shown = CopyShownScreen(); });
     std::string path = dataPath;
     char program[] = "curview";
     char* argv[3] = {program, path.data(), nullptr};
@@ -226,9 +222,9 @@ TEST_F(RenderTest, PictureIsTheIndexedScreenAfterTheKeys) {
     EXPECT_EQ(image.Height, 480);
     EXPECT_TRUE(image.Indexed);
     EXPECT_GE(image.PaletteEntries, 16);
-    std::vector<uint8_t> expected = InProcessScreen(
+    const ScreenCopy expected = InProcessScreen(
         TwoPath, {KeyF8, KeyF7, KeyF10, '3', '.', '5', KeyEnter, KeyUp, '1', '2', '.', '5'});
-    EXPECT_TRUE(image.Pixels == expected);
+    EXPECT_EQ(ScreenDifferences(image.Pixels, expected), "");
 }
 
 TEST_F(RenderTest, PictureMatchesTheRedrawnScreen) {
@@ -242,7 +238,7 @@ TEST_F(RenderTest, PictureMatchesTheRedrawnScreen) {
     ViewerState.GridOn = 1;
     ViewerState.Target = MaxX;
     RedrawScreen();
-    EXPECT_TRUE(image.Pixels == ScreenPixels());
+    EXPECT_EQ(ScreenDifferences(image.Pixels, CopyScreen()), "");
     ShutdownGraphics();
     ReleaseDataSet();
 }
@@ -281,8 +277,8 @@ TEST_F(RenderTest, HelpScreenIsWrittenAsTheTextScreen) {
     EXPECT_NE(result.Out.find("Hit <ESC> to exit Help.\n"), std::string::npos);
     PngImage image = ReadPng(help);
     ASSERT_TRUE(image.Read);
-    std::vector<uint8_t> expected = InProcessScreen(DataPath, {KeyF8, '1', '2', 'H'});
-    EXPECT_TRUE(image.Pixels == expected);
+    const ScreenCopy expected = InProcessScreen(DataPath, {KeyF8, '1', '2', 'H'});
+    EXPECT_EQ(ScreenDifferences(image.Pixels, expected), "");
     // The text screen, not the plot: no series colour anywhere.
     long seriesPixels = 0;
     for (uint8_t p : image.Pixels) {

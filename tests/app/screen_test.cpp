@@ -244,14 +244,14 @@ TEST_F(ScreenTest, LaterSeriesIsDrawnOverEarlierOne) {
 
 TEST_F(ScreenTest, RedrawClearsWhatWasThereAndIsRepeatable) {
     Start(TwoSeriesText);
-    std::vector<uint8_t> first = ScreenPixels();
+    const ScreenCopy first = CopyScreen();
     setviewport(0, 0, 639, 479, 1);
     setcolor(13);
     moveto(0, 0);
     lineto(600, 470);
     setcolor(15);
     RedrawScreen();
-    EXPECT_EQ(ScreenPixels(), first);
+    EXPECT_EQ(ScreenDifferences(first), "");
 }
 
 TEST_F(ScreenTest, RedrawEndsWithPanelCurrentWhiteAndSizeOneText) {

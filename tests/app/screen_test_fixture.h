@@ -11,6 +11,7 @@
 #include "platform/far_heap.h"
 #include "platform/screen.h"
 #include "platform/text_file.h"
+#include "tests/support/screen_toolkit.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -53,11 +54,6 @@ inline void LoadDataText(const char* text) {
     TextFile file;
     ASSERT_TRUE(OpenTextBuffer(&file, text, strlen(text)));
     LoadDataFile(&file);
-}
-
-// The whole graphics screen, for comparisons.
-inline std::vector<uint8_t> ScreenPixels() {
-    return std::vector<uint8_t>(&Graphics.Pixels[0][0], &Graphics.Pixels[0][0] + ScreenWidth * ScreenHeight);
 }
 
 // The viewer as the command loop holds it after start-up: loaded, in graphics mode, screen drawn.

@@ -3,7 +3,7 @@
 // viewer must end normally or with one of its load codes, with the view range
 // sound after every key and no key taking longer than the bound.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 #include <dirent.h>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "fuzz/program_harness.h"
+#include "tests/support/run_in_child.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -33,25 +34,17 @@ std::vector<std::string> CorpusFiles() {
     return files;
 }
 
-// Runs one input in a child process; returns its wait status.
-int RunInChild(const std::string& bytes) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t child = fork();
-    if (child == 0) {
-        if (freopen("/dev/null", "w", stdout) == nullptr) {
-            _exit(100);
-        }
+// Runs one input in a child process, its data file at path.
+ChildOutcome RunInputInChild(const std::string& bytes, const std::string& path) {
+    ChildOutcome outcome = RunInChild([&] {
         alarm(ChildAlarmSeconds);
         ProgramInput input = SplitProgramInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        int status = RunProgramInput(input, KeyBoundSeconds, ProgramDataPath());
+        const int status = RunProgramInput(input, KeyBoundSeconds, path);
         fflush(stdout);
         _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    remove(ProgramDataPath(child).c_str());
-    return status;
+    });
+    remove(path.c_str());
+    return outcome;
 }
 
 TEST(SoakCorpusTest, EveryKeptProgramInputEndsSoundly) {
@@ -61,13 +54,13 @@ TEST(SoakCorpusTest, EveryKeptProgramInputEndsSoundly) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        int status = RunInChild(bytes.str());
-        if (!WIFEXITED(status)) {
-            ADD_FAILURE() << file << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        const ChildOutcome child = RunInputInChild(bytes.str(), ProgramDataPath());
+        if (child.Signal != 0) {
+            ADD_FAILURE() << file << ": ended by signal " << child.Signal << "\n" << child.Errors;
             continue;
         }
-        int code = WEXITSTATUS(status);
-        EXPECT_TRUE(code >= 0 && code <= 4) << file << ": status " << code;
+        EXPECT_TRUE(child.ExitCode >= 0 && child.ExitCode <= 4) << file << ": status " << child.ExitCode << "\n"
+                                                                << child.Errors;
     }
 }
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <thread>
 
@@ -25,8 +24,6 @@ void PlaceViewerWindow(float x1, float y1, float x2, float y2, float crossX, flo
     SetPlotScale(x1, y1, x2, y2);
     SetAxisCrossing(crossX, crossY);
 }
-
-void BlankScreen() { std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels); }
 
 std::vector<int> SetColumns(int y, int left, int right) {
     std::vector<int> columns;
@@ -69,17 +66,4 @@ void ExpectReturns(const std::function<void()>& call, int seconds) {
         std::abort();
     }
     runner.join();
-}
-
-GraphicsScreen CopyScreen() {
-    GraphicsScreen copy;
-    std::memcpy(copy.Pixels, Graphics.Pixels, sizeof copy.Pixels);
-    return copy;
-}
-
-long DifferingPixels(const GraphicsScreen& before) {
-    long count = 0;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) count += before.Pixels[y][x] != Graphics.Pixels[y][x];
-    return count;
 }

@@ -9,6 +9,7 @@
 
 #include "graph/graph.h"
 #include "platform/screen.h"
+#include "tests/support/screen_toolkit.h"
 
 // Window 1 as the viewer places it on a 640 x 480 screen: the pixels 0, 0 to
 // 639, 431, its plot area 96, 43 to 607, 388. With the plot world 0..8 on both
@@ -26,8 +27,6 @@ protected:
 
 // Places window 1 as the viewer does, clears it, sets the plot scale and the axis crossing.
 void PlaceViewerWindow(float x1, float y1, float x2, float y2, float crossX, float crossY);
-// Blanks the whole graphics screen without touching the device.
-void BlankScreen();
 // Columns left..right of row y that hold a set pixel.
 std::vector<int> SetColumns(int y, int left = 0, int right = ScreenWidth - 1);
 // Rows top..bottom of column x that hold a set pixel.
@@ -38,7 +37,3 @@ std::vector<int> FullPlotColumns();
 std::vector<int> FullPlotRows();
 // Runs call on its own thread; fails and ends the run if it has not returned after seconds.
 void ExpectReturns(const std::function<void()>& call, int seconds = 30);
-// Copy of the graphics screen.
-GraphicsScreen CopyScreen();
-// Number of pixels in which the graphics screen differs from before.
-long DifferingPixels(const GraphicsScreen& before);

@@ -108,12 +108,12 @@ TEST_F(AxisLines, SideOneTurnsTheTicksInwardAndOtherSidesBehaveLikeZero) {
     BlankScreen();
     DrawHorizontalAxis(1, 0);
     DrawVerticalAxis(1, 0);
-    const GraphicsScreen sideZero = CopyScreen();
+    const ScreenCopy sideZero = CopyScreen();
     for (int16_t side : {2, -1, 7}) {
         BlankScreen();
         DrawHorizontalAxis(1, side);
         DrawVerticalAxis(1, side);
-        EXPECT_EQ(DifferingPixels(sideZero), 0) << "side " << side;
+        EXPECT_EQ(ScreenDifferences(sideZero), "") << "side " << side;
     }
 }
 

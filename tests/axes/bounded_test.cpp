@@ -107,68 +107,67 @@ TEST_F(BoundedPasses, StepThatMovesTooSlowlyStopsAtThePassCap) {
     EXPECT_EQ(SetColumns(391, PlotLeft + 1, ScreenWidth - 1), Columns{});
 }
 
-TEST_F(BoundedPasses, LabelsWithoutAWalkableStepWriteNothing) {
+// The label and the grid passes with an interval of 0 or less, or after axes
+// drawn with an unwalkable tick step: nothing is drawn, the pass returns, and
+// the label steps keep the interval times the tick step.
+TEST_F(BoundedPasses, LabelsAndGridWithoutAWalkableStepDrawNothing) {
+    enum class Pass { Labels, Grid };
+    struct Case {
+        const char* Name;
+        Pass Kind;
+    };
+    const Case passes[] = {{"labels", Pass::Labels}, {"grid", Pass::Grid}};
+    const auto run = [](Pass kind, int16_t interval) {
+        if (kind == Pass::Labels) {
+            LabelHorizontalAxis(interval, 0);
+            LabelVerticalAxis(interval, 2);
+        } else {
+            DrawGridLines(interval);
+        }
+    };
     const int16_t intervals[] = {0, -1, -32768};
+    for (const Case& pass : passes) {
+        SCOPED_TRACE(pass.Name);
+        PlaceViewerWindow(0, 0, 8, 8, 0, 0);
+        DrawHorizontalAxis(1, 0);
+        DrawVerticalAxis(1, 0);
+        for (int16_t interval : intervals) {
+            BlankScreen();
+            ExpectReturns([&] { run(pass.Kind, interval); });
+            EXPECT_EQ(CountSetPixels(), 0) << "interval " << interval;
+            EXPECT_EQ(WindowTable[1].LabelStepX, float(interval));
+            EXPECT_EQ(WindowTable[1].LabelStepY, float(interval));
+        }
+        for (float step : UnwalkableSteps) {
+            BlankScreen();
+            PlaceViewerWindow(0, 0, 8, 8, 0, 0);
+            DrawHorizontalAxis(step, 0);
+            DrawVerticalAxis(step, 0);
+            BlankScreen();
+            ExpectReturns([&] { run(pass.Kind, 1); });
+            EXPECT_EQ(CountSetPixels(), 0) << "tick step " << step;
+        }
+    }
+}
+
+TEST_F(BoundedPasses, LabelsWithoutAWalkableStepSetTheJustificationBack) {
     PlaceViewerWindow(0, 0, 8, 8, 0, 0);
     DrawHorizontalAxis(1, 0);
-    DrawVerticalAxis(1, 0);
-    for (int16_t interval : intervals) {
-        BlankScreen();
-        ExpectReturns([interval] {
-            LabelHorizontalAxis(interval, 0);
-            LabelVerticalAxis(interval, 1);
-        });
-        EXPECT_EQ(CountSetPixels(), 0) << "interval " << interval;
-        EXPECT_EQ(WindowTable[1].LabelStepX, float(interval));
-    }
-    for (float step : UnwalkableSteps) {
-        BlankScreen();
-        PlaceViewerWindow(0, 0, 8, 8, 0, 0);
-        DrawHorizontalAxis(step, 0);
-        DrawVerticalAxis(step, 0);
-        BlankScreen();
-        ExpectReturns([] {
-            LabelHorizontalAxis(1, 0);
-            LabelVerticalAxis(1, 2);
-        });
-        EXPECT_EQ(CountSetPixels(), 0) << "tick step " << step;
-    }
-
-    // The justification is set back all the same.
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     BlankScreen();
     moveto(300, 200);
     settextjustify(LEFT_TEXT, CENTER_TEXT);
     outtext("Ab");
-    const GraphicsScreen standing = CopyScreen();
+    const ScreenCopy standing = CopyScreen();
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     LabelHorizontalAxis(0, 0);
     BlankScreen();
     moveto(300, 200);
     outtext("Ab");
-    EXPECT_EQ(DifferingPixels(standing), 0);
+    EXPECT_EQ(ScreenDifferences(standing), "");
 }
 
-TEST_F(BoundedPasses, GridWithoutAWalkableStepDrawsNothing) {
-    const int16_t intervals[] = {0, -1, -32768};
-    PlaceViewerWindow(0, 0, 8, 8, 0, 0);
-    DrawHorizontalAxis(1, 0);
-    DrawVerticalAxis(1, 0);
-    for (int16_t interval : intervals) {
-        BlankScreen();
-        ExpectReturns([interval] { DrawGridLines(interval); });
-        EXPECT_EQ(CountSetPixels(), 0) << "interval " << interval;
-        EXPECT_EQ(WindowTable[1].LabelStepY, float(interval));
-    }
-    for (float step : UnwalkableSteps) {
-        BlankScreen();
-        PlaceViewerWindow(0, 0, 8, 8, 0, 0);
-        DrawHorizontalAxis(step, 0);
-        DrawVerticalAxis(step, 0);
-        BlankScreen();
-        ExpectReturns([] { DrawGridLines(1); });
-        EXPECT_EQ(CountSetPixels(), 0) << "tick step " << step;
-    }
+TEST_F(BoundedPasses, GridWhoseIntervalOverflowsDrawsNothing) {
     // A tick step so large that the interval's product overflows to infinity.
     PlaceViewerWindow(0, 0, 8, 8, 0, 0);
     DrawHorizontalAxis(3e38f, 0);

@@ -76,7 +76,9 @@ std::vector<ExpectedLabel> YLabels(int column, const Texts& texts, int first = 0
 }
 
 // Expects the screen (the expected drawing) to equal what the pass drew.
-void ExpectSameScreen(const GraphicsScreen& drawn, const char* what) { EXPECT_EQ(DifferingPixels(drawn), 0) << what; }
+void ExpectSameScreen(const ScreenCopy& drawn, const char* what) {
+    EXPECT_EQ(ScreenDifferences(drawn, CopyScreen()), "") << what;
+}
 
 struct WorkedRange {
     float Low, High;
@@ -103,7 +105,7 @@ TEST_F(Labels, XPassWritesTheWorkedRangesUnderEveryTick) {
         BlankScreen();
         LabelHorizontalAxis(1, 0);
         EXPECT_EQ(WindowTable[1].LabelStepX, (range.High - range.Low) / 8);
-        const GraphicsScreen drawn = CopyScreen();
+        const ScreenCopy drawn = CopyScreen();
         BlankScreen();
         DrawExpectedXLabels(XLabels(PlotBottom, range.Labels), XLabelAnchorBelow, true, TOP_TEXT);
         ExpectSameScreen(drawn, range.Labels.back().c_str());
@@ -118,7 +120,7 @@ TEST_F(Labels, YPassWritesTheWorkedRangesLeftOfEveryTick) {
         BlankScreen();
         LabelVerticalAxis(1, 0);
         EXPECT_EQ(WindowTable[1].LabelStepY, (range.High - range.Low) / 8);
-        const GraphicsScreen drawn = CopyScreen();
+        const ScreenCopy drawn = CopyScreen();
         BlankScreen();
         DrawExpectedYLabels(YLabels(PlotLeft, range.Labels), YLabelTickEnd, YLabelTextEnd, RIGHT_TEXT);
         ExpectSameScreen(drawn, range.Labels.back().c_str());
@@ -184,7 +186,7 @@ TEST_F(Labels, CrossingInsideThePlotAreaGetsNoLabel) {
     DrawHorizontalAxis(1, 0);
     BlankScreen();
     LabelHorizontalAxis(1, 0);
-    GraphicsScreen drawn = CopyScreen();
+    ScreenCopy drawn = CopyScreen();
     BlankScreen();
     DrawExpectedXLabels(XLabels(RowOf[3], {"-4.0", "-3.0", "-2.0", "-1.0", "", "1.0", "2.0", "3.0", "4.0"}), 271,
                         true, TOP_TEXT);
@@ -209,7 +211,7 @@ TEST_F(Labels, AxisOffTheLabelledEdgeStartsOneStepFromTheCrossing) {
     DrawHorizontalAxis(1, 0);
     BlankScreen();
     LabelHorizontalAxis(1, 0);
-    const GraphicsScreen drawn = CopyScreen();
+    const ScreenCopy drawn = CopyScreen();
     BlankScreen();
     DrawExpectedXLabels(XLabels(PlotTop, {"", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "8.0"}), 55, true,
                         TOP_TEXT);
@@ -226,7 +228,7 @@ TEST_F(Labels, SideOneAndTwoPutTheLabelsOnTheOtherSide) {
     // axis on the bottom edge is not on the labelled side, so no label at 0.
     BlankScreen();
     LabelHorizontalAxis(1, 1);
-    GraphicsScreen drawn = CopyScreen();
+    ScreenCopy drawn = CopyScreen();
     BlankScreen();
     DrawExpectedXLabels(XLabels(PlotBottom, fromOne), XLabelAnchorAbove, true, BOTTOM_TEXT);
     ExpectSameScreen(drawn, "X side 1");
@@ -269,10 +271,10 @@ TEST_F(Labels, WideXExtentPutsTheYTextAtTheLabelTickEnd) {
         DrawVerticalAxis(1, 0);
         BlankScreen();
         LabelVerticalAxis(1, 0);
-        const GraphicsScreen drawn = CopyScreen();
+        const ScreenCopy drawn = CopyScreen();
         BlankScreen();
         DrawExpectedYLabels(YLabels(PlotLeft, WorkedRanges[0].Labels), 86, c.TextEnd, RIGHT_TEXT);
-        EXPECT_EQ(DifferingPixels(drawn), 0) << "X extent " << c.Extent;
+        EXPECT_EQ(ScreenDifferences(drawn, CopyScreen()), "") << "X extent " << c.Extent;
     }
 }
 
@@ -283,7 +285,7 @@ TEST_F(Labels, IntervalTwoLabelsEverySecondTick) {
     BlankScreen();
     LabelHorizontalAxis(2, 0);
     EXPECT_EQ(WindowTable[1].LabelStepX, 2.0f);
-    GraphicsScreen drawn = CopyScreen();
+    ScreenCopy drawn = CopyScreen();
     BlankScreen();
     DrawExpectedXLabels(XLabels(PlotBottom, {"0.0", "", "2.0", "", "4.0", "", "6.0", "", "8.0"}), XLabelAnchorBelow,
                         true, TOP_TEXT);
@@ -300,7 +302,7 @@ TEST_F(Labels, IntervalTwoLabelsEverySecondTick) {
 }
 
 // Text drawn at viewport point 300, 200 with whatever justification is in force.
-static GraphicsScreen ProbeText() {
+static ScreenCopy ProbeText() {
     BlankScreen();
     moveto(300, 200);
     outtext("Ab");
@@ -319,7 +321,7 @@ TEST_F(Labels, LeaveJustificationLeftCentreAndColourAsFound) {
     PlaceViewerWindow(0, 0, 8, 8, 0, 0);
     setcolor(5);
     settextjustify(LEFT_TEXT, CENTER_TEXT);
-    const GraphicsScreen standing = ProbeText();
+    const ScreenCopy standing = ProbeText();
     DrawHorizontalAxis(1, 0);
     DrawVerticalAxis(1, 0);
 
@@ -331,7 +333,7 @@ TEST_F(Labels, LeaveJustificationLeftCentreAndColourAsFound) {
         EXPECT_GT(CountSetPixels(), 0);
         EXPECT_TRUE(AllSetPixelsAre(5)) << "side " << side;
         ProbeText();
-        EXPECT_EQ(DifferingPixels(standing), 0) << "after X labels, side " << side;
+        EXPECT_EQ(ScreenDifferences(standing), "") << "after X labels, side " << side;
 
         settextjustify(CENTER_TEXT, BOTTOM_TEXT);
         BlankScreen();
@@ -339,6 +341,6 @@ TEST_F(Labels, LeaveJustificationLeftCentreAndColourAsFound) {
         EXPECT_EQ(getcolor(), 5);
         EXPECT_TRUE(AllSetPixelsAre(5)) << "side " << side;
         ProbeText();
-        EXPECT_EQ(DifferingPixels(standing), 0) << "after Y labels, side " << side;
+        EXPECT_EQ(ScreenDifferences(standing), "") << "after Y labels, side " << side;
     }
 }

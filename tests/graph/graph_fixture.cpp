@@ -1,17 +1,11 @@
 // Shared set-up of the graphics layer tests.
 #include "tests/graph/graph_fixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/device.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
+#include "tests/support/run_in_child.h"
 #include "tests/support/test_support.h"
 
 void GraphScreen::SetUp() {
@@ -28,8 +22,6 @@ void GraphScreen::TearDown() {
     HeadlessSetDetectFails(false);
 }
 
-void BlankScreen() { std::memset(&Graphics, 0, sizeof Graphics); }
-
 void ExpectDeviceViewport(int left, int top, int right, int bottom) {
     BlankScreen();
     const int width = right - left, height = bottom - top;
@@ -44,23 +36,9 @@ void ExpectDeviceViewport(int left, int top, int right, int bottom) {
 }
 
 std::string OutputOfEndingRun(const std::function<void()>& body) {
-    // One file a test, so that tests run side by side never share it.
-    const std::string path = ::testing::TempDir() + "graph_ending_run_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-    std::remove(path.c_str());
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(file, STDOUT_FILENO);
-            close(file);
-            body();
-            std::fprintf(stderr, "the run returned instead of ending the process\n");
-            std::_Exit(99);
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const ChildOutcome child = RunInChild(body);
+    EXPECT_FALSE(child.Returned) << "the run returned instead of ending the process";
+    EXPECT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Errors, "");
+    return child.Output;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/graph.h"
+#include "tests/support/screen_toolkit.h"
 
 // Graphics started with detection on a blank screen, shut down afterwards.
 class GraphScreen : public ::testing::Test {
@@ -16,8 +17,6 @@ protected:
     void TearDown() override;
 };
 
-// Blanks the whole graphics screen without touching the device.
-void BlankScreen();
 // Checks, by setting the viewport's corner pixels and the one beyond its
 // bottom-right corner, that the device viewport is left, top, right, bottom
 // with clipping; blanks the screen afterwards.

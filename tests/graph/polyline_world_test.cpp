@@ -20,12 +20,6 @@ namespace {
 
 using GraphPolylineTest = GraphScreen;
 
-using Screen = std::vector<uint8_t>;  // 640x480 palette indices, row by row
-
-Screen GraphicsCopy() {
-    return Screen(&Graphics.Pixels[0][0], &Graphics.Pixels[0][0] + ScreenWidth * ScreenHeight);
-}
-
 // World values of a curve: a dense walk, with jumps far outside, infinities and not-a-numbers now and then.
 std::vector<float> RandomCurve(std::mt19937& random, int count, float low, float high) {
     std::vector<float> values;
@@ -70,12 +64,12 @@ TEST_F(GraphPolylineTest, PolylineDrawsAsAMoveAndALineToEachPoint) {
         MoveToWorld(xs[0], ys[0]);
         for (int i = 1; i < count; ++i)
             LineToWorld(xs[i], ys[i]);
-        const Screen expected = GraphicsCopy();
+        const ScreenCopy expected = CopyScreen();
         const int16_t expectedX = getx(), expectedY = gety();
 
         BlankScreen();
         DrawPolylineWorld(xs.data(), ys.data(), int16_t(count));
-        ASSERT_TRUE(GraphicsCopy() == expected) << "polyline " << n << " of " << count << " points";
+        ASSERT_EQ(ScreenDifferences(expected), "") << "polyline " << n << " of " << count << " points";
         EXPECT_EQ(getx(), expectedX) << "polyline " << n;
         EXPECT_EQ(gety(), expectedY) << "polyline " << n;
     }
@@ -106,13 +100,13 @@ TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset
         moverel(RoundToPixel(dx[0]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[0]))))));
         for (int i = 1; i < count; ++i)
             linerel(RoundToPixel(dx[i]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[i]))))));
-        const Screen expected = GraphicsCopy();
+        const ScreenCopy expected = CopyScreen();
         const int16_t expectedX = getx(), expectedY = gety();
 
         BlankScreen();
         moveto(startX, startY);
         DrawRelativeOutline(dx.data(), dy.data(), int16_t(count));
-        ASSERT_TRUE(GraphicsCopy() == expected) << "outline " << n << " of " << count << " offsets";
+        ASSERT_EQ(ScreenDifferences(expected), "") << "outline " << n << " of " << count << " offsets";
         EXPECT_EQ(getx(), expectedX) << "outline " << n;
         EXPECT_EQ(gety(), expectedY) << "outline " << n;
     }

@@ -1,6 +1,7 @@
 // Graphics start-up and shutdown: the twelve default layouts, the standing
 // settings, the shutdown, the float arrays and the fatal reports.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,7 +11,9 @@
 #include "platform/device.h"
 #include "platform/far_heap.h"
 #include "platform/headless.h"
+#include "platform/screen.h"
 #include "tests/graph/graph_fixture.h"
+#include "tests/support/run_in_child.h"
 
 namespace {
 
@@ -270,12 +273,22 @@ TEST(GraphFloatArrays, RefusedRequestGivesNull) {
     FarHeapFailRequest(0);
 }
 
+// An array that was given, and every code but the out-of-memory one, return
+// without a word; the caller's value is untouched and nothing is allocated.
 TEST(GraphFloatArrays, RequireMemoryReturnsForAnArray) {
-    float value = 0;
-    RequireMemory(&value);
-    ReportOutOfMemory(-1);
-    ReportOutOfMemory(0);
-    SUCCEED();
+    const ChildOutcome child = RunInChild([] {
+        float value = 2.5f;
+        const long blocks = FarHeapBlocksInUse();
+        RequireMemory(&value);
+        for (int16_t code : {-1, 0, 1, -19, -21, 20, INT16_MIN, INT16_MAX})
+            ReportOutOfMemory(code);
+        if (value != 2.5f || FarHeapBlocksInUse() != blocks)
+            std::fputs("state changed\n", stderr);
+    });
+    EXPECT_TRUE(child.Returned);
+    EXPECT_EQ(child.ExitCode, ReturnedExitCode);
+    EXPECT_EQ(child.Output, "");
+    EXPECT_EQ(child.Errors, "");
 }
 
 // ---- Fatal reports ----
@@ -308,9 +321,23 @@ TEST_F(GraphFatalReportTest, FailedCheckEndsWithTheMessageOfItsCode) {
     EXPECT_EQ(output, std::string("Graphics error: ") + grapherrormsg(grInvalidMode) + "\nTerminating Program");
 }
 
+// A successful check returns without a word and leaves graphics mode, the
+// device and the screen as they were.
 TEST_F(GraphFatalReportTest, SuccessfulCheckReturns) {
+    const ChildOutcome child = RunInChild([] { CheckGraphicsResult(grOk); });
+    EXPECT_TRUE(child.Returned);
+    EXPECT_EQ(child.ExitCode, ReturnedExitCode);
+    EXPECT_EQ(child.Output, "");
+    EXPECT_EQ(child.Errors, "");
+
+    putpixel(3, 4, 9);
+    const ScreenCopy before = CopyScreen();
     CheckGraphicsResult(grOk);
-    SUCCEED();
+    EXPECT_EQ(GraphicsState.Open, 1);
+    EXPECT_EQ(Screens.GraphicsShown, 1);
+    EXPECT_NE(WindowTable, nullptr);
+    EXPECT_EQ(graphresult(), grOk);
+    EXPECT_EQ(ScreenDifferences(before), "");
 }
 
 // A text style the device does not have is fatal.

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "tests/support/screen_toolkit.h"
 
 #include <png.h>
 
@@ -166,18 +167,10 @@ TEST(HeadlessPngTest, ThePaletteIsTheAdapters) {
 TEST(HeadlessScreenTest, TheShownScreenFollowsTheMode) {
     StartGraphics();
     putpixel(5, 5, 12);
-    static uint8_t shown[480][640];
-    RenderShownScreen(shown);
-    EXPECT_EQ(shown[5][5], 12);
+    EXPECT_EQ(PixelOf(CopyShownScreen(), 5, 5), 12);
     closegraph();
     ClearTextScreen();
-    RenderShownScreen(shown);
-    EXPECT_EQ(shown[5][5], 0);
-    long lit = 0;
-    for (auto& row : shown)
-        for (uint8_t pixel : row)
-            lit += pixel != 0;
-    EXPECT_EQ(lit, 0);  // a blank text screen
+    EXPECT_EQ(ScreenDifferences(CopyShownScreen(), PlainScreenCopy(0)), "");  // a blank text screen
 }
 
 }  // namespace

@@ -16,13 +16,11 @@
 
 namespace {
 
-using Screen = std::vector<uint8_t>;  // 640x480 palette indices, row by row
-
 // The reference line: every step of the whole line from the end where its longer
 // axis (X on a tie) is smallest, the minor offset rounded to nearest with halves
 // away from that end, written where it lies inside clip. No clipping arithmetic.
 void ReferenceLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8_t colour, uint16_t pattern,
-                   Screen& screen) {
+                   ScreenCopy& screen) {
     int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     bool majorIsX = std::llabs(dx) >= std::llabs(dy);
     if ((majorIsX && dx < 0) || (!majorIsX && dy < 0)) {
@@ -43,27 +41,6 @@ void ReferenceLine(int x0, int y0, int x1, int y1, const ClipRect& clip, uint8_t
         if (x >= clip.Left && x <= clip.Right && y >= clip.Top && y <= clip.Bottom)
             screen[size_t(y) * ScreenWidth + size_t(x)] = colour;
     }
-}
-
-Screen GraphicsCopy() {
-    return Screen(&Graphics.Pixels[0][0], &Graphics.Pixels[0][0] + ScreenWidth * ScreenHeight);
-}
-
-void ClearGraphics() { std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels); }
-
-// Number of pixels where the screen differs from expected, and the first one.
-std::string Differences(const Screen& expected) {
-    Screen actual = GraphicsCopy();
-    long count = 0;
-    std::string first;
-    for (size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            if (count++ == 0)
-                first = " first at (" + std::to_string(i % ScreenWidth) + ", " + std::to_string(i / ScreenWidth) +
-                        "): " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
-        }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
 }
 
 struct Segment {
@@ -109,7 +86,7 @@ TEST_F(LineTest, SetsTheBresenhamPixelsFromEitherEnd) {
     };
     for (const Case& c : cases) {
         for (int reversed = 0; reversed < 2; ++reversed) {
-            ClearGraphics();
+            BlankScreen();
             if (reversed) {
                 moveto(c.X1, c.Y1);
                 lineto(c.X0, c.Y0);
@@ -122,7 +99,7 @@ TEST_F(LineTest, SetsTheBresenhamPixelsFromEitherEnd) {
         }
     }
     // A rising line is drawn from its left end as well.
-    ClearGraphics();
+    BlankScreen();
     moveto(0, 3);
     lineto(7, 0);
     EXPECT_EQ(PixelRegion(0, 0, 7, 3), "000000FF\n0000FF00\n00FF0000\nFF000000\n");
@@ -132,14 +109,10 @@ TEST_F(LineTest, SetsTheBresenhamPixelsFromEitherEnd) {
 // viewport, and the same pixels when drawn from the other end.
 TEST_F(LineTest, ClippedLinesSetExactlyTheUnclippedLinesPixelsInsideTheViewport) {
     std::mt19937 random(20240601);
-    Screen expected(size_t(ScreenWidth) * ScreenHeight);
+    ScreenCopy expected = PlainScreenCopy();
     for (int n = 0; n < 3000; ++n) {
-        std::uniform_int_distribution<int> xs(0, ScreenWidth - 1), ys(0, ScreenHeight - 1);
-        int l = xs(random), r = xs(random), t = ys(random), b = ys(random);
-        if (l > r)
-            std::swap(l, r);
-        if (t > b)
-            std::swap(t, b);
+        const ScreenArea area = RandomScreenArea(random);
+        int l = area.Left, t = area.Top, r = area.Right, b = area.Bottom;
         if (n % 10 == 0) {
             l = 0, t = 0, r = ScreenWidth - 1, b = ScreenHeight - 1;
         }
@@ -150,12 +123,12 @@ TEST_F(LineTest, ClippedLinesSetExactlyTheUnclippedLinesPixelsInsideTheViewport)
         ReferenceLine(l + s.X0, t + s.Y0, l + s.X1, t + s.Y1, clip, colour, 0xFFFF, expected);
 
         for (int reversed = 0; reversed < 2; ++reversed) {
-            ClearGraphics();
+            BlankScreen();
             setviewport(int16_t(l), int16_t(t), int16_t(r), int16_t(b), 1);
             setcolor(colour);
             moveto(reversed ? s.X1 : s.X0, reversed ? s.Y1 : s.Y0);
             lineto(reversed ? s.X0 : s.X1, reversed ? s.Y0 : s.Y1);
-            ASSERT_EQ(Differences(expected), "")
+            ASSERT_EQ(ScreenDifferences(expected), "")
                 << "line " << n << ": (" << s.X0 << ", " << s.Y0 << ") - (" << s.X1 << ", " << s.Y1 << ") in viewport "
                 << l << "," << t << "," << r << "," << b << (reversed ? " reversed" : "");
         }
@@ -165,7 +138,7 @@ TEST_F(LineTest, ClippedLinesSetExactlyTheUnclippedLinesPixelsInsideTheViewport)
 // Lines with an end far outside and the other inside, at every angle, hit the edge exactly.
 TEST_F(LineTest, LinesFromFarOutsideEnterAtTheReferencePixels) {
     std::mt19937 random(7);
-    Screen expected(size_t(ScreenWidth) * ScreenHeight);
+    ScreenCopy expected = PlainScreenCopy();
     const ClipRect clip{151, 94, 549, 385};
     for (int n = 0; n < 400; ++n) {
         int16_t inX = int16_t(std::uniform_int_distribution<int>(0, 398)(random));
@@ -173,22 +146,22 @@ TEST_F(LineTest, LinesFromFarOutsideEnterAtTheReferencePixels) {
         Segment far = RandomSegment(random);
         std::fill(expected.begin(), expected.end(), 0);
         ReferenceLine(151 + inX, 94 + inY, 151 + far.X0, 94 + far.Y0, clip, 15, 0xFFFF, expected);
-        ClearGraphics();
+        BlankScreen();
         setviewport(151, 94, 549, 385, 1);
         moveto(inX, inY);
         lineto(far.X0, far.Y0);
-        ASSERT_EQ(Differences(expected), "") << "(" << inX << ", " << inY << ") - (" << far.X0 << ", " << far.Y0 << ")";
+        ASSERT_EQ(ScreenDifferences(expected), "") << "(" << inX << ", " << inY << ") - (" << far.X0 << ", " << far.Y0 << ")";
     }
 }
 
 // With clipping off, output is clipped to the screen only.
 TEST_F(LineTest, WithoutClippingLinesReachTheScreenEdges) {
-    Screen expected(size_t(ScreenWidth) * ScreenHeight);
+    ScreenCopy expected = PlainScreenCopy();
     ReferenceLine(100 - 500, 100 - 300, 100 + 900, 100 + 700, ClipRect{0, 0, 639, 479}, 15, 0xFFFF, expected);
     setviewport(100, 100, 200, 200, 0);
     moveto(-500, -300);
     lineto(900, 700);
-    EXPECT_EQ(Differences(expected), "");
+    EXPECT_EQ(ScreenDifferences(expected), "");
     EXPECT_GT(CountSetPixels(), 400);  // far more than the 101 columns of the viewport
 }
 
@@ -196,7 +169,7 @@ TEST_F(LineTest, WithoutClippingLinesReachTheScreenEdges) {
 // end is given, and clipping keeps their phase.
 TEST_F(LineTest, PatternsRunFromTheLinesStartAndKeepTheirPhaseWhenClipped) {
     std::mt19937 random(99);
-    Screen expected(size_t(ScreenWidth) * ScreenHeight);
+    ScreenCopy expected = PlainScreenCopy();
     const uint16_t patterns[] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8, 0x8001};
     for (int n = 0; n < 500; ++n) {
         int style = n % 5;
@@ -205,15 +178,15 @@ TEST_F(LineTest, PatternsRunFromTheLinesStartAndKeepTheirPhaseWhenClipped) {
         std::fill(expected.begin(), expected.end(), 0);
         ReferenceLine(64 + s.X0, 48 + s.Y0, 64 + s.X1, 48 + s.Y1, clip, 15, patterns[style], expected);
         for (int reversed = 0; reversed < 2; ++reversed) {
-            ClearGraphics();
+            BlankScreen();
             setviewport(64, 48, 575, 431, 1);
             setlinestyle(int16_t(style), 0x8001, NORM_WIDTH);
             moveto(reversed ? s.X1 : s.X0, reversed ? s.Y1 : s.Y0);
             lineto(reversed ? s.X0 : s.X1, reversed ? s.Y0 : s.Y1);
-            ASSERT_EQ(Differences(expected), "") << "style " << style << " line " << n;
+            ASSERT_EQ(ScreenDifferences(expected), "") << "style " << style << " line " << n;
         }
     }
-    ClearGraphics();
+    BlankScreen();
     setviewport(0, 0, 639, 479, 1);
     setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
     moveto(0, 0);

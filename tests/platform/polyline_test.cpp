@@ -13,14 +13,6 @@
 
 namespace {
 
-using Screen = std::vector<uint8_t>;  // 640x480 palette indices, row by row
-
-Screen GraphicsCopy() {
-    return Screen(&Graphics.Pixels[0][0], &Graphics.Pixels[0][0] + ScreenWidth * ScreenHeight);
-}
-
-void ClearGraphics() { std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels); }
-
 // Device settings a run is drawn in.
 struct RunSettings {
     int16_t Left, Top, Right, Bottom, Clip;  // viewport, absolute pixels, and clipping
@@ -29,17 +21,12 @@ struct RunSettings {
 };
 
 RunSettings RandomSettings(std::mt19937& random, int n) {
-    std::uniform_int_distribution<int> xs(0, ScreenWidth - 1), ys(0, ScreenHeight - 1);
-    int l = xs(random), r = xs(random), t = ys(random), b = ys(random);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
+    const ScreenArea area = RandomScreenArea(random);
     const int16_t styles[] = {SOLID_LINE, SOLID_LINE, SOLID_LINE, DOTTED_LINE, DASHED_LINE};
-    return RunSettings{int16_t(l),
-                       int16_t(t),
-                       int16_t(r),
-                       int16_t(b),
+    return RunSettings{int16_t(area.Left),
+                       int16_t(area.Top),
+                       int16_t(area.Right),
+                       int16_t(area.Bottom),
                        int16_t(n % 7 != 0),
                        styles[n % 5],
                        n % 6 == 0 ? THICK_WIDTH : NORM_WIDTH,
@@ -87,19 +74,19 @@ TEST_F(PolylineTest, PolylinetoDrawsAsLinetoToEachPoint) {
         const std::vector<int16_t> xs = RandomWalk(random, count, startX);
         const std::vector<int16_t> ys = RandomWalk(random, count, startY);
 
-        ClearGraphics();
+        BlankScreen();
         ApplySettings(settings);
         moveto(startX, startY);
         for (int i = 0; i < count; ++i)
             lineto(xs[i], ys[i]);
-        const Screen expected = GraphicsCopy();
+        const ScreenCopy expected = CopyScreen();
         const int16_t expectedX = getx(), expectedY = gety();
 
-        ClearGraphics();
+        BlankScreen();
         ApplySettings(settings);
         moveto(startX, startY);
         polylineto(xs.data(), ys.data(), count);
-        ASSERT_TRUE(GraphicsCopy() == expected) << "run " << n << " of " << count << " points";
+        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
         EXPECT_EQ(getx(), expectedX) << "run " << n;
         EXPECT_EQ(gety(), expectedY) << "run " << n;
     }
@@ -121,19 +108,19 @@ TEST_F(PolylineTest, PolylinerelDrawsAsLinerelByEachOffset) {
         }
         const int16_t startX = int16_t(n % 3 == 0 ? 32760 : 40), startY = int16_t(n % 4 == 0 ? -32760 : 30);
 
-        ClearGraphics();
+        BlankScreen();
         ApplySettings(settings);
         moveto(startX, startY);
         for (int i = 0; i < count; ++i)
             linerel(dxs[i], dys[i]);
-        const Screen expected = GraphicsCopy();
+        const ScreenCopy expected = CopyScreen();
         const int16_t expectedX = getx(), expectedY = gety();
 
-        ClearGraphics();
+        BlankScreen();
         ApplySettings(settings);
         moveto(startX, startY);
         polylinerel(dxs.data(), dys.data(), count);
-        ASSERT_TRUE(GraphicsCopy() == expected) << "run " << n << " of " << count << " offsets";
+        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " offsets";
         EXPECT_EQ(getx(), expectedX) << "run " << n;
         EXPECT_EQ(gety(), expectedY) << "run " << n;
     }

@@ -4,24 +4,19 @@
 #include "tests/platform/device_fixture.h"
 
 #include "platform/screen.h"
+#include "tests/support/screen_toolkit.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Screen = std::vector<uint8_t>;  // 640x480 palette indices, row by row
-
-Screen GraphicsCopy() {
-    return Screen(&Graphics.Pixels[0][0], &Graphics.Pixels[0][0] + ScreenWidth * ScreenHeight);
-}
-
 class StraightLineTest : public DeviceTest {};
 
 TEST_F(StraightLineTest, AxisAndDiagonalLinesSetEveryStepBetweenTheirEnds) {
     const int directions[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     const int16_t left = 100, top = 80, right = 300, bottom = 260;  // the viewport, absolute pixels
-    Screen expected(size_t(ScreenWidth) * ScreenHeight);
+    ScreenCopy expected = PlainScreenCopy();
     for (const auto& direction : directions) {
         for (int length = 0; length <= 40; ++length) {
             // Starts well inside, and on the edge so that part of the line is clipped.
@@ -36,12 +31,12 @@ TEST_F(StraightLineTest, AxisAndDiagonalLinesSetEveryStepBetweenTheirEnds) {
                 const int16_t x0 = int16_t(start[0]), y0 = int16_t(start[1]);
                 const int16_t x1 = int16_t(x0 + length * direction[0]), y1 = int16_t(y0 + length * direction[1]);
                 for (int reversed = 0; reversed < 2; ++reversed) {
-                    std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+                    BlankScreen();
                     setviewport(left, top, right, bottom, 1);
                     setcolor(13);
                     moveto(reversed ? x1 : x0, reversed ? y1 : y0);
                     lineto(reversed ? x0 : x1, reversed ? y0 : y1);
-                    ASSERT_TRUE(GraphicsCopy() == expected)
+                    ASSERT_EQ(ScreenDifferences(expected), "")
                         << "(" << x0 << ", " << y0 << ") - (" << x1 << ", " << y1 << ")" << (reversed ? " reversed" : "");
                 }
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "platform/text_file.h"
+#include "tests/support/failing_text_source.h"
 
 namespace {
 
@@ -28,22 +29,6 @@ std::string ReadBuffer(const std::string& bytes) {
     CloseTextFile(&file);
     EXPECT_EQ(file.Stream, nullptr);
     return text;
-}
-
-// A stream that gives its bytes and then fails with a read error.
-struct FailingSource {
-    std::string Bytes;
-    size_t Given;
-};
-
-ssize_t ReadThenFail(void* cookie, char* buffer, size_t size) {
-    FailingSource* source = static_cast<FailingSource*>(cookie);
-    if (source->Given == source->Bytes.size())
-        return -1;
-    size_t n = std::min(size, source->Bytes.size() - source->Given);
-    std::memcpy(buffer, source->Bytes.data() + source->Given, n);
-    source->Given += n;
-    return static_cast<ssize_t>(n);
 }
 
 std::string TempPath(const char* name) { return std::string(CURVIEW_BINARY_DIR) + "/" + name; }
@@ -71,9 +56,8 @@ TEST(TextFile, Byte26EndsTheFileAndNothingAfterItIsRead) {
 }
 
 TEST(TextFile, ReadErrorEndsTheFileAsFailed) {
-    FailingSource source{"ab\r\ncd", 0};
-    cookie_io_functions_t functions{ReadThenFail, nullptr, nullptr, nullptr};
-    TextFile file{fopencookie(&source, "r", functions), false, false, "broken.dat"};
+    FailingSource source{"ab\r\ncd"};
+    TextFile file = OpenFailingTextFile(&source, "broken.dat");
     ASSERT_NE(file.Stream, nullptr);
     EXPECT_EQ(ReadAll(&file), "ab\ncd");
     EXPECT_TRUE(file.Ended);
@@ -139,9 +123,8 @@ TEST(TextFile, LineBytesAreWholeLinesCutToTheBuffer) {
     CloseTextFile(&file);
 
     // A read error in the middle of a line ends the file and marks it failed.
-    FailingSource source{"ab\ncd\r", 0};
-    cookie_io_functions_t functions{ReadThenFail, nullptr, nullptr, nullptr};
-    TextFile failing{fopencookie(&source, "r", functions), false, false, "broken.dat"};
+    FailingSource source{"ab\ncd\r"};
+    TextFile failing = OpenFailingTextFile(&source, "broken.dat");
     EXPECT_EQ(ReadTextLineBytes(&failing, buffer, 5), 2);
     EXPECT_FALSE(failing.Failed);
     ReadTextLineBytes(&failing, buffer, 5);

@@ -10,32 +10,6 @@
 
 namespace {
 
-// Bounding box and number of the pixels not equal to 0.
-struct Box {
-    int Left, Top, Right, Bottom;
-    long Count;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "{" << box.Left << ", " << box.Top << ", " << box.Right << ", " << box.Bottom << ", " << box.Count
-               << "}";
-}
-
-Box SetPixelBox() {
-    Box box{ScreenWidth, ScreenHeight, -1, -1, 0};
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (Graphics.Pixels[y][x]) {
-                box.Left = std::min(box.Left, x);
-                box.Right = std::max(box.Right, x);
-                box.Top = std::min(box.Top, y);
-                box.Bottom = std::max(box.Bottom, y);
-                ++box.Count;
-            }
-    return box;
-}
-
 constexpr const char* ThreeBlocks = "\xDB\xDB\xDB";  // three full blocks of code page 437
 
 class TextTest : public DeviceTest {};
@@ -44,7 +18,7 @@ class TextTest : public DeviceTest {};
 TEST_F(TextTest, EachJustificationPlacesTheTextAsDefinedInBothDirections) {
     struct Case {
         int16_t Direction, Horizontal, Vertical;
-        Box Expected;  // absolute pixels
+        PixelBox Expected;  // absolute pixels
     };
     const Case cases[] = {
         {HORIZ_DIR, LEFT_TEXT, TOP_TEXT, {120, 110, 167, 125, 768}},
@@ -69,7 +43,7 @@ TEST_F(TextTest, EachJustificationPlacesTheTextAsDefinedInBothDirections) {
         settextjustify(c.Horizontal, c.Vertical);
         moveto(100, 100);
         outtext(ThreeBlocks);
-        EXPECT_EQ(SetPixelBox(), c.Expected)
+        EXPECT_EQ(FindPixelBox(), c.Expected)
             << "direction " << c.Direction << ", justification " << c.Horizontal << ", " << c.Vertical;
     }
 }
@@ -81,12 +55,12 @@ TEST_F(TextTest, CornerJustifiedTextFitsTheViewportCorners) {
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     moveto(511, 0);
     outtext(ThreeBlocks);
-    EXPECT_EQ(SetPixelBox(), (Box{552, 48, 575, 55, 24 * 8}));
+    EXPECT_EQ(FindPixelBox(), (PixelBox{552, 48, 575, 55, 24 * 8}));
     clearviewport();
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
     moveto(0, 383);
     outtext(ThreeBlocks);
-    EXPECT_EQ(SetPixelBox(), (Box{64, 424, 87, 431, 24 * 8}));
+    EXPECT_EQ(FindPixelBox(), (PixelBox{64, 424, 87, 431, 24 * 8}));
 }
 
 // Horizontal text reads left to right; vertical text is turned a quarter turn
@@ -172,7 +146,7 @@ TEST_F(TextTest, TextIsClippedPixelByPixelAtTheViewportEdge) {
     settextjustify(LEFT_TEXT, TOP_TEXT);
     moveto(-3, 5);
     outtext(ThreeBlocks);  // columns 7..30, rows 15..22; the viewport keeps 10..20
-    EXPECT_EQ(SetPixelBox(), (Box{10, 15, 20, 22, 11 * 8}));
+    EXPECT_EQ(FindPixelBox(), (PixelBox{10, 15, 20, 22, 11 * 8}));
 
     StartGraphics();
     setviewport(10, 10, 20, 30, 1);
@@ -180,7 +154,7 @@ TEST_F(TextTest, TextIsClippedPixelByPixelAtTheViewportEdge) {
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
     moveto(5, 25);
     outtext(ThreeBlocks);  // columns 15..22, rows 12..35; the viewport keeps 15..20, 12..30
-    EXPECT_EQ(SetPixelBox(), (Box{15, 12, 20, 30, 6 * 19}));
+    EXPECT_EQ(FindPixelBox(), (PixelBox{15, 12, 20, 30, 6 * 19}));
 
     StartGraphics();
     setviewport(10, 10, 20, 30, 1);
@@ -199,7 +173,7 @@ TEST_F(TextTest, WithoutClippingTextIsCutOnlyAtTheScreenEdge) {
     settextjustify(LEFT_TEXT, TOP_TEXT);
     moveto(-12, 0);
     outtext(ThreeBlocks);  // columns -2..21 absolute: the screen keeps 0..21
-    EXPECT_EQ(SetPixelBox(), (Box{0, 10, 21, 17, 22 * 8}));
+    EXPECT_EQ(FindPixelBox(), (PixelBox{0, 10, 21, 17, 22 * 8}));
     putpixel(100, 100, 3);
     EXPECT_EQ(Graphics.Pixels[110][110], 3);
 }

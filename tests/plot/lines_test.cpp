@@ -1,5 +1,6 @@
 // Line plots and the plot-area frame: clipping at the plot area, colour and
-// line style after each call, the caller's arrays, the copies and their failure.
+// line style after each call (the caller's arrays and the copies are in
+// curves_test.cpp, for both kinds of curve).
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -7,15 +8,9 @@
 #include "platform/far_heap.h"
 #include "plot/plot.h"
 #include "tests/plot/plot_fixture.h"
+#include "tests/support/process_end.h"
 
 namespace {
-
-// Window 1 on the whole screen with the plot area (80, 60, 559, 419) inside
-// it; world (x, y) is the absolute pixel (80 + x, 419 - y).
-constexpr int AreaLeft = 80, AreaTop = 60, AreaRight = 559, AreaBottom = 419;
-void PlaceFramedWindow() {
-    PlaceWindow(0, 0, 639, 479, 0.125f, 0.125f, 0.125f, 0.125f, 0, 0, 479, 359);
-}
 
 // Window 1 on the whole screen with no margins and the same pixel of every world
 // point as PlaceFramedWindow: the same curve, unclipped by a plot area.
@@ -28,10 +23,10 @@ using PlotLinesTest = PlotScreen;
 TEST_F(PlotLinesTest, FramedWindowHasTheExpectedPlotArea) {
     PlaceFramedWindow();
     const PixelRect area = WindowTable[1].PlotArea;
-    EXPECT_EQ(area.Left, AreaLeft);
-    EXPECT_EQ(area.Top, AreaTop);
-    EXPECT_EQ(area.Right, AreaRight);
-    EXPECT_EQ(area.Bottom, AreaBottom);
+    EXPECT_EQ(area.Left, FramedArea.Left);
+    EXPECT_EQ(area.Top, FramedArea.Top);
+    EXPECT_EQ(area.Right, FramedArea.Right);
+    EXPECT_EQ(area.Bottom, FramedArea.Bottom);
 }
 
 // Inside the plot area a clipped curve sets exactly the pixels of the same
@@ -51,15 +46,9 @@ TEST_F(PlotLinesTest, CurveIsCutAtThePlotAreaAndNothingOutsideChanges) {
     PlaceFramedWindow();
     PlotLines(x.data(), y.data(), n, 14, 0);
 
-    EXPECT_TRUE(SameOutside(CopyScreen(), background, AreaLeft, AreaTop, AreaRight, AreaBottom));
-    long drawn = 0, differing = 0;
-    for (int row = AreaTop; row <= AreaBottom; ++row)
-        for (int col = AreaLeft; col <= AreaRight; ++col) {
-            drawn += Graphics.Pixels[row][col] == 14;
-            differing += Graphics.Pixels[row][col] != PixelOf(unclipped, col, row);
-        }
-    EXPECT_GT(drawn, 1000);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(ScreenDifferencesOutside(CopyScreen(), background, FramedArea), "");
+    EXPECT_EQ(ScreenDifferencesInside(CopyScreen(), unclipped, FramedArea), "");
+    EXPECT_GT(CountColourInside(14, FramedArea), 1000);
 }
 
 // Points far outside, infinite or not a number are clamped by the mapping; the
@@ -72,7 +61,7 @@ TEST_F(PlotLinesTest, FarAwayPointsStayInsideThePlotArea) {
     const ScreenCopy background = CopyScreen();
     PlaceFramedWindow();
     PlotLines(x.data(), y.data(), int16_t(x.size()), 14, 0);
-    EXPECT_TRUE(SameOutside(CopyScreen(), background, AreaLeft, AreaTop, AreaRight, AreaBottom));
+    EXPECT_EQ(ScreenDifferencesOutside(CopyScreen(), background, FramedArea), "");
     EXPECT_GT(FindPixelBox(1).Count, 100);
 }
 
@@ -108,43 +97,17 @@ TEST_F(PlotLinesTest, CurveUsesTheGivenColourStyleAndThickness) {
     const float y[] = {180, 180};
     PlaceFramedWindow();
     auto pixelsOfCurve = [&](int16_t style, int16_t thickness) {
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         setlinestyle(0, 0, thickness);
         PlotLines(x, y, 2, 10, style);
         const PixelBox box = FindPixelBox();
-        EXPECT_EQ(Graphics.Pixels[AreaBottom - 180][AreaLeft + 10], 10);
+        EXPECT_EQ(Graphics.Pixels[FramedArea.Bottom - 180][FramedArea.Left + 10], 10);
         return box.Count;
     };
     const long solid = pixelsOfCurve(0, 1);
     EXPECT_EQ(solid, 461);
     EXPECT_LT(pixelsOfCurve(1, 1), solid);   // dotted
     EXPECT_GT(pixelsOfCurve(0, 3), solid);   // thick
-}
-
-// The caller's arrays are only read, the window's record is as before, both
-// copies are released, and viewport and mapping are the window's again.
-TEST_F(PlotLinesTest, LeavesArraysWindowAndMappingAsTheyWere) {
-    std::vector<float> x = {-20, 0, 100, 479, 600, 3e38f};
-    std::vector<float> y = {5, 359, -7, 1000, 20, -3e38f};
-    const std::vector<float> xBefore = x, yBefore = y;
-    PlaceFramedWindow();
-    const PlotWindow windowBefore = WindowTable[1];
-    const long blocksBefore = FarHeapBlocksInUse();
-
-    PlotLines(x.data(), y.data(), int16_t(x.size()), 14, 0);
-
-    EXPECT_EQ(x, xBefore);
-    EXPECT_EQ(y, yBefore);
-    EXPECT_EQ(std::memcmp(&WindowTable[1], &windowBefore, sizeof windowBefore), 0);
-    EXPECT_TRUE(MappingIsTheWindows());
-    EXPECT_EQ(FarHeapBlocksInUse(), blocksBefore);
-    EXPECT_EQ(CurrentWindowIndex, 1);
-
-    // Device coordinates count from the window's corner again, not the plot area's.
-    std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
-    putpixel(0, 0, 9);
-    EXPECT_EQ(Graphics.Pixels[0][0], 9);
-    EXPECT_EQ(FindPixelBox().Count, 1);
 }
 
 // One point only moves: nothing is drawn, colour and style are still set back.
@@ -161,33 +124,6 @@ TEST_F(PlotLinesTest, OnePointDrawsNothing) {
     EXPECT_EQ(getcolor(), 7);
     EXPECT_EQ(after.linestyle, 0);
     EXPECT_EQ(after.thickness, 3);
-}
-
-// No points (or a negative count), or a copy the heap refuses: the out-of-memory report ends the
-// program with status 0 and exactly its message on standard output.
-TEST_F(PlotLinesTest, NoPointsOrNoMemoryEndsWithTheOutOfMemoryReport) {
-    const float x[] = {1, 2};
-    const float y[] = {1, 2};
-    struct Case {
-        const char* name;
-        int16_t n;
-        long refusedRequest;  // 0: none, 1: the X copy, 2: the Y copy
-    };
-    const Case cases[] = {{"zero", 0, 0}, {"negative", -1, 0}, {"x_copy", 2, 1}, {"y_copy", 2, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = ::testing::TempDir() + "plot_lines_oom_" + c.name + ".txt";
-        std::remove(path.c_str());
-        EXPECT_EXIT(
-            {
-                PlaceFramedWindow();
-                SendStdoutTo(path);
-                FarHeapFailRequest(c.refusedRequest);
-                PlotLines(x, y, c.n, 14, 0);
-            },
-            ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(ReadWholeFile(path), "TC006 error: OUT OF MEMORY\n");
-    }
 }
 
 using PlotAreaFrameTest = PlotScreen;
@@ -226,11 +162,17 @@ TEST_F(PlotAreaFrameTest, NestedEnterIsCaught) {
     PlaceFramedWindow();
     EXPECT_DEATH(
         {
+            ThisProcessMayEnd();
             EnterPlotArea();
             EnterPlotArea();
         },
         "EnterPlotArea");
-    EXPECT_DEATH(LeavePlotArea(), "LeavePlotArea");
+    EXPECT_DEATH(
+        {
+            ThisProcessMayEnd();
+            LeavePlotArea();
+        },
+        "LeavePlotArea");
 #endif
 }
 

@@ -1,16 +1,10 @@
 // Shared set-up of the curve and text tests: graphics started on the headless
-// screen, the screen cleared, and window 1 placed the way the viewer places it.
+// screen, the screen cleared, and window 1 placed the way the viewer places it
+// or framed by a plot area inside the whole screen.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -27,14 +21,16 @@ inline void PlaceWindow(int16_t l, int16_t t, int16_t r, int16_t b, float mLeft,
     SetPlotScale(x1, y1, x2, y2);
 }
 
+// Window 1 on the whole screen with the plot area FramedArea inside it (symbol
+// size 8); world (x, y) is the absolute pixel (80 + x, 419 - y).
+constexpr ScreenArea FramedArea = {80, 60, 559, 419};
+inline void PlaceFramedWindow() { PlaceWindow(0, 0, 639, 479, 0.125f, 0.125f, 0.125f, 0.125f, 0, 0, 479, 359); }
+
 // Window 1 whose plot area is exactly l, t, r, b (no margins) and whose plot
 // world is its own pixel grid: world (x, y) is the absolute pixel (l + x, b - y).
 inline void PlacePixelWindow(int16_t l, int16_t t, int16_t r, int16_t b) {
     PlaceWindow(l, t, r, b, 0, 0, 0, 0, 0, 0, float(r - l), float(b - t));
 }
-
-// Every pixel of the screen set to colour.
-inline void FillScreen(uint8_t colour) { std::memset(Graphics.Pixels, colour, sizeof Graphics.Pixels); }
 
 // Graphics open for each test and closed after it, on a black screen.
 class PlotScreen : public ::testing::Test {
@@ -53,69 +49,11 @@ inline bool MappingIsTheWindows() {
     return std::memcmp(&found, &CurrentMapping, sizeof found) == 0;
 }
 
-// Bounding box of the pixels not equal to background; Left > Right when there are none.
-struct PixelBox {
-    int Left = ScreenWidth, Top = ScreenHeight, Right = -1, Bottom = -1;
-    long Count = 0;
-};
-
-inline PixelBox FindPixelBox(uint8_t background = 0) {
-    PixelBox box;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (Graphics.Pixels[y][x] != background) {
-                box.Left = std::min(box.Left, x);
-                box.Right = std::max(box.Right, x);
-                box.Top = std::min(box.Top, y);
-                box.Bottom = std::max(box.Bottom, y);
-                ++box.Count;
-            }
-    return box;
-}
-
-// A copy of the whole graphics screen, row after row.
-using ScreenCopy = std::vector<uint8_t>;
-
-inline ScreenCopy CopyScreen() {
-    const uint8_t* first = &Graphics.Pixels[0][0];
-    return ScreenCopy(first, first + sizeof Graphics.Pixels);
-}
-
-inline void RestoreScreen(const ScreenCopy& copy) { std::memcpy(Graphics.Pixels, copy.data(), copy.size()); }
-
-inline uint8_t PixelOf(const ScreenCopy& copy, int column, int row) { return copy[size_t(row) * ScreenWidth + column]; }
-
-// Whether every pixel outside the absolute rectangle l, t, r, b (edges
-// included) is the same in both screens.
-inline bool SameOutside(const ScreenCopy& a, const ScreenCopy& b, int l, int t, int r, int bt) {
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const bool inside = x >= l && x <= r && y >= t && y <= bt;
-            if (!inside && PixelOf(a, x, y) != PixelOf(b, x, y))
-                return false;
-        }
-    return true;
-}
-
-// Text a file holds, empty when it cannot be read.
-inline std::string ReadWholeFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[256];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, got);
-        std::fclose(f);
-    }
-    return text;
-}
-
-// Sends standard output of this process to path from now on (used inside a death test's child).
-inline void SendStdoutTo(const std::string& path) {
-    std::fflush(stdout);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
+// Number of pixels of the graphics screen inside area that have colour.
+inline long CountColourInside(uint8_t colour, const ScreenArea& area) {
+    long count = 0;
+    for (int row = area.Top; row <= area.Bottom; ++row)
+        for (int column = area.Left; column <= area.Right; ++column)
+            count += Graphics.Pixels[row][column] == colour;
+    return count;
 }

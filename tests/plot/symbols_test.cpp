@@ -1,6 +1,6 @@
 // Symbol plots: the size from the plot area, the six figures pixel for pixel,
-// clipping at the plot area, colour and line style after the call, the
-// caller's arrays, the copies and their failure.
+// clipping at the plot area, colour and line style after the call (the
+// caller's arrays and the copies are in curves_test.cpp, for both kinds of curve).
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -30,7 +30,7 @@ TEST_F(PlotSymbolsTest, SizeFollowsTheLargerExtentOfThePlotArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         PlacePixelWindow(0, 0, c.width, c.height);
         const float x[] = {float(c.width / 2)};
         const float y[] = {float(c.height / 2)};
@@ -132,7 +132,7 @@ TEST_F(PlotSymbolsTest, SixFiguresPixelForPixel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         PlacePixelWindow(100, 40, 500, 440);
         const float x[] = {200};
         const float y[] = {200};
@@ -163,12 +163,6 @@ TEST_F(PlotSymbolsTest, EveryPointGetsItsFigure) {
     EXPECT_EQ(CountSetPixels(), 3 * 13);
 }
 
-// Window 1 on the whole screen with the plot area (80, 60, 559, 419) inside it
-// (symbol size 8); world (x, y) is the absolute pixel (80 + x, 419 - y).
-void PlaceFramedWindow() {
-    PlaceWindow(0, 0, 639, 479, 0.125f, 0.125f, 0.125f, 0.125f, 0, 0, 479, 359);
-}
-
 // Symbols on and beyond the border are cut there; nothing outside the plot area changes.
 TEST_F(PlotSymbolsTest, SymbolsAreCutAtThePlotArea) {
     const float inf = INFINITY, nan = NAN;
@@ -180,7 +174,7 @@ TEST_F(PlotSymbolsTest, SymbolsAreCutAtThePlotArea) {
         const ScreenCopy background = CopyScreen();
         PlaceFramedWindow();
         PlotSymbols(x.data(), y.data(), int16_t(x.size()), 14, kind);
-        EXPECT_TRUE(SameOutside(CopyScreen(), background, 80, 60, 559, 419));
+        EXPECT_EQ(ScreenDifferencesOutside(CopyScreen(), background, FramedArea), "");
         EXPECT_GT(FindPixelBox(1).Count, 20);
     }
 
@@ -219,15 +213,9 @@ TEST_F(PlotSymbolsTest, CutSymbolsKeepExactlyTheirPixelsInsideThePlotArea) {
         const ScreenCopy background = CopyScreen();
         PlaceFramedWindow();
         PlotSymbols(x.data(), y.data(), int16_t(x.size()), 14, kind);
-        EXPECT_TRUE(SameOutside(CopyScreen(), background, 80, 60, 559, 419));
-        long drawn = 0, differing = 0;
-        for (int row = 60; row <= 419; ++row)
-            for (int col = 80; col <= 559; ++col) {
-                drawn += Graphics.Pixels[row][col] == 14;
-                differing += Graphics.Pixels[row][col] != PixelOf(uncut, col, row);
-            }
-        EXPECT_GT(drawn, 60);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(ScreenDifferencesOutside(CopyScreen(), background, FramedArea), "");
+        EXPECT_EQ(ScreenDifferencesInside(CopyScreen(), uncut, FramedArea), "");
+        EXPECT_GT(CountColourInside(14, FramedArea), 60);
     }
 }
 
@@ -252,56 +240,6 @@ TEST_F(PlotSymbolsTest, ColourRestoredAndLineStyleUntouched) {
     EXPECT_EQ(getcolor(), 12);
     EXPECT_EQ(after.linestyle, 0);
     EXPECT_EQ(after.thickness, 1);
-}
-
-// The caller's arrays are only read, the window's record is as before, both
-// copies are released, and viewport and mapping are the window's again.
-TEST_F(PlotSymbolsTest, LeavesArraysWindowAndMappingAsTheyWere) {
-    std::vector<float> x = {-20, 0, 100, 479, 600, 3e38f};
-    std::vector<float> y = {5, 359, -7, 1000, 20, -3e38f};
-    const std::vector<float> xBefore = x, yBefore = y;
-    PlaceFramedWindow();
-    const PlotWindow windowBefore = WindowTable[1];
-    const long blocksBefore = FarHeapBlocksInUse();
-
-    PlotSymbols(x.data(), y.data(), int16_t(x.size()), 14, 5);
-
-    EXPECT_EQ(x, xBefore);
-    EXPECT_EQ(y, yBefore);
-    EXPECT_EQ(std::memcmp(&WindowTable[1], &windowBefore, sizeof windowBefore), 0);
-    EXPECT_TRUE(MappingIsTheWindows());
-    EXPECT_EQ(FarHeapBlocksInUse(), blocksBefore);
-
-    std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
-    putpixel(0, 0, 9);
-    EXPECT_EQ(Graphics.Pixels[0][0], 9);
-}
-
-// No points (or a negative count), or a copy the heap refuses: the out-of-memory report ends the
-// program with status 0 and exactly its message on standard output.
-TEST_F(PlotSymbolsTest, NoPointsOrNoMemoryEndsWithTheOutOfMemoryReport) {
-    const float x[] = {1, 2};
-    const float y[] = {1, 2};
-    struct Case {
-        const char* name;
-        int16_t n;
-        long refusedRequest;  // 0: none, 1: the X copy, 2: the Y copy
-    };
-    const Case cases[] = {{"zero", 0, 0}, {"negative", -1, 0}, {"x_copy", 2, 1}, {"y_copy", 2, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = ::testing::TempDir() + "plot_symbols_oom_" + c.name + ".txt";
-        std::remove(path.c_str());
-        EXPECT_EXIT(
-            {
-                PlaceFramedWindow();
-                SendStdoutTo(path);
-                FarHeapFailRequest(c.refusedRequest);
-                PlotSymbols(x, y, c.n, 14, 0);
-            },
-            ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(ReadWholeFile(path), "TC006 error: OUT OF MEMORY\n");
-    }
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ void PlaceTextWindow() {
 // window with the given justification, direction and size, drawn straight
 // through the device; the screen, justification and text style are set back.
 ScreenCopy DrawnByDevice(const char* text, int column, int row, int16_t hjust, int16_t vjust, int16_t direction,
-                             int16_t size) {
+                         int16_t size) {
     const ScreenCopy before = CopyScreen();
-    std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+    BlankScreen();
     setviewport(WinLeft, WinTop, WinRight, WinBottom, 1);
     settextstyle(0, direction, size);
     settextjustify(hjust, vjust);
@@ -35,9 +35,6 @@ ScreenCopy DrawnByDevice(const char* text, int column, int row, int16_t hjust, i
     setviewport(WinLeft, WinTop, WinRight, WinBottom, 1);
     return drawn;
 }
-
-// Whether the graphics screen shows exactly copy.
-bool ScreenShows(const ScreenCopy& copy) { return CopyScreen() == copy; }
 
 using TitleTest = PlotScreen;
 
@@ -59,14 +56,14 @@ TEST_F(TitleTest, TitlesOfA600By300WindowStandAtTheirReferencePoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         PlaceTextWindow();
         SetTextSize(0, 0, c.size);
         setcolor(15);
         c.draw("Pump 7 Head");
         EXPECT_GT(CountSetPixels(), 20);
-        EXPECT_TRUE(ScreenShows(DrawnByDevice("Pump 7 Head", c.column, c.row, c.hjust, c.vjust,
-                                                       c.direction, c.size)));
+        EXPECT_EQ(ScreenDifferences(DrawnByDevice("Pump 7 Head", c.column, c.row, c.hjust, c.vjust, c.direction, c.size)),
+                  "");
     }
 }
 
@@ -103,7 +100,7 @@ TEST_F(TitleTest, TitleBlocksOfA600By300Window) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         PlaceTextWindow();
         SetTextSize(0, 0, c.size);
         c.draw("\xDB\xDB\xDB");
@@ -123,7 +120,7 @@ TEST_F(TitleTest, TextSettingsUnchangedAfterAVerticalTitle) {
         SCOPED_TRACE(opposite);
         PlaceTextWindow();
         SetTextSize(0, 0, 2);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         DrawVerticalAxisTitle("Volts", opposite);
         const PixelBox title = FindPixelBox();
         EXPECT_GT(title.Bottom - title.Top, title.Right - title.Left);  // drawn upright
@@ -134,50 +131,43 @@ TEST_F(TitleTest, TextSettingsUnchangedAfterAVerticalTitle) {
         EXPECT_EQ(direction, 0);
         EXPECT_EQ(size, 2);
 
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         DrawTextAt(500, 500, "Volts", 0, 1);
-        EXPECT_TRUE(ScreenShows(DrawnByDevice("Volts", 300, 150, 0, 1, 0, 2)));
+        EXPECT_EQ(ScreenDifferences(DrawnByDevice("Volts", 300, 150, 0, 1, 0, 2)), "");
     }
 }
 
-// Kinds outside 0 to 4 draw nothing and leave font, direction, size and justification.
-TEST_F(TitleTest, KindsOutsideTheTableDrawNothing) {
+// A kind outside 0 to 4 draws nothing and leaves font, direction, size and
+// justification; an empty title of a kind in the table draws nothing and ends
+// with the settings as they began and the justification at left / centre.
+TEST_F(TitleTest, TitlesThatDrawNothingLeaveTheSettings) {
+    struct Case {
+        const char* title;
+        int16_t kind;
+        int16_t direction;         // set before the call, expected after it
+        int16_t hjust, vjust;      // justification expected after the call (2, 2 before it)
+    };
+    std::vector<Case> cases;
+    for (int16_t kind : {5, -1, 6, 100, INT16_MIN, INT16_MAX})
+        cases.push_back({"Title", kind, 1, 2, 2});
+    for (int16_t kind = 0; kind <= 4; ++kind)
+        cases.push_back({"", kind, 0, 0, 1});
     PlaceTextWindow();
-    for (int16_t kind : {5, -1, 6, 100, INT16_MIN, INT16_MAX}) {
-        SCOPED_TRACE(kind);
-        SetTextSize(0, 1, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.title << "\" kind " << c.kind);
+        SetTextSize(0, c.direction, 2);
         settextjustify(2, 2);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
-        DrawWindowText("Title", kind);
+        BlankScreen();
+        DrawWindowText(c.title, c.kind);
         EXPECT_EQ(CountSetPixels(), 0);
         int16_t font = -1, direction = -1, size = -1;
         GetTextSize(&font, &direction, &size);
         EXPECT_EQ(font, 0);
-        EXPECT_EQ(direction, 1);
+        EXPECT_EQ(direction, c.direction);
         EXPECT_EQ(size, 2);
         moveto(300, 150);
         outtext("AB");
-        EXPECT_TRUE(ScreenShows(DrawnByDevice("AB", 300, 150, 2, 2, 1, 2)));
-    }
-}
-
-// An empty title draws nothing; settings end as they began, justification at left / centre.
-TEST_F(TitleTest, EmptyTitleDrawsNothing) {
-    PlaceTextWindow();
-    for (int16_t kind = 0; kind <= 4; ++kind) {
-        SCOPED_TRACE(kind);
-        SetTextSize(0, 0, 2);
-        settextjustify(2, 2);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
-        DrawWindowText("", kind);
-        EXPECT_EQ(CountSetPixels(), 0);
-        int16_t font = -1, direction = -1, size = -1;
-        GetTextSize(&font, &direction, &size);
-        EXPECT_EQ(direction, 0);
-        EXPECT_EQ(size, 2);
-        moveto(300, 150);
-        outtext("AB");
-        EXPECT_TRUE(ScreenShows(DrawnByDevice("AB", 300, 150, 0, 1, 0, 2)));
+        EXPECT_EQ(ScreenDifferences(DrawnByDevice("AB", 300, 150, c.hjust, c.vjust, c.direction, 2)), "");
     }
 }
 
@@ -186,10 +176,10 @@ TEST_F(TitleTest, EmptyTitleDrawsNothing) {
 TEST_F(TitleTest, TitleBytesReachTheDeviceUnchanged) {
     PlaceTextWindow();
     for (const char* title : {"\xB0" "C \xE6V", "Temperatur \xC2\xB0" "C", "\xE2\x96\x88"}) {
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         DrawPlotTitle(title);
         EXPECT_GT(CountSetPixels(), 0);
-        EXPECT_TRUE(ScreenShows(DrawnByDevice(title, 300, 6, 1, 2, 0, 1)));
+        EXPECT_EQ(ScreenDifferences(DrawnByDevice(title, 300, 6, 1, 2, 0, 1)), "");
     }
 }
 
@@ -202,10 +192,10 @@ TEST_F(DrawTextAtTest, JustificationIsLeftCentreAfterwards) {
         for (int16_t vjust = 0; vjust <= 2; ++vjust) {
             SCOPED_TRACE(testing::Message() << hjust << ", " << vjust);
             DrawTextAt(400, 600, "Q", hjust, vjust);
-            std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+            BlankScreen();
             moveto(100, 100);
             outtext("AB");
-            EXPECT_TRUE(ScreenShows(DrawnByDevice("AB", 100, 100, 0, 1, 0, 1)));
+            EXPECT_EQ(ScreenDifferences(DrawnByDevice("AB", 100, 100, 0, 1, 0, 1)), "");
         }
 }
 
@@ -222,14 +212,14 @@ TEST_F(DrawTextAtTest, SamePixelsWhateverThePlotScale) {
     SelectWindow(1);
     DrawTextAt(250, 750, "Hi 42", 1, 1);
     const ScreenCopy reference = CopyScreen();
-    EXPECT_TRUE(reference == DrawnByDevice("Hi 42", 150, 75, 1, 1, 0, 1));
+    EXPECT_EQ(ScreenDifferences(reference, DrawnByDevice("Hi 42", 150, 75, 1, 1, 0, 1)), "");
 
     for (const Scale& s : scales) {
         SCOPED_TRACE(testing::Message() << s.x1 << " " << s.y1 << " " << s.x2 << " " << s.y2);
-        std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+        BlankScreen();
         PlaceWindow(WinLeft, WinTop, WinRight, WinBottom, 0.17f, 0.12f, 0.05f, 0.12f, s.x1, s.y1, s.x2, s.y2);
-            DrawTextAt(250, 750, "Hi 42", 1, 1);
-        EXPECT_TRUE(ScreenShows(reference));
+        DrawTextAt(250, 750, "Hi 42", 1, 1);
+        EXPECT_EQ(ScreenDifferences(reference), "");
         EXPECT_TRUE(MappingIsTheWindows());
     }
 }
@@ -247,7 +237,7 @@ TEST_F(DrawTextAtTest, CornersOfTheTextSpaceAreTheWindowsCorners) {
     EXPECT_EQ(box.Right, WinLeft + 15);
     EXPECT_EQ(box.Top, WinBottom - 7);
 
-    std::memset(Graphics.Pixels, 0, sizeof Graphics.Pixels);
+    BlankScreen();
     DrawTextAt(1000, 1000, "\xDB\xDB", 2, 2);
     box = FindPixelBox();
     EXPECT_EQ(box.Right, WinRight);

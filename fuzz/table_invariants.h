@@ -1,0 +1,121 @@
+// What must hold after the table reader has taken any bytes: shared by the
+// table fuzzer (fuzz/fuzz_table.cpp) and the table corpus test (tests/app/).
+// An input is a request line (format, X column, Y columns, "keep") and the
+// table after it; the loader's invariants hold with one change, a series value
+// is finite or a gap, and every run handed to the curves holds no gap.
+// Rests on the loader's invariants (fuzz/loader_invariants.h), the table
+// reader and gaps (app/).
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include "app/app.h"
+#include "app/series_gaps.h"
+#include "app/table_reader.h"
+#include "fuzz/loader_invariants.h"
+
+// ---- Records ------------------------------------------------------------
+
+// One input taken apart: the request and the table text it is made for.
+struct TableInput {
+    std::string Format;     // first word of the request line: csv, tsv or table; anything else is csv
+    std::string XColumn;    // second word; "-" or none for the first column
+    std::string YColumns;   // third word; "-" or none for the default columns
+    bool KeepNewest;        // a fourth word "keep"
+    const char* Text;       // the table: everything after the request line
+    size_t Size;            // its bytes
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// Splits an input into its request line and its table; an input without a line feed is all request.
+inline TableInput SplitTableInput(const uint8_t* data, size_t size) {
+    const char* text = reinterpret_cast<const char*>(data);
+    const void* feed = std::memchr(text, '\n', size);
+    size_t lineLength = feed ? static_cast<size_t>(static_cast<const char*>(feed) - text) : size;
+    std::string line(text, lineLength);
+    std::string words[4];
+    size_t at = 0;
+    for (std::string& word : words) {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        size_t end = line.find(' ', at);
+        word = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? line.size() : end;
+    }
+    size_t skipped = feed ? lineLength + 1 : size;
+    return TableInput{words[0], words[1], words[2], words[3] == "keep", text + skipped, size - skipped};
+}
+
+// The request of a table input; the strings it points into belong to input.
+inline TableRequest TableRequestOf(const TableInput& input) {
+    uint8_t format = input.Format == "tsv" ? TsvTable : input.Format == "table" ? WhitespaceTable : CsvTable;
+    const char* x = input.XColumn.empty() || input.XColumn == "-" ? nullptr : input.XColumn.c_str();
+    const char* y = input.YColumns.empty() || input.YColumns == "-" ? nullptr : input.YColumns.c_str();
+    return TableRequest{format, x, y, "fuzz.csv", static_cast<uint8_t>(input.KeepNewest), 0};
+}
+
+// Null when every run of points between the gaps of every series holds values only, the runs
+// cover every value, and no run is empty; otherwise what is wrong.
+inline const char* CheckGapRuns() {
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        const float* y = DataSet.SeriesTable[s].Values;
+        int16_t start = 0;
+        int16_t length = 0;
+        int16_t from = 0;
+        long covered = 0;
+        while (FindGapFreeRun(y, DataSet.PointCount, from, &start, &length)) {
+            if (length < 1 || start < from || start + length > DataSet.PointCount)
+                return "a run lies outside the points";
+            for (int16_t i = start; i < start + length; ++i)
+                if (!std::isfinite(y[i]))
+                    return "a run handed to the curves holds a gap";
+            if (start + length < DataSet.PointCount && !IsGap(y[start + length]))
+                return "a run ends before a value";
+            covered += length;
+            from = static_cast<int16_t>(start + length);
+        }
+        long values = 0;
+        for (int16_t i = 0; i < DataSet.PointCount; ++i)
+            values += !IsGap(y[i]);
+        if (covered != values)
+            return "the runs do not cover every value";
+    }
+    return nullptr;
+}
+
+// Null when the data set of a successful table load holds 1 to 16000 points of finite X,
+// series values that are finite or gaps, 1 to 6 series, bounded texts, sound runs between
+// the gaps and a sound view range.
+inline const char* CheckLoadedTable() {
+    const DataSetRecord& d = DataSet;
+    if (d.PointCount < 1 || d.PointCount > MaxPoints)
+        return "PointCount outside 1 to 16000";
+    if (d.SeriesCount < 1 || d.SeriesCount > MaxSeries)
+        return "SeriesCount outside 1 to 6";
+    if (strnlen(d.PlotTitle, TitleSize) >= TitleSize || strnlen(d.XAxisTitle, TitleSize) >= TitleSize ||
+        strnlen(d.YAxisTitle, TitleSize) >= TitleSize)
+        return "a title is not terminated";
+    if (!d.XValues)
+        return "no X array";
+    for (int16_t s = 0; s < MaxSeries; ++s) {
+        const Series& series = d.SeriesTable[s];
+        if (strnlen(series.Name, NameSize) >= NameSize)
+            return "a name is not terminated";
+        if ((s < d.SeriesCount) != (series.Values != nullptr))
+            return "a series array is missing or superfluous";
+    }
+    for (int16_t i = 0; i < d.PointCount; ++i) {
+        if (!std::isfinite(d.XValues[i]))
+            return "an X value is not finite";
+        for (int16_t s = 0; s < d.SeriesCount; ++s) {
+            float value = d.SeriesTable[s].Values[i];
+            if (!std::isfinite(value) && !IsGap(value))
+                return "a Y value is neither finite nor a gap";
+        }
+    }
+    if (const char* failure = CheckGapRuns())
+        return failure;
+    return CheckViewRange();
+}
