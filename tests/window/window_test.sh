@@ -38,6 +38,8 @@ compare_window() {
 mkdir -p "$work/expected"
 "$headless" "$work/expected" > "$work/headless.txt" || fail "headless twin failed"
 
+# The keymap has é on a key of its own before the probe reads it (see window_tool bind).
+"$tool" bind eacute || fail "cannot put eacute on a key"
 "$probe" > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 window=$(timeout 10 xdotool search --sync --name '^curview - probe\.dat$' | head -n 1)

@@ -6,6 +6,7 @@
 //   window_tool capture WINDOW OUT.png
 //   window_tool close WINDOW
 //   window_tool watch-maps PREFIX
+//   window_tool bind KEYSYM
 //
 // compare polls the window until it matches or SECONDS (default 10) pass, so
 // that the test does not depend on how fast the program draws; exit status 0
@@ -13,7 +14,10 @@
 // 2 when the window or the file cannot be read. watch-maps prints a line
 // "mapped WINDOW" for every top-level window mapped while it runs whose name
 // begins with PREFIX and "gone WINDOW" when such a window is destroyed, until
-// it is killed.
+// it is killed. bind puts the keysym on a keycode the server's keymap leaves
+// empty, for good: xdotool then types it without changing the keymap for the
+// one key and back, which races the client's reading of the keymap (the key
+// press is read with the keymap of the moment it is read, by then put back).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -266,12 +270,41 @@ static int WatchMaps(Display* display, const char* prefix) {
     }
 }
 
+// Puts the keysym on the first keycode that has none, unless a keycode has it already.
+static int Bind(Display* display, const char* name) {
+    KeySym sym = XStringToKeysym(name);
+    if (sym == NoSymbol) {
+        std::fprintf(stderr, "window_tool: no keysym %s\n", name);
+        return 2;
+    }
+    if (XKeysymToKeycode(display, sym)) return 0;
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
+    int free = 0;
+    for (int code = last; code >= first && !free; code--) {
+        bool empty = true;
+        for (int i = 0; i < perCode; i++) empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        if (empty) free = code;
+    }
+    XFree(map);
+    if (!free) {
+        std::fprintf(stderr, "window_tool: no free keycode for %s\n", name);
+        return 2;
+    }
+    XFailed = false;
+    XChangeKeyboardMapping(display, free, 1, &sym, 1);
+    XSync(display, False);
+    return XFailed ? 2 : 0;
+}
+
 int main(int argc, char* argv[]) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]\n"
                              "       window_tool capture WINDOW OUT.png\n"
                              "       window_tool close WINDOW\n"
-                             "       window_tool watch-maps PREFIX\n");
+                             "       window_tool watch-maps PREFIX\n"
+                             "       window_tool bind KEYSYM\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -281,6 +314,11 @@ int main(int argc, char* argv[]) {
     }
     XSetErrorHandler(RecordXError);
     if (std::string(argv[1]) == "watch-maps") return WatchMaps(display, argv[2]);
+    if (std::string(argv[1]) == "bind") {
+        int bound = Bind(display, argv[2]);
+        XCloseDisplay(display);
+        return bound;
+    }
     Window window = Window(std::strtoul(argv[2], nullptr, 0));
     std::string command = argv[1];
     int status = 2;
