@@ -31,9 +31,10 @@ for ((i = 0; i < count; i++)); do
     burst_words+=("${arrows[i % ${#arrows[@]}]}")
 done
 
-# Starts curview; sets pid and window.
+# Starts curview in a session of its own; sets pid and window. Alone in its process
+# group it is never sent the hangup a stopped group gets when it is left orphaned.
 start_viewer() {
-    "$curview" "$data" > "$work/$1.out" 2> "$work/$1.err" &
+    setsid "$curview" "$data" > "$work/$1.out" 2> "$work/$1.err" &
     pid=$!
     window=$(timeout 10 xdotool search --sync --name "$title" | head -n 1)
     if [ -z "$window" ]; then

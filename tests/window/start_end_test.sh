@@ -95,7 +95,7 @@ run_once() {
     total_maps=$((total_maps + maps))
 }
 
-"$tool" watch-maps curview > "$work/maps.txt" 2> "$work/watch.err" &
+"$tool" watch-maps > "$work/maps.txt" 2> "$work/watch.err" &
 watcher=$!
 sleep 0.2
 for kind in close escape; do

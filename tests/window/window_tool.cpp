@@ -5,16 +5,15 @@
 //   window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]
 //   window_tool capture WINDOW OUT.png
 //   window_tool close WINDOW
-//   window_tool watch-maps PREFIX
+//   window_tool watch-maps
 //   window_tool bind KEYSYM
 //
 // compare polls the window until it matches or SECONDS (default 10) pass, so
 // that the test does not depend on how fast the program draws; exit status 0
 // on a match, 1 on a mismatch (with the capture saved when a path is given),
 // 2 when the window or the file cannot be read. watch-maps prints a line
-// "mapped WINDOW" for every top-level window mapped while it runs whose name
-// begins with PREFIX and "gone WINDOW" when such a window is destroyed, until
-// it is killed. bind puts the keysym on a keycode the server's keymap leaves
+// "mapped WINDOW" for every top-level window mapped while it runs and "gone
+// WINDOW" when such a window is destroyed, until it is killed. bind puts the keysym on a keycode the server's keymap leaves
 // empty, for good: xdotool then types it without changing the keymap for the
 // one key and back, which races the client's reading of the keymap (the key
 // press is read with the keymap of the moment it is read, by then put back).
@@ -243,9 +242,11 @@ static int Close(Display* display, Window window) {
     return 0;
 }
 
-// Prints every map of a top-level window whose name begins with the prefix, and the end
-// of each window so reported ("gone WINDOW"); runs until killed.
-static int WatchMaps(Display* display, const char* prefix) {
+// Prints every map of a top-level window and the end of each window so reported
+// ("gone WINDOW"); runs until killed. Names are not read: a window may be gone
+// before its map is read, and on a server of the test's own only the program
+// under test maps windows.
+static int WatchMaps(Display* display) {
     Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
@@ -257,16 +258,11 @@ static int WatchMaps(Display* display, const char* prefix) {
             std::printf("gone 0x%lx\n", event.xdestroywindow.window);
             std::fflush(stdout);
         }
-        if (event.type != MapNotify) continue;
-        XFailed = false;
-        char* name = nullptr;
-        if (XFetchName(display, event.xmap.window, &name) && name && !XFailed &&
-            std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+        if (event.type == MapNotify && event.xmap.event == root) {
             reported.insert(event.xmap.window);
-            std::printf("mapped 0x%lx %s\n", event.xmap.window, name);
+            std::printf("mapped 0x%lx\n", event.xmap.window);
             std::fflush(stdout);
         }
-        if (name) XFree(name);
     }
 }
 
@@ -299,11 +295,11 @@ static int Bind(Display* display, const char* name) {
 }
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
+    if (argc < 3 && !(argc == 2 && std::string(argv[1]) == "watch-maps")) {
         std::fprintf(stderr, "usage: window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]\n"
                              "       window_tool capture WINDOW OUT.png\n"
                              "       window_tool close WINDOW\n"
-                             "       window_tool watch-maps PREFIX\n"
+                             "       window_tool watch-maps\n"
                              "       window_tool bind KEYSYM\n");
         return 2;
     }
@@ -313,7 +309,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     XSetErrorHandler(RecordXError);
-    if (std::string(argv[1]) == "watch-maps") return WatchMaps(display, argv[2]);
+    if (std::string(argv[1]) == "watch-maps") return WatchMaps(display);
     if (std::string(argv[1]) == "bind") {
         int bound = Bind(display, argv[2]);
         XCloseDisplay(display);
