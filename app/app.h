@@ -3,6 +3,7 @@
 // Rests on the graphics layer (graph/), axes (axes/) and curves (plot/).
 #pragma once
 #include <cstdint>
+#include "platform/keys.h"
 #include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -14,21 +15,6 @@ constexpr int NameSize = 80;                // bytes of a series name, terminati
 constexpr int DataLineSize = 4096;          // bytes of the names and data line buffer
 constexpr int EntrySize = 11;               // bytes of the typed entry, terminating zero included
 constexpr float ExtentDivisor = 10.0f;      // full-scale margin and arrow step: a tenth of the extent
-
-// Key codes that the command loop forms: characters, or 256 x scan code.
-constexpr int16_t KeyEsc = 27;
-constexpr int16_t KeyEnter = 13;
-constexpr int16_t KeyBackspace = 8;
-constexpr int16_t KeyF1 = 0x3B00;
-constexpr int16_t KeyF6 = 0x4000;
-constexpr int16_t KeyF7 = 0x4100;
-constexpr int16_t KeyF8 = 0x4200;
-constexpr int16_t KeyF9 = 0x4300;
-constexpr int16_t KeyF10 = 0x4400;
-constexpr int16_t KeyUp = 0x4800;
-constexpr int16_t KeyLeft = 0x4B00;
-constexpr int16_t KeyRight = 0x4D00;
-constexpr int16_t KeyDown = 0x5000;
 
 // ---- Records ------------------------------------------------------------
 
@@ -91,6 +77,11 @@ extern ViewerStateRecord ViewerState;
 
 // The program: start-up, the command loop and the ending; returns the status of a normal end.
 int ViewerMain(int argc, char* argv[]);
+// The program after its command line has been read (ParseCommandLine, app/options.h).
+int RunViewer();
+// Runs the viewer on an opened data file: load, graphics mode, the command loop and the ending;
+// name titles the window. Returns the status of a normal end; a file the loader refuses ends the process.
+int ViewDataFile(TextFile* file, const char* name);
 void ShowHelpScreen();
 // Sets the ViewerState and the series flags to their initial values.
 void ResetViewerState();

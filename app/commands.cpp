@@ -100,8 +100,8 @@ KeyOutcome HandleCommandKey(int16_t key) {
     bool xTarget = target == MaxX || target == MinX || target == Center;
     bool yTarget = target == MaxY || target == MinY || target == Center;
     bool entryEmpty = ViewerState.EntryText[0] == '\0';
-    if (key >= KeyF1 && key <= KeyF6 && key % 256 == 0) {
-        Series& series = DataSet.SeriesTable[key / 256 - KeyF1 / 256];
+    if (key >= KeyF1 && key <= KeyF6 && key % ScanCodeFactor == 0) {
+        Series& series = DataSet.SeriesTable[(key - KeyF1) / ScanCodeFactor];
         series.Visible = series.Visible ? 0 : 1;
         return Redraw;
     }
@@ -158,7 +158,7 @@ KeyOutcome HandleCommandKey(int16_t key) {
         EraseEntryCharacter();
         return KeepScreen;
     }
-    if (key == 'H' || key == 'h') {
+    if (key == KeyUpperH || key == KeyLowerH) {
         return ShowHelp;
     }
     return KeepScreen;

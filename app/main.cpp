@@ -1,19 +1,19 @@
 // The viewer's program entry and command loop: start-up with its messages
 // and exit codes, the loop of redraw, key and command (the redraw put off
 // while keys wait), the help screen in text mode, and the ending. Rests on
-// the data file reader, the screen and command keys of the viewer, the
-// graphics start-up and shutdown, and the platform's console, display and
-// process ending.
+// the data file reader, the screen and command keys of the viewer, the input
+// the command line names (and its following), the graphics start-up and
+// shutdown, and the platform's console, display and process ending.
 #include "app/app.h"
+#include "app/follow.h"
+#include "app/input_source.h"
+#include "app/options.h"
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
-
-constexpr int ScanCodeFactor = 256;  // a function or cursor key is 256 times its scan code
 
 // The help text: 18 lines, each ending in a line feed; trailing spaces are part of it.
 static const char HelpText[] =
@@ -56,7 +56,7 @@ void ResetViewerState() {
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
-    while (ReadKey() != KeyEsc) {
+    while (ReadKey() != KeyEscape) {
     }
     InitSEGraphics("", 0, 0);
 }
@@ -71,30 +71,16 @@ static int16_t ReadCommandKey() {
 }
 
 // True for a key whose command may draw over the screen itself (the typed number and
-// its erasing) or leave graphics mode (the help screen): a full redraw put off comes first.
-// NOTE: wider than the command table's conditions; an early redraw draws what one by one draws.
+// its erasing): a full redraw put off is drawn first, so that the drawing lands on it.
+// NOTE: wider than the command table's conditions; a redraw drawn early draws what one
+// by one draws. The help screen needs none: leaving graphics mode and entering it again
+// clears the screen and every setting, so a redraw put off before it is never seen.
 static bool KeyDrawsOnTheScreen(int16_t key) {
-    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace || key == 'H' || key == 'h';
+    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace;
 }
 
-// The program: start-up, the command loop and the ending; returns the status of a normal end.
-int ViewerMain(int argc, char* argv[]) {
-    ClearTextScreen();
-    if (argc < 2 || !argv[1]) {
-        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
-        EndProcess(1);
-    }
-    const char* path = argv[1];
-    TextFile file;
-    if (!OpenTextFile(&file, path)) {
-        // The name is written as text, never read as a format.
-        WriteText("Unable to open file ");
-        WriteText(path);
-        WriteText("\n");
-        EndProcess(2);
-    }
-    DisplaySetDocumentName(path);
-    LoadDataFile(&file);
+// Graphics mode, the command loop and the ending, for the data set loaded.
+static int RunCommandLoop() {
     ResetViewerState();
     InitSEGraphics("", 0, 0);
 
@@ -107,8 +93,13 @@ int ViewerMain(int argc, char* argv[]) {
             RedrawScreen();
             redrawDue = false;
         }
+        // With --follow the wait for a key also takes new rows; the screen is then drawn again.
+        if (CommandLine.Follow && !AwaitKeyWhileFollowing()) {
+            redrawDue = true;
+            continue;
+        }
         int16_t key = ReadCommandKey();
-        if (key == KeyEsc) {
+        if (key == KeyEscape) {
             // Read while keys waited, so the screen was not shown: it is drawn and shown
             // as it stood at this key, as one by one would have shown it.
             if (keyWaiting) {
@@ -129,7 +120,40 @@ int ViewerMain(int argc, char* argv[]) {
             redrawDue = true;
     }
 
+    if (CommandLine.Follow)
+        StopFollowing();
     ReleaseDataSet();
     ShutdownGraphics();
     return 0;
+}
+
+// The program: start-up, the command loop and the ending; returns the status of a normal end.
+int ViewerMain(int argc, char* argv[]) {
+    int status = ParseCommandLine(argc, argv, ViewerProgram);
+    if (status > 0)
+        EndProcess(status);
+    if (status == 0)
+        return 0;
+    return RunViewer();
+}
+
+// The program after its command line has been read into CommandLine.
+int RunViewer() {
+    ClearTextScreen();
+    if (!CommandLine.FileName) {
+        WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
+        EndProcess(1);
+    }
+    if (CommandLine.Follow)
+        StartFollowing();
+    else
+        LoadCommandLineInput();
+    return RunCommandLoop();
+}
+
+// Runs the viewer on an opened data file: load, graphics mode, the command loop and the ending.
+int ViewDataFile(TextFile* file, const char* name) {
+    DisplaySetDocumentName(name);
+    LoadDataFile(file);
+    return RunCommandLoop();
 }

@@ -1,12 +1,14 @@
 // What must hold after the loader has taken any bytes, and a run of bound
-// operations decoded from bytes that checks it again after each: shared by
-// the loader fuzzer (fuzz/fuzz_loader.cpp) and the corpus test (tests/app/).
-// Rests on the data set and the view range of the viewer (app/app.h).
+// operations and arrow keys decoded from bytes that checks the view range again
+// after each: shared by the loader fuzzer (fuzz/fuzz_loader.cpp) and the corpus
+// test (tests/app/). Rests on the data set, the view range and the command keys
+// of the viewer (app/app.h) and on the view invariants (fuzz/view_invariants.h).
 #pragma once
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include "app/app.h"
+#include "fuzz/view_invariants.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -17,28 +19,10 @@ constexpr uint8_t FailRequestMark = 0xFA;     // last byte of an input whose loa
 
 // ---- Operations ---------------------------------------------------------
 
-// Null when every value of the view range is finite and both displayed ranges are
-// non-empty and inside their full scale; otherwise what is wrong.
-inline const char* CheckViewRange() {
-    const ViewRangeRecord& r = ViewRange;
-    const float fields[] = {r.ViewXMin, r.ViewXMax, r.ViewYMin, r.ViewYMax,
-                            r.FullXMin, r.FullXMax, r.FullYMin, r.FullYMax};
-    for (float value : fields)
-        if (!std::isfinite(value))
-            return "a view range value is not finite";
-    for (int s = 0; s < MaxSeries; ++s)
-        if (!std::isfinite(r.SeriesYMin[s]) || !std::isfinite(r.SeriesYMax[s]))
-            return "a series extreme is not finite";
-    if (!(r.FullXMin <= r.ViewXMin && r.ViewXMin < r.ViewXMax && r.ViewXMax <= r.FullXMax))
-        return "X: FullXMin <= ViewXMin < ViewXMax <= FullXMax fails";
-    if (!(r.FullYMin <= r.ViewYMin && r.ViewYMin < r.ViewYMax && r.ViewYMax <= r.FullYMax))
-        return "Y: FullYMin <= ViewYMin < ViewYMax <= FullYMax fails";
-    return nullptr;
-}
-
-// Null when the data set of a successful load holds 1 to 16000 points of finite
-// values, 1 to 6 series, bounded texts, and its view range is sound.
-inline const char* CheckLoadedDataSet() {
+// Null when the data set holds 1 to 16000 points with finite X, 1 to 6 series with their
+// arrays and no others, and bounded texts; otherwise what is wrong. The Y values are left
+// to the caller: the loaders differ in what they may hold.
+inline const char* CheckDataSetShape() {
     const DataSetRecord& d = DataSet;
     if (d.PointCount < 1 || d.PointCount > MaxPoints)
         return "PointCount outside 1 to 16000";
@@ -56,13 +40,21 @@ inline const char* CheckLoadedDataSet() {
         if ((s < d.SeriesCount) != (series.Values != nullptr))
             return "a series array is missing or superfluous";
     }
-    for (int16_t i = 0; i < d.PointCount; ++i) {
+    for (int16_t i = 0; i < d.PointCount; ++i)
         if (!std::isfinite(d.XValues[i]))
             return "an X value is not finite";
-        for (int16_t s = 0; s < d.SeriesCount; ++s)
-            if (!std::isfinite(d.SeriesTable[s].Values[i]))
+    return nullptr;
+}
+
+// Null when the data set of a successful load holds 1 to 16000 points of finite
+// values, 1 to 6 series, bounded texts, and its view range is sound.
+inline const char* CheckLoadedDataSet() {
+    if (const char* failure = CheckDataSetShape())
+        return failure;
+    for (int16_t i = 0; i < DataSet.PointCount; ++i)
+        for (int16_t s = 0; s < DataSet.SeriesCount; ++s)
+            if (!std::isfinite(DataSet.SeriesTable[s].Values[i]))
                 return "a Y value is not finite";
-    }
     return CheckViewRange();
 }
 
@@ -83,29 +75,25 @@ inline float PickBoundValue(int16_t target, uint8_t pick) {
     }
 }
 
-// A tenth of the displayed extent of the axis that target moves, as the arrow keys step.
-inline float ArrowStep(int16_t target) {
-    const ViewRangeRecord& r = ViewRange;
+// Presses, through the viewer's own command table, the arrow key that raises (raise) or lowers
+// the bound of target: left raises an X bound, right lowers it, down raises a Y bound, up lowers it.
+inline void PressBoundArrow(int16_t target, bool raise) {
     bool xAxis = target == MaxX || target == MinX;
-    double extent = xAxis ? static_cast<double>(r.ViewXMax) - r.ViewXMin
-                          : static_cast<double>(r.ViewYMax) - r.ViewYMin;
-    double step = extent / ExtentDivisor;
-    return step > 3.4e38 ? 3.4e38f : static_cast<float>(step);
+    ViewerState.Target = static_cast<uint8_t>(target);
+    HandleCommandKey(static_cast<int16_t>(xAxis ? (raise ? KeyLeft : KeyRight) : (raise ? KeyDown : KeyUp)));
 }
 
-// Moves both bounds of one axis the way the centre target does: the leading bound, then the other
-// by the distance the first one moved. direction 0 to 3: X up, X down, Y down, Y up.
-inline void MoveCentre(uint8_t direction) {
-    switch (direction % 4) {
-    case 0: RaiseBound(MinX, RaiseBound(MaxX, ArrowStep(MaxX))); break;
-    case 1: LowerBound(MaxX, LowerBound(MinX, ArrowStep(MinX))); break;
-    case 2: LowerBound(MaxY, LowerBound(MinY, ArrowStep(MinY))); break;
-    default: RaiseBound(MinY, RaiseBound(MaxY, ArrowStep(MaxY))); break;
-    }
+// Presses one arrow key with Center as the target, so that the view slides: pick 0 to 3
+// left, right, up, down.
+inline void PressCenterArrow(uint8_t pick) {
+    static constexpr int Arrows[] = {KeyLeft, KeyRight, KeyUp, KeyDown};
+    ViewerState.Target = Center;
+    HandleCommandKey(static_cast<int16_t>(Arrows[pick % 4]));
 }
 
 // Applies up to BoundOperationLimit operations decoded from bytes to the loaded data set,
-// BoundOperationBytes a piece, checking the view range after each. Null when it always held.
+// BoundOperationBytes a piece: bound moves and entries, arrow keys, a series switched and
+// full scale taken again; checks the view range after each. Null when it always held.
 inline const char* ApplyBoundOperations(const uint8_t* bytes, size_t size) {
     for (int n = 0; n < BoundOperationLimit && size >= BoundOperationBytes; ++n) {
         uint8_t kind = bytes[0];
@@ -121,12 +109,12 @@ inline const char* ApplyBoundOperations(const uint8_t* bytes, size_t size) {
         case 0: moved = RaiseBound(target, value); break;
         case 1: moved = LowerBound(target, value); break;
         case 2: SetBoundFromEntry(target, value); break;
-        case 3: moved = RaiseBound(boundTarget, ArrowStep(boundTarget)); break;
-        case 4: moved = LowerBound(boundTarget, ArrowStep(boundTarget)); break;
-        case 5: MoveCentre(pick); break;
+        case 3: PressBoundArrow(boundTarget, true); break;
+        case 4: PressBoundArrow(boundTarget, false); break;
+        case 5: PressCenterArrow(pick); break;
         case 6:
-            DataSet.SeriesTable[pick % MaxSeries].Visible ^= 1;
-            ComputeFullScale();
+            HandleCommandKey(static_cast<int16_t>(FunctionKey(1 + pick % MaxSeries)));
+            HandleCommandKey(KeyF9);
             break;
         default: SetBoundFromEntry(boundTarget, PickBoundValue(boundTarget, pick)); break;
         }

@@ -1,34 +1,42 @@
-// The whole viewer run on the headless screen from one input: the bytes up to
-// the first byte 26 are the data file (the loader stops at that byte anyway),
-// the bytes after it are keys. After every key the view range is checked and
-// the time since the previous key read is bounded; at the end no far-heap
-// block may be left. Shared by the program fuzzer (fuzz/fuzz_program.cpp)
-// and the corpus test (tests/app/).
-// Rests on the viewer (app/app.h), the headless screen and the far heap.
+// The whole viewer run on the headless screen from one input: a few dozen
+// keys, then the data file. The bytes before the first byte 26 are the keys
+// when that byte stands within the first ProgramKeyLimit + 1 bytes, and every
+// byte after it is the data file, handed to the viewer in memory; an input
+// without such a byte is all data file and presses no key. After every key
+// the view range and the entry are checked and the time since the previous
+// key read is bounded; at the end no far-heap block may be left. Shared by
+// the program fuzzer (fuzz/fuzz_program.cpp) and the corpus test (tests/app/).
+// Rests on the viewer (app/app.h), the key table (platform/keys.h), the view
+// invariants (fuzz/view_invariants.h), the headless screen and the far heap.
 #pragma once
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <sys/types.h>
-#include <unistd.h>
 #include "app/app.h"
+#include "fuzz/view_invariants.h"
 #include "platform/far_heap.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr uint8_t ProgramInputSeparator = 26;  // ends the data file, starts the keys
+constexpr uint8_t ProgramInputSeparator = 26;  // ends the keys, starts the data file
+constexpr int ProgramKeyLimit = 48;            // keys one input presses at most
+constexpr uint8_t FirstNamedKeyByte = 'a';     // 'a' is the key table's first row, 'b' its second, ...
+constexpr uint8_t UnassignedKeyByte = 0;       // stands for KeyUnassigned
+
+static_assert(FirstNamedKeyByte + KeyNameCount <= 'z' + 1, "every named key has its lower-case letter");
 
 // ---- Records ------------------------------------------------------------
 
 struct ProgramInput {
     std::string DataText;   // the data file's bytes
-    std::vector<int> Keys;  // key codes as the headless screen hands them out
+    std::vector<int> Keys;  // key codes as the headless screen hands them out, at most ProgramKeyLimit
 };
 
 struct ProgramCheckState {
@@ -43,53 +51,40 @@ inline ProgramCheckState ProgramCheck = {{}, 1.0, 0};
 
 // ---- Operations ---------------------------------------------------------
 
-// The key code that one byte of the key part stands for. Digits, point, minus,
-// H and h are themselves; '\n' and E are Enter, '\b' and B Backspace, a to j
-// F1 to F10, U D L R the arrows, q and 27 Esc, 0 an unassigned function key
-// (scan code 0x47); every other byte is itself as an ordinary key.
+// The key code that one byte of the key part stands for: the lower-case letters from 'a' on
+// name the rows of the key table in order (a to j F1 to F10, k Up, l Down, m Left, n Right,
+// o Enter, p Backspace, q Esc, r H), 0 is the unassigned key, and every other byte is itself
+// as an ordinary key (digits, point, minus, 8 Backspace, 13 Enter, 27 Esc among them).
 inline int ProgramKeyFromByte(uint8_t byte) {
-    if (byte >= 'a' && byte <= 'j') {
-        return (0x3B + (byte - 'a')) * 256;
+    if (byte >= FirstNamedKeyByte && byte < FirstNamedKeyByte + KeyNameCount) {
+        return KeyNameTable[byte - FirstNamedKeyByte].Code;
     }
-    switch (byte) {
-    case '\n': case 'E': return KeyEnter;
-    case '\b': case 'B': return KeyBackspace;
-    case 'U': return KeyUp;
-    case 'D': return KeyDown;
-    case 'L': return KeyLeft;
-    case 'R': return KeyRight;
-    case 'q': case 27: return KeyEsc;
-    case 0: return 0x4700;
-    default: return byte;
-    }
+    return byte == UnassignedKeyByte ? KeyUnassigned : byte;
 }
 
-// Splits an input into its data file and its keys.
+// Splits an input into its keys and its data file.
 inline ProgramInput SplitProgramInput(const uint8_t* bytes, size_t size) {
     ProgramInput input;
-    const uint8_t* end = bytes + size;
-    const uint8_t* separator = static_cast<const uint8_t*>(memchr(bytes, ProgramInputSeparator, size));
-    const uint8_t* dataEnd = separator != nullptr ? separator : end;
-    input.DataText.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(dataEnd - bytes));
-    for (const uint8_t* b = separator != nullptr ? separator + 1 : end; b < end; b++) {
-        input.Keys.push_back(ProgramKeyFromByte(*b));
+    size_t reach = size < ProgramKeyLimit + 1 ? size : ProgramKeyLimit + 1;
+    const void* separator = memchr(bytes, ProgramInputSeparator, reach);
+    const uint8_t* data = bytes;
+    if (separator != nullptr) {
+        for (const uint8_t* b = bytes; b < separator; b++) {
+            input.Keys.push_back(ProgramKeyFromByte(*b));
+        }
+        data = static_cast<const uint8_t*>(separator) + 1;
     }
+    input.DataText.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(bytes + size - data));
     return input;
 }
 
 // Ends the run at once with what was found wrong; the fuzzer and the test both see the abort.
 [[noreturn]] inline void ProgramCheckFailed(const char* what) {
     fprintf(stderr, "program check failed at key read %ld: %s\n", ProgramCheck.ReadsSeen, what);
-    fprintf(stderr, "view X %.9g..%.9g of %.9g..%.9g, Y %.9g..%.9g of %.9g..%.9g, entry \"%s\"\n",
+    fprintf(stderr, "view X %.9g..%.9g of %.9g..%.9g, Y %.9g..%.9g of %.9g..%.9g, entry \"%.11s\"\n",
             ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax, ViewRange.ViewYMin,
             ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax, ViewerState.EntryText);
     abort();
-}
-
-// True when the bounds form a finite, non-empty range inside its finite full scale.
-inline bool ProgramRangeSound(float viewMin, float viewMax, float fullMin, float fullMax) {
-    return std::isfinite(viewMin) && std::isfinite(viewMax) && std::isfinite(fullMin) && std::isfinite(fullMax) &&
-           viewMin < viewMax && fullMin <= viewMin && viewMax <= fullMax;
 }
 
 // Checks the view range and the entry, and the time since the previous key read.
@@ -100,35 +95,19 @@ inline void CheckProgramAtKeyRead() {
     if (seconds > ProgramCheck.ReadBoundSeconds) {
         ProgramCheckFailed("a key took too long (redraw over the time bound)");
     }
-    if (!ProgramRangeSound(ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax)) {
-        ProgramCheckFailed("X range empty, not finite or outside the full scale");
-    }
-    if (!ProgramRangeSound(ViewRange.ViewYMin, ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax)) {
-        ProgramCheckFailed("Y range empty, not finite or outside the full scale");
-    }
-    if (strnlen(ViewerState.EntryText, EntrySize) > EntrySize - 1) {
-        ProgramCheckFailed("entry longer than 10 characters");
+    if (const char* failure = CheckViewerBetweenKeys()) {
+        ProgramCheckFailed(failure);
     }
     ProgramCheck.LastRead = std::chrono::steady_clock::now();
 }
 
-// A path for the data file of the runs of one process.
-inline std::string ProgramDataPath(pid_t process = getpid()) {
-    const char* directory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(directory) + "/curview_program_" + std::to_string(process) + ".txt";
-}
-
-// Runs the viewer on the input's data file, written to path, and its keys; returns its status.
+// Runs the viewer on the input's data file, read from memory, and its keys; returns its status.
 // A data file the loader refuses leaves through EndProcess, as the program does.
-inline int RunProgramInput(const ProgramInput& input, double readBoundSeconds, std::string path) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        perror(path.c_str());
-        abort();
+inline int RunProgramInput(const ProgramInput& input, double readBoundSeconds) {
+    TextFile file;
+    if (!OpenTextBuffer(&file, input.DataText.data(), input.DataText.size())) {
+        ProgramCheckFailed("the data file cannot be opened in memory");
     }
-    fwrite(input.DataText.data(), 1, input.DataText.size(), file);
-    fclose(file);
-
     // Checked before each key of the list, at the first read past it (after the last key),
     // and once more when the program has ended.
     HeadlessSetKeys(input.Keys);
@@ -138,9 +117,7 @@ inline int RunProgramInput(const ProgramInput& input, double readBoundSeconds, s
     ProgramCheck.ReadBoundSeconds = readBoundSeconds;
     ProgramCheck.ReadsSeen = 0;
     ProgramCheck.LastRead = std::chrono::steady_clock::now();
-    char program[] = "curview";
-    char* argv[3] = {program, path.data(), nullptr};
-    int status = ViewerMain(2, argv);
+    int status = ViewDataFile(&file, "program input");
     HeadlessSetOnKeyRead(nullptr);
     HeadlessSetOnKeysUsedUp(nullptr);
     CheckProgramAtKeyRead();

@@ -89,28 +89,11 @@ inline const char* CheckGapRuns() {
 // series values that are finite or gaps, 1 to 6 series, bounded texts, sound runs between
 // the gaps and a sound view range.
 inline const char* CheckLoadedTable() {
-    const DataSetRecord& d = DataSet;
-    if (d.PointCount < 1 || d.PointCount > MaxPoints)
-        return "PointCount outside 1 to 16000";
-    if (d.SeriesCount < 1 || d.SeriesCount > MaxSeries)
-        return "SeriesCount outside 1 to 6";
-    if (strnlen(d.PlotTitle, TitleSize) >= TitleSize || strnlen(d.XAxisTitle, TitleSize) >= TitleSize ||
-        strnlen(d.YAxisTitle, TitleSize) >= TitleSize)
-        return "a title is not terminated";
-    if (!d.XValues)
-        return "no X array";
-    for (int16_t s = 0; s < MaxSeries; ++s) {
-        const Series& series = d.SeriesTable[s];
-        if (strnlen(series.Name, NameSize) >= NameSize)
-            return "a name is not terminated";
-        if ((s < d.SeriesCount) != (series.Values != nullptr))
-            return "a series array is missing or superfluous";
-    }
-    for (int16_t i = 0; i < d.PointCount; ++i) {
-        if (!std::isfinite(d.XValues[i]))
-            return "an X value is not finite";
-        for (int16_t s = 0; s < d.SeriesCount; ++s) {
-            float value = d.SeriesTable[s].Values[i];
+    if (const char* failure = CheckDataSetShape())
+        return failure;
+    for (int16_t i = 0; i < DataSet.PointCount; ++i) {
+        for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+            float value = DataSet.SeriesTable[s].Values[i];
             if (!std::isfinite(value) && !IsGap(value))
                 return "a Y value is neither finite nor a gap";
         }

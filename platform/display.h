@@ -18,3 +18,8 @@ void DisplayPresent();
 int DisplayReadKey();
 // True when a key is already waiting, so that DisplayReadKey would give it at once.
 bool DisplayKeyWaiting();
+// Waits until a key can be read without waiting, descriptor (unless -1) has something to
+// read, or timeoutMs milliseconds have passed (-1: no limit). True when a key is ready;
+// false when the descriptor or the time woke it. The screen is not shown again: the caller
+// shows it (DisplayPresent) once after it changed.
+bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs);

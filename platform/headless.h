@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-// Key codes as HeadlessSetKeys takes them: an ordinary key as its character,
-// a function or cursor key as 256 times its scan code (F1 is 0x3B00).
+// Key codes as HeadlessSetKeys takes them: the PC key codes of platform/keys.h,
+// an ordinary key as its character, a function or cursor key as 256 times its scan code.
 void HeadlessSetKeys(const std::vector<int>& keys);
 // Number of keys handed out since the last HeadlessSetKeys.
 int HeadlessKeysRead();

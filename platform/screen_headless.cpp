@@ -4,18 +4,16 @@
 // on the screens and the palette (platform/screen.h) and on libpng.
 #include "platform/display.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 #include <png.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-// ---- Constants ----------------------------------------------------------
-
-constexpr int KeyEscape = 27;   // every read after the list is used up
-constexpr int ScanPairLimit = 256;  // list codes from here on are 256 x scan code
 
 // ---- Records ------------------------------------------------------------
 
@@ -75,11 +73,21 @@ int DisplayReadKey() {
         Headless.OnKeyRead();
     int key = Headless.Keys[Headless.NextKey++];
     ++Headless.KeysRead;
-    if (key >= ScanPairLimit) {
-        Headless.PendingScanCode = key >> 8;
+    if (key >= ScanCodeFactor) {
+        Headless.PendingScanCode = key / ScanCodeFactor;
         return 0;
     }
     return key;
+}
+
+// A key of the list (or the ESC after it) is always there; input waiting on descriptor
+// comes first, so that what a test has written is read before the next key.
+bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
+    (void)timeoutMs;
+    if (descriptor < 0)
+        return true;
+    pollfd ready = {descriptor, POLLIN, 0};
+    return poll(&ready, 1, 0) <= 0;
 }
 
 // Replaces the key list; reading starts again at its first key.

@@ -5,12 +5,15 @@
 // the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,21 +24,8 @@
 constexpr const char* ProgramName = "curview";
 constexpr int KeyQueueSize = 64;       // codes
 constexpr int EventKeyCodes = 32;      // codes one event gives at most (a text input of 32 bytes)
-constexpr int KeyEscape = 27;
 constexpr int WaitSlice = 100;         // ms a wait for events lasts before the connection is looked at again
 constexpr uint8_t NoPixel = 0xFF;      // a palette index no screen holds: the pixel is not shown yet
-
-// PC scan codes of the keys that read as 0 followed by the scan code.
-constexpr int ScanF1 = 0x3B;          // F1..F10 are 0x3B..0x44
-constexpr int ScanShiftF1 = 0x54;     // Shift+F1..F10 are 0x54..0x5D
-constexpr int ScanCtrlF1 = 0x5E;      // Ctrl+F1..F10 are 0x5E..0x67
-constexpr int ScanAltF1 = 0x68;       // Alt+F1..F10 are 0x68..0x71
-constexpr int ScanHome = 0x47, ScanUp = 0x48, ScanPageUp = 0x49;
-constexpr int ScanLeft = 0x4B, ScanRight = 0x4D;
-constexpr int ScanEnd = 0x4F, ScanDown = 0x50, ScanPageDown = 0x51;
-constexpr int ScanInsert = 0x52, ScanDelete = 0x53;
-constexpr int ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74;
-constexpr int ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
 
 // ---- Records ------------------------------------------------------------
 
@@ -104,10 +94,10 @@ static void QueueKey(int code) {
     Win.KeyCount++;
 }
 
-// Queues a key that reads as 0 and then its scan code.
-static void QueueScanKey(int scan) {
+// Queues a function or cursor key, which reads as 0 and then its scan code.
+static void QueueScanKey(int code) {
     QueueKey(0);
-    QueueKey(scan);
+    QueueKey(code / ScanCodeFactor);
 }
 
 // Takes the oldest queued key code.
@@ -143,39 +133,39 @@ static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     uint16_t mod = key.keysym.mod;
     bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
     if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        int first = alt ? ScanAltF1 : ctrl ? ScanCtrlF1 : shift ? ScanShiftF1 : ScanF1;
-        QueueScanKey(first + int(sym - SDLK_F1));
+        int first = alt ? KeyAltF1 : ctrl ? KeyCtrlF1 : shift ? KeyShiftF1 : KeyF1;
+        QueueScanKey(first + ScanCodeFactor * int(sym - SDLK_F1));
         return;
     }
     switch (sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: QueueKey(13); return;
-    case SDLK_BACKSPACE: QueueKey(8); return;
+    case SDLK_RETURN: case SDLK_KP_ENTER: QueueKey(KeyEnter); return;
+    case SDLK_BACKSPACE: QueueKey(KeyBackspace); return;
     case SDLK_ESCAPE: QueueKey(KeyEscape); return;
-    case SDLK_TAB: QueueKey(9); return;
-    case SDLK_UP: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
-    case SDLK_DOWN: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
-    case SDLK_LEFT: QueueScanKey(ctrl ? ScanCtrlLeft : ScanLeft); return;
-    case SDLK_RIGHT: QueueScanKey(ctrl ? ScanCtrlRight : ScanRight); return;
-    case SDLK_HOME: QueueScanKey(ScanHome); return;
-    case SDLK_END: QueueScanKey(ScanEnd); return;
-    case SDLK_PAGEUP: QueueScanKey(ScanPageUp); return;
-    case SDLK_PAGEDOWN: QueueScanKey(ScanPageDown); return;
-    case SDLK_INSERT: QueueScanKey(ScanInsert); return;
-    case SDLK_DELETE: QueueScanKey(ScanDelete); return;
+    case SDLK_TAB: QueueKey(KeyTab); return;
+    case SDLK_UP: QueueScanKey(ctrl ? KeyCtrlUp : KeyUp); return;
+    case SDLK_DOWN: QueueScanKey(ctrl ? KeyCtrlDown : KeyDown); return;
+    case SDLK_LEFT: QueueScanKey(ctrl ? KeyCtrlLeft : KeyLeft); return;
+    case SDLK_RIGHT: QueueScanKey(ctrl ? KeyCtrlRight : KeyRight); return;
+    case SDLK_HOME: QueueScanKey(KeyHome); return;
+    case SDLK_END: QueueScanKey(KeyEnd); return;
+    case SDLK_PAGEUP: QueueScanKey(KeyPageUp); return;
+    case SDLK_PAGEDOWN: QueueScanKey(KeyPageDown); return;
+    case SDLK_INSERT: QueueScanKey(KeyInsert); return;
+    case SDLK_DELETE: QueueScanKey(KeyDelete); return;
     default: break;
     }
     if (KeypadTypes(mod)) return;
     switch (sym) {
-    case SDLK_KP_8: QueueScanKey(ctrl ? ScanCtrlUp : ScanUp); return;
-    case SDLK_KP_2: QueueScanKey(ctrl ? ScanCtrlDown : ScanDown); return;
-    case SDLK_KP_4: QueueScanKey(ctrl ? ScanCtrlLeft : ScanLeft); return;
-    case SDLK_KP_6: QueueScanKey(ctrl ? ScanCtrlRight : ScanRight); return;
-    case SDLK_KP_7: QueueScanKey(ScanHome); return;
-    case SDLK_KP_1: QueueScanKey(ScanEnd); return;
-    case SDLK_KP_9: QueueScanKey(ScanPageUp); return;
-    case SDLK_KP_3: QueueScanKey(ScanPageDown); return;
-    case SDLK_KP_0: QueueScanKey(ScanInsert); return;
-    case SDLK_KP_PERIOD: QueueScanKey(ScanDelete); return;
+    case SDLK_KP_8: QueueScanKey(ctrl ? KeyCtrlUp : KeyUp); return;
+    case SDLK_KP_2: QueueScanKey(ctrl ? KeyCtrlDown : KeyDown); return;
+    case SDLK_KP_4: QueueScanKey(ctrl ? KeyCtrlLeft : KeyLeft); return;
+    case SDLK_KP_6: QueueScanKey(ctrl ? KeyCtrlRight : KeyRight); return;
+    case SDLK_KP_7: QueueScanKey(KeyHome); return;
+    case SDLK_KP_1: QueueScanKey(KeyEnd); return;
+    case SDLK_KP_9: QueueScanKey(KeyPageUp); return;
+    case SDLK_KP_3: QueueScanKey(KeyPageDown); return;
+    case SDLK_KP_0: QueueScanKey(KeyInsert); return;
+    case SDLK_KP_PERIOD: QueueScanKey(KeyDelete); return;
     default: return;
     }
 }
@@ -487,5 +477,68 @@ int DisplayReadKey() {
         HandleEvent(event);
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
+    }
+}
+
+// ---- Waiting for a key together with other input ----------------------
+
+constexpr int FallbackWaitSlice = 100;  // ms between looks at the descriptor where the display's own is unknown
+
+// The descriptor the display's events arrive on (the X11 connection), -1 when it cannot be told.
+static int DisplayEventDescriptor() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!Win.Window || !SDL_GetWindowWMInfo(Win.Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+// Carries out the window events already there; true when a key is then ready or the window closed.
+// NOTE: the display's events are fetched here on every call (TakeWaitingEvents pumps them): SDL_PollEvent
+// fetches them only once per pass over its queue, and events the display library has already read from
+// the connection would then wait unseen while the poll on the connection waits for more.
+static bool KeyReadyAfterEvents() {
+    TakeWaitingEvents();
+    return Win.Closed || Win.KeyCount > 0;
+}
+
+// Waits for a key, for descriptor to have input, or for timeoutMs; true when a key is ready.
+// The wait is one poll on the display's connection and the descriptor: no time passes in a loop.
+bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
+    if (Win.Closed || Win.KeyCount > 0) return true;
+    if (!Win.Opened) DisplayOpen();
+    if (!Win.Opened || Win.Closed) return true;
+    uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + uint64_t(timeoutMs);
+    int display = DisplayEventDescriptor();
+    for (;;) {
+        if (KeyReadyAfterEvents()) return true;
+        int remaining = -1;
+        if (timeoutMs >= 0) {
+            uint64_t now = SDL_GetTicks64();
+            if (now >= deadline) return false;
+            remaining = int(deadline - now);
+        }
+        if (display < 0) {
+            // Without the display's descriptor: SDL's own wait, in slices, with a look at the input between.
+            int slice = remaining < 0 || remaining > FallbackWaitSlice ? FallbackWaitSlice : remaining;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, slice)) {
+                HandleEvent(event);
+                if (Win.Closed || Win.KeyCount > 0) return true;
+            }
+            pollfd input = {descriptor, POLLIN, 0};
+            if (descriptor >= 0 && poll(&input, 1, 0) > 0) return false;
+            continue;
+        }
+        pollfd waits[2] = {{display, POLLIN, 0}, {descriptor, POLLIN, 0}};
+        int count = descriptor >= 0 ? 2 : 1;
+        int ready = poll(waits, nfds_t(count), remaining);
+        if (ready < 0 && errno != EINTR) return true;
+        if (count == 2 && waits[1].revents) return false;
+        if (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            // The display has gone away: the window counts as closed.
+            CloseWindow();
+            return true;
+        }
     }
 }

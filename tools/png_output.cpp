@@ -64,13 +64,10 @@ static bool Failed(std::string* problem) {
 
 bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
     *target = OutputTarget{path, path, "", false, 0, 0, 0};
-    if (target->Path.empty() || target->Path.back() == '/') {
-        errno = EISDIR;
-        return Failed(problem);
-    }
     struct stat info;
     if (lstat(path, &info) != 0) {
-        if (errno != ENOENT)
+        // A name that ends in a slash can only be a directory's.
+        if (errno != ENOENT || target->Path.empty() || target->Path.back() == '/')
             return Failed(problem);
     } else {
         if (S_ISLNK(info.st_mode)) {

@@ -1,8 +1,10 @@
 // curview-render: the viewer run on the headless screen with keys from the
 // command line, writing the screen it shows at the end as a PNG. Rests on the
-// viewer (app/app.h), the headless screen (platform/headless.h), the screens
-// it draws into (platform/screen.h), the standard streams made safe
+// viewer (app/app.h) and its command line's options (app/options.h), the
+// headless screen (platform/headless.h), the screens it draws into
+// (platform/screen.h), the standard streams made safe
 // (platform/standard_streams.h) and the PNG file's replacement (tools/png_output.h).
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,9 @@
 #include <vector>
 #include <strings.h>
 #include "app/app.h"
+#include "app/options.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/standard_streams.h"
 #include "tools/png_output.h"
@@ -20,7 +24,8 @@
 constexpr int OutputProblemStatus = 5;  // exit status for a missing or unwritable output path
 constexpr const char* ProgramName = "curview-render";
 
-constexpr const char* UsageText =
+// The usage text around the line of key names, which comes from the key table.
+constexpr const char* UsageHead =
     "Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n"
     "\n"
     "Runs curview on DATAFILE without a display, presses each KEY in order and\n"
@@ -28,26 +33,24 @@ constexpr const char* UsageText =
     "indexed-colour PNG. The file is loaded exactly as curview loads it: the same\n"
     "messages on standard output and the same exit codes.\n"
     "\n"
-    "KEY names, matched without regard to case:\n"
-    "  F1 ... F10, Up, Down, Left, Right, Enter, Backspace, Esc, H\n"
+    "KEY names, matched without regard to case:\n";
+constexpr const char* UsageTail =
     "Any other word types its characters one by one (12.5 types four keys).\n"
     "An Esc that ends the program writes the screen as it stood at that Esc;\n"
     "the keys after it are not pressed. The help screen, when it is up, is\n"
     "written as the text screen it shows.\n"
     "\n"
+    "Options before DATAFILE are those of curview (see curview --help): -f FORMAT,\n"
+    "-x COLUMN, --index, -y COLUMNS, --title, --xlabel, --ylabel; --follow is\n"
+    "refused, as there is no window to follow a file in.\n"
+    "\n"
     "-o OUT.png may come anywhere; --help anywhere prints this text.\n"
+    "OUT.png is replaced only by a complete picture; it must be a regular file\n"
+    "or not exist yet (a symbolic link to a regular file is followed).\n"
     "Exit status: that of curview (0, or 1 to 4 for a data file it refuses),\n"
     "or 5 when the output path is missing or cannot be written.\n"
     "\n"
     "Example: curview-render data.txt F8 F10 2.5 Enter -o plot.png\n";
-
-// Key names, matched without regard to case, and the codes the command loop forms for them.
-constexpr int KeyNameCount = 18;
-constexpr const char* KeyNameTexts[KeyNameCount] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9",
-                                                    "F10", "Up", "Down", "Left", "Right", "Enter", "Backspace",
-                                                    "Esc", "H"};
-constexpr int KeyNameCodes[KeyNameCount] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4100, 0x4200, 0x4300,
-                                            0x4400, 0x4800, 0x5000, 0x4B00, 0x4D00, 13,     8,      27,     'H'};
 
 // ---- State --------------------------------------------------------------
 
@@ -59,11 +62,21 @@ static bool KeysUsedUp = false;
 
 // ---- Operations ---------------------------------------------------------
 
+// The usage text, its key names line made from the key table: F1 to F10 as a run, then the others.
+static std::string UsageText() {
+    std::string text = UsageHead;
+    text += std::string("  ") + KeyNameTable[0].Name + " ... " + KeyNameTable[FunctionKeyCount - 1].Name;
+    for (int k = FunctionKeyCount; k < KeyNameCount; k++) {
+        text += std::string(", ") + KeyNameTable[k].Name;
+    }
+    return text + "\n" + UsageTail;
+}
+
 // Appends the key codes that one command-line word stands for.
 static void AddWordKeys(const char* word, std::vector<int>& keys) {
-    for (int k = 0; k < KeyNameCount; k++) {
-        if (strcasecmp(word, KeyNameTexts[k]) == 0) {
-            keys.push_back(KeyNameCodes[k]);
+    for (const KeyNameRow& row : KeyNameTable) {
+        if (strcasecmp(word, row.Name) == 0) {
+            keys.push_back(row.Code);
             return;
         }
     }
@@ -103,12 +116,12 @@ int main(int argc, char* argv[]) {
     signal(SIGXFSZ, SIG_IGN);
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--help") == 0 || (i == 1 && strcmp(argv[i], "-h") == 0)) {
-            return WriteInformationText(ProgramName, UsageText);
+            return WriteInformationText(ProgramName, UsageText().c_str());
         }
     }
+    // -o and its path may stand anywhere; the other words are the options, the file and the keys.
     const char* outputPath = nullptr;
-    char* dataFile = nullptr;
-    std::vector<int> keys;
+    std::vector<char*> words = {argv[0]};
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "-o") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -118,11 +131,23 @@ int main(int argc, char* argv[]) {
                 return UsageProblem("-o given more than once");
             }
             outputPath = argv[++i];
-        } else if (dataFile == nullptr) {
-            dataFile = argv[i];
         } else {
-            AddWordKeys(argv[i], keys);
+            words.push_back(argv[i]);
         }
+    }
+    int wordCount = static_cast<int>(words.size());
+    words.push_back(nullptr);
+    int optionStatus = ParseCommandLine(wordCount, words.data(), RenderProgram);
+    if (optionStatus == RenderHelpStatus) {
+        // -h after other options: the same help as -h first.
+        return WriteInformationText(ProgramName, UsageText().c_str());
+    }
+    if (optionStatus != GoOnStatus) {
+        return optionStatus;
+    }
+    std::vector<int> keys;
+    for (int i = CommandLine.FileIndex + 1; i < wordCount; i++) {
+        AddWordKeys(words[static_cast<size_t>(i)], keys);
     }
     if (outputPath == nullptr) {
         return UsageProblem("no output path: give -o OUT.png");
@@ -136,8 +161,7 @@ int main(int argc, char* argv[]) {
     HeadlessSetKeys(keys);
     HeadlessSetOnPresent(SnapshotAtPresent);
     HeadlessSetOnKeysUsedUp(StopSnapshots);
-    char* viewerArgs[3] = {argv[0], dataFile, nullptr};
-    int status = ViewerMain(dataFile != nullptr ? 2 : 1, viewerArgs);
+    int status = RunViewer();
     fflush(stdout);
 
     if (!SnapshotTaken) {

@@ -37,6 +37,93 @@ void SetView(float xMin, float xMax, float yMin, float yMax) {
     ViewRange.ViewYMax = yMax;
 }
 
+// The parts of the viewer's state that one key may change.
+enum StatePart : unsigned {
+    NoPart = 0,
+    SeriesPart = 1,    // a series' visible flag
+    FormatPart = 2,    // the curve format
+    GridPart = 4,      // the grid switch
+    TargetPart = 8,    // the bound to change
+    EntryPart = 16,    // the typed number
+    ViewXPart = 32,    // the displayed X range
+    ViewYPart = 64,    // the displayed Y range
+};
+
+// The parts that differ between two states of the viewer.
+unsigned ChangedParts(const ViewerStateRecord& state, const ViewRangeRecord& range, const uint8_t* visible) {
+    unsigned parts = NoPart;
+    for (int s = 0; s < MaxSeries; s++) {
+        parts |= visible[s] != DataSet.SeriesTable[s].Visible ? SeriesPart : NoPart;
+    }
+    parts |= state.Format != ViewerState.Format ? FormatPart : NoPart;
+    parts |= state.GridOn != ViewerState.GridOn ? GridPart : NoPart;
+    parts |= state.Target != ViewerState.Target ? TargetPart : NoPart;
+    parts |= strcmp(state.EntryText, ViewerState.EntryText) != 0 ? EntryPart : NoPart;
+    parts |= range.ViewXMin != ViewRange.ViewXMin || range.ViewXMax != ViewRange.ViewXMax ? ViewXPart : NoPart;
+    parts |= range.ViewYMin != ViewRange.ViewYMin || range.ViewYMax != ViewRange.ViewYMax ? ViewYPart : NoPart;
+    return parts;
+}
+
+// Every key the commands name, with its PC code, pressed with "12" typed and a zoomed view:
+// what it answers and what it changes. ESC never reaches the command table (main_test.cpp).
+TEST_F(CommandsTest, EveryNamedKeyDoesWhatItsRowSays) {
+    struct Case {
+        const char* Name;
+        int Code;
+        uint8_t Target;
+        KeyOutcome Outcome;
+        unsigned Changes;
+    };
+    const Case cases[] = {
+        {"F1", 0x3B00, MaxY, Redraw, SeriesPart},
+        {"F2", 0x3C00, MaxY, Redraw, SeriesPart},
+        {"F3", 0x3D00, MaxY, Redraw, SeriesPart},
+        {"F4", 0x3E00, MaxY, Redraw, SeriesPart},
+        {"F5", 0x3F00, MaxY, Redraw, SeriesPart},
+        {"F6", 0x4000, MaxY, Redraw, SeriesPart},
+        {"F7", 0x4100, MaxY, Redraw, FormatPart},
+        {"F8", 0x4200, MaxY, Redraw, GridPart},
+        {"F9", 0x4300, MaxY, Redraw, ViewXPart | ViewYPart},
+        {"F10", 0x4400, MaxY, Redraw, TargetPart | EntryPart},
+        {"Up", 0x4800, MaxY, Redraw, ViewYPart},
+        {"Down", 0x5000, MinY, Redraw, ViewYPart},
+        {"Left", 0x4B00, MaxX, Redraw, ViewXPart},
+        {"Right", 0x4D00, MinX, Redraw, ViewXPart},
+        {"Enter", 13, MaxY, Redraw, EntryPart | ViewYPart},
+        {"Backspace", 8, MaxY, KeepScreen, EntryPart},
+        {"H", 'H', MaxY, ShowHelp, NoPart},
+    };
+    for (const Case& c : cases) {
+        const KeyNameRow* row = nullptr;
+        for (const KeyNameRow& named : KeyNameTable) {
+            row = strcmp(named.Name, c.Name) == 0 ? &named : row;
+        }
+        ASSERT_NE(row, nullptr) << c.Name << " is not in the key table";
+        EXPECT_EQ(row->Code, c.Code) << c.Name;
+        Start(WideText);
+        SetView(0.5f, 1.5f, 0.0f, 100.0f);
+        ViewerState.Target = c.Target;
+        Press({'1', '2'});
+        ViewerStateRecord state = ViewerState;
+        ViewRangeRecord range = ViewRange;
+        uint8_t visible[MaxSeries];
+        for (int s = 0; s < MaxSeries; s++) {
+            visible[s] = DataSet.SeriesTable[s].Visible;
+        }
+        EXPECT_EQ(HandleCommandKey(static_cast<int16_t>(c.Code)), c.Outcome) << c.Name;
+        EXPECT_EQ(ChangedParts(state, range, visible), c.Changes) << c.Name;
+        TearDown();
+    }
+    // Every named key has its row.
+    for (const KeyNameRow& named : KeyNameTable) {
+        bool found = named.Code == KeyEscape;
+        for (const Case& c : cases) {
+            found = found || strcmp(c.Name, named.Name) == 0;
+        }
+        EXPECT_TRUE(found) << named.Name << " has no row here";
+    }
+}
+
 TEST_F(CommandsTest, TypedBoundWithBackspaceIsTakenOnEnter) {
     Start(WideText);
     std::vector<KeyOutcome> outcomes = Press({'1', '2', '3', KeyBackspace, '4', KeyEnter});
@@ -82,7 +169,7 @@ TEST_F(CommandsTest, RefusedEntryCharactersChangeNothing) {
         {"", MaxY, KeyEnter, ""},      // Enter with an empty entry
         {"3", MaxY, 'x', "3"},         // keys of no row
         {"3", MaxY, ' ', "3"},
-        {"3", MaxY, 0x4700, "3"},      // an unassigned function key
+        {"3", MaxY, KeyUnassigned, "3"},  // a cursor key no command takes
         {"3", MaxY, KeyLeft, "3"},     // X arrows with a Y target
         {"3", MinY, KeyRight, "3"},
         {"", MaxX, KeyUp, ""},         // Y arrows with an X target
@@ -158,7 +245,7 @@ TEST_F(CommandsTest, F10MidEntryAdvancesTargetAndDropsEntry) {
 TEST_F(CommandsTest, EntrySurvivesEveryKeyButF10AndEnter) {
     Start(WideText);
     Press({'-', '1', '.', '5'});
-    const int16_t keys[] = {KeyF1, 0x3C00, KeyF6, KeyF7, KeyF8, KeyF9, KeyLeft, KeyRight, KeyUp, KeyDown, 'H', 'h', 'x'};
+    const int16_t keys[] = {KeyF1, KeyF2, KeyF6, KeyF7, KeyF8, KeyF9, KeyLeft, KeyRight, KeyUp, KeyDown, KeyUpperH, KeyLowerH, 'x'};
     for (int16_t key : keys) {
         HandleCommandKey(key);
         EXPECT_STREQ(ViewerState.EntryText, "-1.5") << key;
@@ -172,7 +259,7 @@ TEST_F(CommandsTest, SwitchKeysOfTheTable) {
     EXPECT_EQ(HandleCommandKey(KeyF1), Redraw);
     EXPECT_EQ(DataSet.SeriesTable[0].Visible, 1);
     for (int16_t slot = 0; slot < MaxSeries; slot++) {
-        EXPECT_EQ(HandleCommandKey(static_cast<int16_t>(KeyF1 + 256 * slot)), Redraw);
+        EXPECT_EQ(HandleCommandKey(static_cast<int16_t>(FunctionKey(slot + 1))), Redraw);
         EXPECT_EQ(DataSet.SeriesTable[slot].Visible, 0) << slot;
     }
     // Switching series does not change the view range.
@@ -181,8 +268,8 @@ TEST_F(CommandsTest, SwitchKeysOfTheTable) {
     EXPECT_EQ(ViewerState.GridOn, 1);
     EXPECT_EQ(HandleCommandKey(KeyF8), Redraw);
     EXPECT_EQ(ViewerState.GridOn, 0);
-    EXPECT_EQ(HandleCommandKey('H'), ShowHelp);
-    EXPECT_EQ(HandleCommandKey('h'), ShowHelp);
+    EXPECT_EQ(HandleCommandKey(KeyUpperH), ShowHelp);
+    EXPECT_EQ(HandleCommandKey(KeyLowerH), ShowHelp);
 }
 
 TEST_F(CommandsTest, F7CyclesBothSymbolsLine) {
@@ -202,7 +289,7 @@ TEST_F(CommandsTest, F9TakesTheFullScaleOfTheVisibleSeries) {
     EXPECT_FLOAT_EQ(ViewRange.ViewXMax, 9.9f);
     EXPECT_FLOAT_EQ(ViewRange.ViewYMin, 0.7f);
     EXPECT_FLOAT_EQ(ViewRange.ViewYMax, 4.3f);
-    HandleCommandKey(static_cast<int16_t>(KeyF1 + 256));  // the lower series off
+    HandleCommandKey(KeyF2);  // the lower series off
     HandleCommandKey(KeyF9);
     EXPECT_FLOAT_EQ(ViewRange.ViewYMin, 1.8f);
     EXPECT_FLOAT_EQ(ViewRange.ViewYMax, 4.2f);
@@ -211,7 +298,7 @@ TEST_F(CommandsTest, F9TakesTheFullScaleOfTheVisibleSeries) {
 TEST_F(CommandsTest, F4InTwoSeriesFileRedrawsTheSameScreen) {
     Start(TwoSeriesText);
     const ScreenCopy before = CopyScreen();
-    EXPECT_EQ(HandleCommandKey(0x3E00), Redraw);
+    EXPECT_EQ(HandleCommandKey(KeyF4), Redraw);
     RedrawScreen();
     EXPECT_EQ(ScreenDifferences(before), "");
 }

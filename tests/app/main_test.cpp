@@ -84,13 +84,20 @@ TEST(ViewerMain, AFileThatCannotBeOpenedIsNamedAsText) {
     const std::string missing = std::string(CURVIEW_BINARY_DIR) + "/no such file.dat";
     mkdir((std::string(CURVIEW_BINARY_DIR) + "/main_test_directory.dat").c_str(), 0755);
     for (const std::string& path : {missing, std::string("%s%n%x%%.dat"), std::string(""),
-                                    std::string(CURVIEW_BINARY_DIR) + "/main_test_directory.dat",
-                                    std::string("/dev/null")}) {
+                                    std::string(CURVIEW_BINARY_DIR) + "/main_test_directory.dat"}) {
         ChildOutcome child = RunProgram({"curview", path});
         EXPECT_EQ(child.ExitCode, 2) << path;
         EXPECT_EQ(child.Output, "Unable to open file " + path + "\n");
         EXPECT_EQ(child.Errors, "");
     }
+}
+
+TEST(ViewerMain, ADeviceIsReadAsAStream) {
+    // /dev/null reads as an empty stream: a native file without a count line.
+    ChildOutcome child = RunProgram({"curview", "/dev/null"});
+    EXPECT_EQ(child.ExitCode, 4);
+    EXPECT_EQ(child.Output, "Number of data points is 0\n");
+    EXPECT_EQ(child.Errors, "");
 }
 
 TEST(ViewerMain, CountErrorsEndWithCodeFour) {
@@ -115,7 +122,7 @@ TEST(ViewerMain, CountErrorsEndWithCodeFour) {
 }
 
 TEST(ViewerMain, EscAtTheFirstKeyEndsWithStatusZeroAndNothingLeft) {
-    ChildOutcome child = RunProgram({"curview", SourcePath("examples/pump.dat"), "ignored"}, {KeyEsc}, [] {
+    ChildOutcome child = RunProgram({"curview", SourcePath("examples/pump.dat"), "ignored"}, {KeyEscape}, [] {
         return EndedClean() && HeadlessKeysRead() == 1;
     });
     EXPECT_EQ(child.ExitCode, ReturnedBase + 0);
@@ -125,7 +132,7 @@ TEST(ViewerMain, EscAtTheFirstKeyEndsWithStatusZeroAndNothingLeft) {
 
 TEST(ViewerMain, FunctionKeysAreFormedFromTheScanCodeAndNeverTakenForEsc) {
     // F8 switches the grid on; a key whose scan code is 27 is not ESC, so F8 after it is still read.
-    ChildOutcome child = RunProgram({"curview", SourcePath("examples/pump.dat")}, {0x1B00, KeyF8, KeyF10, KeyEsc},
+    ChildOutcome child = RunProgram({"curview", SourcePath("examples/pump.dat")}, {KeyEscape * ScanCodeFactor, KeyF8, KeyF10, KeyEscape},
                                     [] {
                                         return EndedClean() && ViewerState.GridOn == 1 &&
                                                ViewerState.Target == MaxX && HeadlessKeysRead() == 4;
@@ -135,11 +142,11 @@ TEST(ViewerMain, FunctionKeysAreFormedFromTheScanCodeAndNeverTakenForEsc) {
 }
 
 TEST(ViewerMain, HelpScreenWritesItsTextAndReturnsOnEscOnly) {
-    for (int helpKey : {'h', 'H'}) {
+    for (int helpKey : {KeyLowerH, KeyUpperH}) {
         // The typed entry, the target and the view survive the help screen.
         ChildOutcome child = RunProgram(
             {"curview", SourcePath("examples/pump.dat")},
-            {KeyF8, '1', '.', '5', helpKey, 'x', KeyF1, 13, KeyEsc, KeyF7, KeyEsc}, [] {
+            {KeyF8, '1', '.', '5', helpKey, 'x', KeyF1, KeyEnter, KeyEscape, KeyF7, KeyEscape}, [] {
                 return EndedClean() && std::strcmp(ViewerState.EntryText, "1.5") == 0 && ViewerState.GridOn == 1 &&
                        ViewerState.Format == Both && DataSet.SeriesTable[0].Visible == 1 &&
                        HeadlessKeysRead() == 11;

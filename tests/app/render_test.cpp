@@ -1,10 +1,18 @@
 // Tests of curview-render, run as its own process: its usage, the exit codes
-// and messages of bad data files and output paths, the keys it presses, and
-// the PNG it writes compared with the screen of the viewer run in this process.
+// and messages of bad data files and output paths, the keys it presses, the
+// PNG it writes compared with the screen of the viewer run in this process,
+// and the output path: refused when it is no regular file, replaced only by
+// a complete picture, never removed.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -62,10 +70,14 @@ std::string Quote(const std::string& word) {
     return quoted + "'";
 }
 
+constexpr int HungSeconds = 30;  // a run that has not ended by then is killed and fails
+
 // Runs curview-render with the arguments, from the scratch directory, after the shell commands of prefix.
+// A run that hangs is killed, so that it fails instead of hanging the test.
 RunResult RunRender(const std::vector<std::string>& args, const std::string& prefix = "") {
     std::string out = ScratchPath("stdout.txt"), error = ScratchPath("stderr.txt");
-    std::string command = "cd " + Quote(ScratchDir()) + " && " + prefix + Quote(std::string(CURVIEW_BINARY_DIR) + "/curview-render");
+    std::string command = "cd " + Quote(ScratchDir()) + " && " + prefix + "timeout -s KILL " +
+                          std::to_string(HungSeconds) + " " + Quote(std::string(CURVIEW_BINARY_DIR) + "/curview-render");
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
@@ -76,6 +88,59 @@ RunResult RunRender(const std::vector<std::string>& args, const std::string& pre
     result.Out = ReadFile(out);
     result.Error = ReadFile(error);
     return result;
+}
+
+// Names in the directory that curview-render's temporary files have; none may be left behind.
+std::vector<std::string> TemporaryFilesIn(const std::string& dir) {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            if (strncmp(entry->d_name, ".curview-render-", 16) == 0) {
+                found.push_back(entry->d_name);
+            }
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// The kind and, for a symbolic link, the text of a path, so that a refused target can be seen unchanged.
+std::string DescribePath(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        return "absent";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        char text[4096];
+        ssize_t length = readlink(path.c_str(), text, sizeof text - 1);
+        return "link to " + std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+    std::string kind = S_ISREG(info.st_mode) ? "file" : S_ISDIR(info.st_mode) ? "directory" : S_ISFIFO(info.st_mode) ? "fifo"
+                       : S_ISSOCK(info.st_mode) ? "socket" : S_ISCHR(info.st_mode) ? "character device" : "other";
+    return kind + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_rdev);
+}
+
+// Makes a UNIX socket file of this name in the directory (the socket itself is closed again; the
+// file stays). Bound from inside the directory, as a socket's path has room for 107 bytes only.
+bool MakeSocketFile(const std::string& dir, const std::string& name) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || name.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    int cwd = open(".", O_RDONLY | O_DIRECTORY);
+    bool bound = cwd >= 0 && chdir(dir.c_str()) == 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool back = cwd >= 0 && fchdir(cwd) == 0;
+    close(cwd);
+    close(fd);
+    return bound && back;
+}
+
+// True when the shell can run commands in a mount namespace of their own, where a small tmpfs can be mounted.
+bool MountNamespaceAvailable() {
+    return system("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' >/dev/null 2>&1") == 0;
 }
 
 struct PngImage {
@@ -135,6 +200,8 @@ ScreenCopy InProcessScreen(const std::string& dataPath, const std::vector<int>& 
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test starts from an empty scratch directory of its own.
+        ASSERT_EQ(system(("rm -rf " + Quote(ScratchDir())).c_str()), 0);
         DataPath = WriteScratch("ten.txt", TenPointText);
         TwoPath = WriteScratch("two.txt", TwoSeriesText);
     }
@@ -147,6 +214,15 @@ TEST_F(RenderTest, HelpPrintsTheUsage) {
     EXPECT_EQ(result.Out.rfind("Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n", 0), 0u) << result.Out;
     EXPECT_NE(result.Out.find("Backspace"), std::string::npos);
     EXPECT_EQ(result.Error, "");
+    // The key names line: F1 to F10 as a run, then every other name of the key table.
+    size_t line = result.Out.find("\n  F1 ... F10, ");
+    ASSERT_NE(line, std::string::npos) << result.Out;
+    std::string names = result.Out.substr(line + 1, result.Out.find('\n', line + 1) - line);
+    for (int k = FunctionKeyCount; k < KeyNameCount; k++) {
+        EXPECT_NE(names.find(std::string(", ") + KeyNameTable[k].Name + (k + 1 < KeyNameCount ? "," : "\n")),
+                  std::string::npos)
+            << names;
+    }
     // Anywhere on the line, even after a data file and keys.
     RunResult later = RunRender({DataPath, "F8", "--help"});
     EXPECT_EQ(later.Status, 0);
@@ -277,7 +353,7 @@ TEST_F(RenderTest, HelpScreenIsWrittenAsTheTextScreen) {
     EXPECT_NE(result.Out.find("Hit <ESC> to exit Help.\n"), std::string::npos);
     PngImage image = ReadPng(help);
     ASSERT_TRUE(image.Read);
-    const ScreenCopy expected = InProcessScreen(DataPath, {KeyF8, '1', '2', 'H'});
+    const ScreenCopy expected = InProcessScreen(DataPath, {KeyF8, '1', '2', KeyUpperH});
     EXPECT_EQ(ScreenDifferences(image.Pixels, expected), "");
     // The text screen, not the plot: no series colour anywhere.
     long seriesPixels = 0;
@@ -296,6 +372,170 @@ TEST_F(RenderTest, ExistingOutputIsReplaced) {
     const std::string out = WriteScratch("replaced.png", "not a picture");
     ASSERT_EQ(RunRender({DataPath, "-o", out}).Status, 0);
     EXPECT_TRUE(ReadPng(out).Read);
+}
+
+TEST_F(RenderTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsDrawn) {
+    const std::string dir = ScratchDir();
+    const std::string fifo = dir + "/fifo.png", socketPath = dir + "/socket.png", subdir = dir + "/directory.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(MakeSocketFile(dir, "socket.png"));
+    ASSERT_EQ(mkdir(subdir.c_str(), 0755), 0);
+    struct Link {
+        const char* Name;
+        const char* Text;
+    };
+    const Link links[] = {{"to-null.png", "/dev/null"}, {"to-fifo.png", "fifo.png"}, {"to-directory.png", "."},
+                          {"dangling.png", "no-such-file.png"}, {"loop-a.png", "loop-b.png"}, {"loop-b.png", "loop-a.png"},
+                          {"to-socket.png", "socket.png"}};
+    for (const Link& link : links) {
+        ASSERT_EQ(symlink(link.Text, (dir + "/" + link.Name).c_str()), 0) << link.Name;
+    }
+    struct Case {
+        std::string Path;
+        const char* Reason;  // in the one line on standard error
+    };
+    const Case cases[] = {
+        {fifo, "it is a FIFO"},  // without a reader: opening it would wait for ever
+        {socketPath, "it is a socket"},
+        {subdir, "it is a directory"},
+        {subdir + "/", "it is a directory"},
+        {"/dev/null", "it is a character device"},
+        {dir + "/to-null.png", "it is a symbolic link to /dev/null, a character device"},
+        {dir + "/to-fifo.png", "a FIFO"},
+        {dir + "/to-directory.png", "a directory"},
+        {dir + "/to-socket.png", "a socket"},
+        {dir + "/dangling.png", "it is a symbolic link to a file that does not exist"},
+        {dir + "/loop-a.png", "Too many levels of symbolic links"},
+        {DataPath + "/x.png", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        std::string before = DescribePath(c.Path);
+        std::string devNull = DescribePath("/dev/null");
+        // H would write the help text: nothing is run before the path is refused.
+        RunResult result = RunRender({DataPath, "H", "-o", c.Path});
+        EXPECT_EQ(result.Status, 5) << c.Path;
+        EXPECT_EQ(result.Out, "") << c.Path;
+        EXPECT_EQ(result.Error.rfind("curview-render: cannot write " + c.Path + ": ", 0), 0u) << result.Error;
+        EXPECT_NE(result.Error.find(c.Reason), std::string::npos) << result.Error;
+        EXPECT_EQ(std::count(result.Error.begin(), result.Error.end(), '\n'), 1) << result.Error;
+        EXPECT_EQ(DescribePath(c.Path), before) << c.Path;
+        EXPECT_EQ(DescribePath("/dev/null"), devNull);
+    }
+    EXPECT_EQ(DescribePath(dir + "/no-such-file.png"), "absent") << "nothing is made through a dangling link";
+    EXPECT_TRUE(TemporaryFilesIn(dir).empty());
+    EXPECT_TRUE(TemporaryFilesIn(subdir).empty());
+}
+
+TEST_F(RenderTest, ALinkToARegularFileStaysALinkAndTheFileIsReplaced) {
+    const std::string dir = ScratchDir();
+    mkdir((dir + "/pictures").c_str(), 0755);
+    const std::string file = WriteScratch("pictures/named.png", "old picture");
+    const std::string link = dir + "/link.png";
+    ASSERT_EQ(symlink("pictures/named.png", link.c_str()), 0);
+    const std::string plain = ScratchPath("plain.png");
+    ASSERT_EQ(RunRender({DataPath, "F8", "-o", plain}).Status, 0);
+    RunResult result = RunRender({DataPath, "F8", "-o", link});
+    EXPECT_EQ(result.Status, 0) << result.Error;
+    EXPECT_EQ(DescribePath(link), "link to pictures/named.png");
+    EXPECT_EQ(ReadFile(file), ReadFile(plain));
+    EXPECT_TRUE(TemporaryFilesIn(dir).empty());
+    EXPECT_TRUE(TemporaryFilesIn(dir + "/pictures").empty());
+}
+
+TEST_F(RenderTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+    const std::string kept = WriteScratch("kept.png", "old");
+    ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+    ASSERT_EQ(RunRender({DataPath, "-o", kept}).Status, 0);
+    struct stat info;
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    const std::string fresh = ScratchPath("fresh.png");
+    remove(fresh.c_str());
+    ASSERT_EQ(RunRender({DataPath, "-o", fresh}, "umask 027 && ").Status, 0);
+    ASSERT_EQ(stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(RenderTest, AFailedWriteKeepsTheOldPictureAndLeavesNoFile) {
+    // A file size limit of 1 KiB: the directory takes a new file, but the picture's write fails
+    // (the limit's signal is ignored by curview-render itself).
+    const std::string existing = WriteScratch("existing.png", "the user's picture");
+    const std::string fresh = ScratchPath("fresh.png");
+    remove(fresh.c_str());
+    for (const std::string& out : {existing, fresh}) {
+        RunResult result = RunRender({TwoPath, "F8", "F7", "-o", out}, "ulimit -f 1 && ");
+        EXPECT_EQ(result.Status, 5) << out;
+        EXPECT_EQ(result.Error, "curview-render: cannot write " + out + ": File too large\n");
+    }
+    EXPECT_EQ(ReadFile(existing), "the user's picture");
+    EXPECT_FALSE(FileExists(fresh));
+    EXPECT_TRUE(TemporaryFilesIn(ScratchDir()).empty());
+}
+
+TEST_F(RenderTest, AFullDiskKeepsTheOldPictureAndLeavesNoFile) {
+    if (!MountNamespaceAvailable()) {
+        GTEST_SKIP() << "no mount namespace here to mount a small tmpfs in (unshare -m)";
+    }
+    // A 64 KiB tmpfs, mounted in a mount namespace of the run's own, holds a picture from an
+    // earlier run and is then filled; afterwards the old picture and the directory's list are printed.
+    const std::string plain = ScratchPath("plain.png");
+    ASSERT_EQ(RunRender({TwoPath, "-o", plain}).Status, 0);
+    const std::string disk = ScratchDir() + "/disk";
+    mkdir(disk.c_str(), 0755);
+    const std::string render = Quote(std::string(CURVIEW_BINARY_DIR) + "/curview-render");
+    std::string script = "mount -t tmpfs -o size=64k tmpfs " + Quote(disk) + " && cp " + Quote(plain) + " " +
+                         Quote(disk + "/old.png") + " && (dd if=/dev/zero of=" + Quote(disk + "/filler") +
+                         " bs=1k count=100 2>/dev/null; true) && " + render + " " + Quote(TwoPath) + " F8 -o " +
+                         Quote(disk + "/old.png") + " >/dev/null 2>" + Quote(ScratchPath("full-error.txt")) +
+                         "; echo $? >" + Quote(ScratchPath("full-status.txt")) + "; cp " + Quote(disk + "/old.png") + " " +
+                         Quote(ScratchPath("after.png")) + "; ls -A " + Quote(disk) + " >" + Quote(ScratchPath("full-list.txt"));
+    ASSERT_EQ(system(("unshare -m sh -c " + Quote(script)).c_str()), 0);
+    EXPECT_EQ(ReadFile(ScratchPath("full-status.txt")), "5\n");
+    EXPECT_EQ(ReadFile(ScratchPath("full-error.txt")),
+              "curview-render: cannot write " + disk + "/old.png: No space left on device\n");
+    EXPECT_EQ(ReadFile(ScratchPath("after.png")), ReadFile(plain));
+    EXPECT_EQ(ReadFile(ScratchPath("full-list.txt")), "filler\nold.png\n");
+}
+
+TEST_F(RenderTest, NothingIsMadeOrRemovedWhenTheRunEndsEarly) {
+    // A refused data file ends the viewer before the picture: the path stays as it was.
+    const std::string existing = WriteScratch("existing.png", "kept");
+    const std::string fresh = ScratchPath("fresh.png");
+    remove(fresh.c_str());
+    for (const std::string& out : {existing, fresh}) {
+        EXPECT_EQ(RunRender({ScratchPath("no-such-data.txt"), "-o", out}).Status, 2);
+        EXPECT_EQ(RunRender({"-o", out}).Status, 1);
+    }
+    EXPECT_EQ(ReadFile(existing), "kept");
+    EXPECT_FALSE(FileExists(fresh));
+    EXPECT_TRUE(TemporaryFilesIn(ScratchDir()).empty());
+}
+
+TEST_F(RenderTest, AFileTheUserMayNotWriteIsRefusedAndKept) {
+    // In a directory anyone may write to, a read-only file of another user: renaming over it
+    // would work, but opening it for writing would not, and so it is refused. Root may write
+    // any file, so as root the run is made as the unprivileged user nobody.
+    std::string prefix;
+    if (geteuid() == 0) {
+        if (system("setpriv --reuid=65534 --regid=65534 --clear-groups true") != 0) {
+            GTEST_SKIP() << "root, and no setpriv to run as another user";
+        }
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string shared = ScratchDir() + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string readOnly = WriteScratch("shared/read-only.png", "kept");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    RunResult result = RunRender({DataPath, "-o", readOnly}, prefix);
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_EQ(result.Error, "curview-render: cannot write " + readOnly + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(readOnly), "kept");
+    EXPECT_TRUE(TemporaryFilesIn(shared).empty());
+    // The same user writes a new file there.
+    const std::string fresh = shared + "/fresh.png";
+    EXPECT_EQ(RunRender({DataPath, "-o", fresh}, prefix).Status, 0);
+    EXPECT_TRUE(ReadPng(fresh).Read);
 }
 
 }  // namespace

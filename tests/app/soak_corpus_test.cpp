@@ -34,17 +34,15 @@ std::vector<std::string> CorpusFiles() {
     return files;
 }
 
-// Runs one input in a child process, its data file at path.
-ChildOutcome RunInputInChild(const std::string& bytes, const std::string& path) {
-    ChildOutcome outcome = RunInChild([&] {
+// Runs one input in a child process.
+ChildOutcome RunInputInChild(const std::string& bytes) {
+    return RunInChild([&] {
         alarm(ChildAlarmSeconds);
         ProgramInput input = SplitProgramInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        const int status = RunProgramInput(input, KeyBoundSeconds, path);
+        const int status = RunProgramInput(input, KeyBoundSeconds);
         fflush(stdout);
         _exit(status);
     });
-    remove(path.c_str());
-    return outcome;
 }
 
 TEST(SoakCorpusTest, EveryKeptProgramInputEndsSoundly) {
@@ -54,7 +52,7 @@ TEST(SoakCorpusTest, EveryKeptProgramInputEndsSoundly) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        const ChildOutcome child = RunInputInChild(bytes.str(), ProgramDataPath());
+        const ChildOutcome child = RunInputInChild(bytes.str());
         if (child.Signal != 0) {
             ADD_FAILURE() << file << ": ended by signal " << child.Signal << "\n" << child.Errors;
             continue;

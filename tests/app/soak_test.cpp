@@ -15,10 +15,11 @@
 #include <string>
 #include <thread>
 #include "app/app.h"
-#include "fuzz/program_harness.h"
+#include "fuzz/view_invariants.h"
 #include "graph/graph.h"
 #include "platform/headless.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/app/soak_keys.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr long SoakKeys = 1000000;      // keys pressed on the main example
 constexpr long EdgeSoakKeys = 200000;   // keys pressed on each awkward file
 constexpr long RedrawEvery = 64;        // a full redraw at every 64th key
 constexpr int WatchdogSeconds = 240;    // a soak that has not ended by then has hung
-constexpr unsigned DefaultSeed = 20240601;
 
 // Ends the test binary with a message when the soak does not finish in time.
 class Watchdog {
@@ -56,34 +56,11 @@ private:
     std::thread Thread;
 };
 
-// The seed: CURVIEW_SOAK_SEED when set, so that a failure can be replayed.
-unsigned SoakSeed() {
-    const char* text = getenv("CURVIEW_SOAK_SEED");
-    return text != nullptr ? static_cast<unsigned>(strtoul(text, nullptr, 10)) : DefaultSeed;
-}
-
-// One random key of the soak: digits, point, minus, Enter, Backspace, arrows, F1 to F10 and H.
-int16_t RandomKey(std::mt19937& random) {
-    static const int16_t others[] = {KeyLeft, KeyRight, KeyUp, KeyDown, KeyLeft, KeyRight, KeyUp, KeyDown,
-                                     KeyEnter, KeyEnter, KeyBackspace, '.', '-', KeyF10, KeyF10, KeyF9};
-    unsigned pick = random() % 1000;
-    if (pick < 300) {
-        return static_cast<int16_t>('0' + random() % 10);
-    }
-    if (pick < 900) {
-        return others[random() % (sizeof others / sizeof others[0])];
-    }
-    if (pick < 995) {
-        return static_cast<int16_t>(KeyF1 + 256 * static_cast<int16_t>(random() % 9));  // F1 to F9
-    }
-    return 'H';
-}
-
 // The help screen's round trip: text mode, keys ignored until ESC, graphics mode again.
 // The first few go through the real help screen on the headless keys; the rest are simulated.
 void HelpRoundTrip(std::mt19937& random, long& helpsShown) {
     if (helpsShown++ < 2) {
-        HeadlessSetKeys({'x', 0x3B00, 'H', KeyEsc});
+        HeadlessSetKeys({'x', KeyF1, KeyUpperH, KeyEscape});
         ShowHelpScreen();
         return;
     }
@@ -110,7 +87,7 @@ std::string Soak(const char* text, unsigned seed, long count, SoakCounts& counts
     std::mt19937 random(seed);
     long helpsShown = 0;
     for (long i = 0; i < count; i++) {
-        int16_t key = RandomKey(random);
+        int16_t key = RandomSoakKey(random);
         ViewRangeRecord before = ViewRange;
         KeyOutcome outcome = HandleCommandKey(key);
         if (memcmp(&before, &ViewRange, sizeof before) != 0) {
@@ -125,15 +102,12 @@ std::string Soak(const char* text, unsigned seed, long count, SoakCounts& counts
             RedrawScreen();
             counts.Redraws++;
         }
-        bool xSound = ProgramRangeSound(ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax);
-        bool ySound = ProgramRangeSound(ViewRange.ViewYMin, ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax);
-        bool entrySound = strnlen(ViewerState.EntryText, EntrySize) <= EntrySize - 1;
-        if (!xSound || !ySound || !entrySound) {
+        if (const char* failure = CheckViewerBetweenKeys()) {
             char message[512];
             snprintf(message, sizeof message,
-                     "seed %u key index %ld (key 0x%04x, target %d): view X %.9g..%.9g of %.9g..%.9g, "
+                     "seed %u key index %ld (key 0x%04x, target %d): %s; view X %.9g..%.9g of %.9g..%.9g, "
                      "Y %.9g..%.9g of %.9g..%.9g, entry \"%.11s\"",
-                     seed, i, static_cast<unsigned>(static_cast<uint16_t>(key)), ViewerState.Target,
+                     seed, i, static_cast<unsigned>(static_cast<uint16_t>(key)), ViewerState.Target, failure,
                      ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax,
                      ViewRange.ViewYMin, ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax,
                      ViewerState.EntryText);
@@ -164,19 +138,10 @@ TEST_F(SoakTest, MillionKeysOnTheTenPointExample) {
            counts.RangeChanges, counts.EntriesTaken, counts.Redraws);
 }
 
-// Files whose ranges test the bound operations at their edges: one point (no X extent),
-// values far from zero with a tiny extent, the widest float values, all values alike.
+// Files whose ranges test the bound operations at their edges (SoakAwkwardTexts).
 TEST_F(SoakTest, AwkwardFiles) {
-    const char* files[] = {
-        "One point\nX\nY\nA\n1,1\n5\n",
-        "Far from zero\nX\nY\nA,B\n4,0\n1e7,1000000.5,1000000.25\n1.0000001e7,1000000.75,1000000.5\n"
-        "1.0000002e7,1000000.5,1000000.25\n1.0000003e7,1000000.25,1000000.75\n",
-        "Widest\nX\nY\nA,B\n3,0\n-3e38,-3.4e38,3.4e38\n0,0,0\n3e38,3.4e38,-3.4e38\n",
-        "Alike\nX\nY\nA\n4,0\n2,7\n2,7\n2,7\n2,7\n",
-        "Tiny\nX\nY\nA\n3,1e-30\n1e-30\n2e-30\n1.5e-30\n",
-    };
     unsigned seed = SoakSeed();
-    for (const char* file : files) {
+    for (const char* file : SoakAwkwardTexts) {
         SoakCounts counts;
         std::string failure = Soak(file, seed, EdgeSoakKeys, counts);
         EXPECT_EQ(failure, "") << "file: " << file;

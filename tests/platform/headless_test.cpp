@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "tests/support/screen_toolkit.h"
 
@@ -46,8 +47,8 @@ protected:
 // once per key before it is handed out; past the end every read gives ESC and the
 // used-up callback runs once.
 TEST_F(HeadlessTest, KeysComeInOrderWithScanPairsThenEsc) {
-    HeadlessSetKeys({'1', 0x3B00, 13, 0x4D00, 'H'});
-    const int expected[] = {'1', 0, 0x3B, 13, 0, 0x4D, 'H'};
+    HeadlessSetKeys({'1', KeyF1, KeyEnter, KeyRight, KeyUpperH});
+    const int expected[] = {'1', 0, KeyF1 / ScanCodeFactor, KeyEnter, 0, KeyRight / ScanCodeFactor, KeyUpperH};
     const int callsBefore[] = {0, 1, 2, 2, 3, 4, 4};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(KeyReadCalls, callsBefore[i]) << i;
@@ -57,25 +58,50 @@ TEST_F(HeadlessTest, KeysComeInOrderWithScanPairsThenEsc) {
     EXPECT_EQ(HeadlessKeysRead(), 5);
     EXPECT_EQ(UsedUpCalls, 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(DisplayReadKey(), 27);
+        EXPECT_EQ(DisplayReadKey(), KeyEscape);
     EXPECT_EQ(UsedUpCalls, 1);
     EXPECT_EQ(KeysReadWhenUsedUp, 5);
     EXPECT_EQ(KeyReadCalls, 5);
 
-    HeadlessSetKeys({0x4800});
+    HeadlessSetKeys({KeyUp});
     EXPECT_EQ(HeadlessKeysRead(), 0);
     EXPECT_EQ(DisplayReadKey(), 0);
-    EXPECT_EQ(DisplayReadKey(), 0x48);
-    EXPECT_EQ(DisplayReadKey(), 27);
+    EXPECT_EQ(DisplayReadKey(), KeyUp / ScanCodeFactor);
+    EXPECT_EQ(DisplayReadKey(), KeyEscape);
     EXPECT_EQ(UsedUpCalls, 2);
 }
 
 // An empty list gives ESC at once.
 TEST_F(HeadlessTest, AnEmptyListGivesEscAtOnce) {
     HeadlessSetKeys({});
-    EXPECT_EQ(ReadKey(), 27);
+    EXPECT_EQ(ReadKey(), KeyEscape);
     EXPECT_EQ(UsedUpCalls, 1);
     EXPECT_EQ(KeyReadCalls, 0);
+}
+
+int PresentCalls = 0;
+void CountPresent() { ++PresentCalls; }
+
+// A key waits while the list, or the scan code of a pair, has more to hand out; the
+// screen is shown only at a read where none waits, so a burst of keys shows it once.
+TEST_F(HeadlessTest, KeysWaitUntilTheListIsUsedUpAndOnlyThenIsTheScreenShown) {
+    PresentCalls = 0;
+    HeadlessSetOnPresent(CountPresent);
+    HeadlessSetKeys({'1', KeyUp, KeyUpperH});
+    const bool waitingBefore[] = {true, true, true, true, false, false};
+    const int presentsBefore[] = {0, 0, 0, 0, 0, 1};
+    for (size_t i = 0; i < std::size(waitingBefore); ++i) {
+        EXPECT_EQ(DisplayKeyWaiting(), waitingBefore[i]) << i;
+        EXPECT_EQ(PresentCalls, presentsBefore[i]) << i;
+        ReadKey();
+    }
+    EXPECT_EQ(PresentCalls, 2);
+    EXPECT_FALSE(DisplayKeyWaiting());
+    DisplayPresent();
+    EXPECT_EQ(PresentCalls, 3);
+    HeadlessSetKeys({});
+    EXPECT_FALSE(DisplayKeyWaiting());
+    HeadlessSetOnPresent(nullptr);
 }
 
 // Reads back a PNG; false when libpng cannot read it.
@@ -142,6 +168,33 @@ TEST(HeadlessPngTest, WritesAnIndexedPngThatReadsBackPixelForPixel) {
         for (int x = 0; x < 640; ++x)
             wrong += contents.Pixels[size_t(y) * 640 + x] != pixels[y][x];
     EXPECT_EQ(wrong, 0u);
+}
+
+// Written to an open stream the PNG holds the same bytes; a stream that cannot take them gives false.
+TEST(HeadlessPngTest, TheSamePngGoesToAnOpenStream) {
+    static uint8_t pixels[480][640];
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            pixels[y][x] = uint8_t((x * y / 31) % 16);
+    std::string path = std::string(CURVIEW_BINARY_DIR) + "/headless_test_stream_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(WriteIndexedPng(path.c_str(), pixels));
+    FILE* named = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(named, nullptr);
+    std::vector<char> expected(1 << 20);
+    expected.resize(std::fread(expected.data(), 1, expected.size(), named));
+    std::fclose(named);
+    std::remove(path.c_str());
+    FILE* stream = std::tmpfile();
+    ASSERT_TRUE(WriteIndexedPngStream(stream, pixels));
+    std::rewind(stream);
+    std::vector<char> written(expected.size() + 1);
+    written.resize(std::fread(written.data(), 1, written.size(), stream));
+    std::fclose(stream);
+    EXPECT_TRUE(written == expected);
+    FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(WriteIndexedPngStream(full, pixels));
+    std::fclose(full);
 }
 
 // A path that cannot be written gives false.

@@ -1,5 +1,5 @@
 #!/bin/bash
-# A burst of keys that waits for the viewer: run inside xvfb-run with a
+# A burst of keys that waits for the viewer: run under an X server of its own (with_xvfb.sh) with a
 # 1024x768 screen. The viewer is stopped (SIGSTOP) while xdotool sends it
 # COUNT arrow keys, so that they all wait in its event queue, and let go on.
 # It must carry them all out and show the screen curview-render writes for

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Starts ended at once: run inside xvfb-run with a 1024x768 screen. COUNT
+# Starts ended at once: run under an X server of its own (with_xvfb.sh) with a 1024x768 screen. COUNT
 # times curview is started and sent a close request as soon as its window can
 # be found by its title, and COUNT times sent ESC as soon as its window is
 # visible and has the focus. Every run must end with status 0, nothing on

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The window under a real X server: run inside xvfb-run.
+# The window under a real X server: run under an X server of its own (with_xvfb.sh).
 #   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY [SIZE [RESIZED]]
 # SIZE is the window size the screen's scale factor gives on the X server's
 # screen: 640x480 (the default) on a 1024x768 screen, 1280x960 on 1400x1100.

@@ -1,0 +1,405 @@
+// Following an input with --follow. A stream is read as it brings bytes; a
+// regular file is watched with inotify on its directory, read on from where
+// it was, and read again from its start when it shrinks, is rewritten or is
+// replaced. A native input is loaded again whole, a table from its header
+// and newest rows; a load that would fail keeps the picture that was shown,
+// and loads after the first are silent. Rests on the stream reading, the
+// input's loading, the view range, the display's wait and Linux's inotify.
+#include "app/follow.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "app/app.h"
+#include "app/input_source.h"
+#include "app/options.h"
+#include "app/table_reader.h"
+#include "platform/display.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr uint32_t DirectoryEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
+constexpr size_t RewriteProbeSize = 64;  // bytes before the read end compared to tell a rewritten file
+constexpr int EventBufferSize = 4096;
+
+// ---- Records ------------------------------------------------------------
+
+// Standard output and error while they are sent to /dev/null.
+struct SilencedOutput {
+    int Output;  // the saved standard output, -1 when not saved
+    int Error;   // the saved standard error, -1 when not saved
+};
+
+// ---- State --------------------------------------------------------------
+
+FollowRecord Follow = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0}, 0, 0, 0, 0};
+
+// ---- Operations ---------------------------------------------------------
+
+static uint64_t NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
+}
+
+// Sends standard output and error to /dev/null until RestoreOutput.
+static SilencedOutput SilenceOutput() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    SilencedOutput saved = {dup(STDOUT_FILENO), dup(STDERR_FILENO)};
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    return saved;
+}
+
+// Gives standard output and error back.
+static void RestoreOutput(SilencedOutput saved) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (saved.Output >= 0) {
+        dup2(saved.Output, STDOUT_FILENO);
+        close(saved.Output);
+    }
+    if (saved.Error >= 0) {
+        dup2(saved.Error, STDERR_FILENO);
+        close(saved.Error);
+    }
+}
+
+// True when native text would load without a message: the count line, read as the loader
+// reads it, holds 1 to 16000, and a line after the header is not empty.
+bool NativeTextLoads(const char* text, size_t size) {
+    TextFile file;
+    if (!OpenTextBuffer(&file, text, size))
+        return false;
+    static char line[DataLineSize];
+    char title[TitleSize];
+    for (int k = 0; k < 3; ++k)
+        ReadTextLine(title, TitleSize, &file);
+    line[0] = '\0';
+    ReadTextLine(line, DataLineSize, &file);
+    line[0] = '\0';
+    bool counted = ReadTextLine(line, DataLineSize, &file) != nullptr;
+    const char* p = line;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    long count = 0;
+    for (; *p >= '0' && *p <= '9' && count <= MaxPoints; ++p)
+        count = count * 10 + (*p - '0');
+    bool point = false;
+    if (counted && !negative && count >= 1 && count <= MaxPoints) {
+        while (!point && ReadTextLine(line, DataLineSize, &file))
+            point = TrimTrailingBlanks(line) > 0;
+    }
+    CloseTextFile(&file);
+    return point;
+}
+
+// The bytes of the text that the next load reads: up to its last line feed while more may come.
+static size_t LoadableSize() {
+    if (Follow.Ended || Follow.Format == NativeFormat)
+        return Follow.Text.Size;
+    const char* last = static_cast<const char*>(memrchr(Follow.Text.Bytes ? Follow.Text.Bytes : "", '\n', Follow.Text.Size));
+    return last ? size_t(last - Follow.Text.Bytes) + 1 : 0;
+}
+
+// Loads text into the data set, silently when quiet; true when it holds it.
+// A table that fails leaves the data set empty; native text is only loaded when it will not fail.
+static bool LoadText(const char* text, size_t size, bool quiet) {
+    if (Follow.Format == NativeFormat && !NativeTextLoads(text, size))
+        return false;
+    SilencedOutput saved = {-1, -1};
+    if (quiet)
+        saved = SilenceOutput();
+    int status = LoadInputText(text, size, Follow.Format, Follow.Name);
+    if (quiet)
+        RestoreOutput(saved);
+    return status == 0;
+}
+
+// Keeps a copy of the text the data set now shows.
+static void KeepShownText(size_t size) {
+    ReleaseStreamText(&Follow.Shown);
+    Follow.Shown.Bytes = static_cast<char*>(std::malloc(size + 1));
+    if (!Follow.Shown.Bytes)
+        return;
+    std::memcpy(Follow.Shown.Bytes, Follow.Text.Bytes, size);
+    Follow.Shown.Bytes[size] = '\0';
+    Follow.Shown.Size = size;
+}
+
+// Loads the text read so far, keeping the series the user switched off and, unless the view was
+// at full scale, the view; true when the data set changed. A text that does not load keeps what was shown.
+static bool LoadFollowedText() {
+    Follow.LastLoadMs = NowMs();
+    uint8_t visible[MaxSeries];
+    for (int16_t s = 0; s < MaxSeries; ++s)
+        visible[s] = DataSet.SeriesTable[s].Visible;
+    ViewRangeRecord before = ViewRange;
+    bool atFullScale = before.ViewXMin == before.FullXMin && before.ViewXMax == before.FullXMax &&
+                       before.ViewYMin == before.FullYMin && before.ViewYMax == before.FullYMax;
+    size_t size = LoadableSize();
+    bool loaded = size > 0 && LoadText(Follow.Text.Bytes, size, true);
+    if (!loaded) {
+        if (Follow.Format != NativeFormat && Follow.Shown.Bytes && LoadText(Follow.Shown.Bytes, Follow.Shown.Size, true))
+            ApplyTitleOptions();
+        ViewRange = before;
+        for (int16_t s = 0; s < MaxSeries; ++s)
+            DataSet.SeriesTable[s].Visible = visible[s];
+        return false;
+    }
+    KeepShownText(size);
+    ApplyTitleOptions();
+    for (int16_t s = 0; s < MaxSeries; ++s)
+        DataSet.SeriesTable[s].Visible = visible[s];
+    ComputeFullScale();
+    if (!atFullScale) {
+        ViewRange.ViewXMin = before.ViewXMin;
+        ViewRange.ViewXMax = before.ViewXMax;
+        ViewRange.ViewYMin = before.ViewYMin;
+        ViewRange.ViewYMax = before.ViewYMax;
+    }
+    return true;
+}
+
+// The end of the first line holding a record: empty lines, '#' lines and a byte order mark are passed.
+static size_t HeaderLineEnd(const char* text, size_t size) {
+    size_t at = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (at < size) {
+        const char* feed = static_cast<const char*>(std::memchr(text + at, '\n', size - at));
+        size_t end = feed ? size_t(feed - text) + 1 : size;
+        bool blank = true;
+        for (size_t k = at; k < end && blank; ++k)
+            blank = text[k] == '\r' || text[k] == '\n' || text[k] == ' ' || text[k] == '\t';
+        if (!blank && text[at] != '#')
+            return end;
+        at = end;
+    }
+    return size;
+}
+
+// Cuts a table text of more than FollowTrimLines lines to its header line (when it has one)
+// and its newest FollowKeptLines lines, so that a stream that never ends stays within bounds.
+static void TrimTableText() {
+    StreamText& text = Follow.Text;
+    if (Follow.Format == NativeFormat || text.Size == 0)
+        return;
+    long lines = 0;
+    for (const char* p = text.Bytes; (p = static_cast<const char*>(std::memchr(p, '\n', text.Bytes + text.Size - p)));
+         ++p)
+        ++lines;
+    if (lines <= FollowTrimLines)
+        return;
+    size_t keepFrom = text.Size;
+    for (long kept = 0; keepFrom > 0;) {
+        if (text.Bytes[keepFrom - 1] == '\n' && keepFrom != text.Size && ++kept > FollowKeptLines)
+            break;
+        --keepFrom;
+    }
+    size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
+    if (keepFrom <= header)
+        return;
+    std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
+    text.Size = header + (text.Size - keepFrom);
+    text.Bytes[text.Size] = '\0';
+}
+
+// Decides whether a table's first record is its header: it is when that line alone loads no point.
+static void FindHeaderLine() {
+    if (Follow.Format == NativeFormat)
+        return;
+    size_t end = HeaderLineEnd(Follow.Text.Bytes, Follow.Text.Size);
+    Follow.HeaderLine = LoadText(Follow.Text.Bytes, end, true) ? 0 : 1;
+}
+
+// Starts reading the regular file at its start again, from descriptor (the path's file now).
+static void RestartFile(int descriptor) {
+    if (Follow.Input >= 0 && Follow.Input != descriptor)
+        close(Follow.Input);
+    Follow.Input = descriptor;
+    struct stat status;
+    if (fstat(descriptor, &status) == 0) {
+        Follow.Device = status.st_dev;
+        Follow.Inode = status.st_ino;
+    }
+    lseek(descriptor, 0, SEEK_SET);
+    Follow.FileOffset = 0;
+    Follow.Text.Size = 0;
+    if (Follow.Text.Bytes)
+        Follow.Text.Bytes[0] = '\0';
+}
+
+// True when the bytes of the file just before its read end are no longer those read there: it was rewritten.
+static bool FileRewritten() {
+    size_t probe = Follow.FileOffset < off_t(RewriteProbeSize) ? size_t(Follow.FileOffset) : RewriteProbeSize;
+    if (probe == 0 || Follow.Text.Size < probe)
+        return false;
+    char bytes[RewriteProbeSize];
+    if (pread(Follow.Input, bytes, probe, Follow.FileOffset - off_t(probe)) != ssize_t(probe))
+        return true;
+    return std::memcmp(bytes, Follow.Text.Bytes + Follow.Text.Size - probe, probe) != 0;
+}
+
+// Reads what a regular file has brought: appended bytes, or all of it again when it shrank,
+// was rewritten or replaced, and a native file whole at every change. True when the text changed.
+static bool ReadFollowedFile() {
+    char events[EventBufferSize];
+    while (read(Follow.Watch, events, sizeof events) > 0) {
+    }
+    struct stat byName, current;
+    if (stat(Follow.Path, &byName) != 0 || !S_ISREG(byName.st_mode))
+        return false;  // gone for now: rotated or being replaced; what was shown stays
+    if (byName.st_dev != Follow.Device || byName.st_ino != Follow.Inode) {
+        bool regular = false;
+        int descriptor = OpenInputPath(Follow.Path, &regular);
+        if (descriptor < 0)
+            return false;
+        if (!regular) {
+            close(descriptor);
+            return false;
+        }
+        RestartFile(descriptor);
+    } else if (fstat(Follow.Input, &current) != 0) {
+        return false;
+    } else if (current.st_size == Follow.FileOffset && !FileRewritten()) {
+        return false;
+    } else if (current.st_size < Follow.FileOffset || Follow.Format == NativeFormat || FileRewritten()) {
+        RestartFile(Follow.Input);
+    }
+    size_t before = Follow.Text.Size;
+    lseek(Follow.Input, Follow.FileOffset, SEEK_SET);
+    ReadStreamToEnd(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    Follow.FileOffset += off_t(Follow.Text.Size - before);
+    TrimTableText();
+    return true;
+}
+
+// Reads what a stream has brought; true when the text changed. At its end the stream is closed.
+static bool ReadFollowedStream() {
+    if (Follow.Input < 0)
+        return false;
+    long got = ReadStreamAvailable(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    if (got == StreamEnded) {
+        if (Follow.Input != STDIN_FILENO)
+            close(Follow.Input);
+        Follow.Input = -1;
+        Follow.Ended = 1;
+        TrimTableText();
+        return true;
+    }
+    TrimTableText();
+    return got > 0;
+}
+
+// Opens the input the command line names and loads what it holds, waiting for a stream's first rows.
+void StartFollowing() {
+    Follow.Path = CommandLine.FileName;
+    Follow.Name = InputDisplayName(Follow.Path);
+    Follow.Format = CommandLineFormat(Follow.Path);
+    if (Follow.Format == NativeFormat)
+        RefuseColumnsOfNativeInput(Follow.Name);
+    bool standardInput = std::strcmp(Follow.Path, "-") == 0;
+    bool regular = false;
+    int descriptor = standardInput ? STDIN_FILENO : OpenInputPath(Follow.Path, &regular);
+    if (descriptor < 0)
+        RefuseToOpenInput(Follow.Path);
+    DisplaySetDocumentName(Follow.Name);
+    Follow.Regular = regular ? 1 : 0;
+    Follow.Input = descriptor;
+
+    if (regular) {
+        RestartFile(descriptor);
+        ReadStreamToEnd(descriptor, Follow.Path, Follow.Name, &Follow.Text);
+        Follow.FileOffset = off_t(Follow.Text.Size);
+        std::string directory = Follow.Path;
+        size_t slash = directory.rfind('/');
+        directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+        Follow.Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (Follow.Watch >= 0)
+            inotify_add_watch(Follow.Watch, directory.c_str(), DirectoryEvents);
+    } else {
+        // What the stream brings until it would load, or until it ends.
+        for (;;) {
+            ReadFollowedStream();
+            if (Follow.Ended)
+                break;
+            size_t size = LoadableSize();
+            if (size > 0 && LoadText(Follow.Text.Bytes, size, true))
+                break;
+            pollfd wait = {descriptor, POLLIN, 0};
+            poll(&wait, 1, -1);
+        }
+    }
+    if (Follow.Format != NativeFormat && CommandLine.Format == AutoFormat &&
+        LooksLikeNativeFile(Follow.Text.Bytes, Follow.Text.Size)) {
+        RefuseColumnsOfNativeInput(Follow.Name);
+        Follow.Format = NativeFormat;
+    }
+    FindHeaderLine();
+    TrimTableText();
+    // The first load speaks as it does without --follow and ends the process when it fails.
+    size_t size = LoadableSize();
+    int status = LoadInputText(Follow.Text.Bytes ? Follow.Text.Bytes : "", size, Follow.Format, Follow.Name);
+    if (status != 0)
+        EndProcess(status);
+    KeepShownText(size);
+    ApplyTitleOptions();
+    Follow.LastLoadMs = NowMs();
+}
+
+// Waits for a key while reading the followed input; false when the data set changed.
+bool AwaitKeyWhileFollowing() {
+    // Shown once for each wait: a stream that never pauses wakes the wait often, and
+    // showing the screen at every wake-up would keep the display too busy to bring keys.
+    // NOTE: not while keys wait: the redraw is then put off, and so is showing the screen.
+    if (!DisplayKeyWaiting()) {
+        std::fflush(stdout);
+        DisplayPresent();
+    }
+    for (;;) {
+        int timeout = -1;
+        if (Follow.Pending) {
+            uint64_t due = Follow.LastLoadMs + FollowLoadInterval;
+            uint64_t now = NowMs();
+            if (now >= due) {
+                Follow.Pending = 0;
+                if (LoadFollowedText())
+                    return false;
+                continue;
+            }
+            timeout = int(due - now);
+        }
+        int descriptor = Follow.Regular ? Follow.Watch : Follow.Input;
+        if (DisplayWaitForKeyOrInput(descriptor, timeout))
+            return true;
+        bool changed = Follow.Regular ? ReadFollowedFile() : ReadFollowedStream();
+        if (changed)
+            Follow.Pending = 1;
+    }
+}
+
+// Closes the followed input and releases its texts.
+void StopFollowing() {
+    if (Follow.Input > STDIN_FILENO)
+        close(Follow.Input);
+    if (Follow.Watch >= 0)
+        close(Follow.Watch);
+    Follow.Input = Follow.Watch = -1;
+    ReleaseStreamText(&Follow.Text);
+    ReleaseStreamText(&Follow.Shown);
+}

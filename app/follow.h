@@ -1,0 +1,53 @@
+// Following an input with --follow: what it has brought so far is shown, and
+// rows appended to a file or arriving on a stream are added while keys are
+// read. Rests on the stream reading, the input's loading (native loader and
+// table reader), the view range and the display's wait for a key or input.
+#pragma once
+#include <sys/types.h>
+#include <cstdint>
+#include "app/stream_input.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int FollowLoadInterval = 100;  // ms at least between two loads, so at most ten redraws a second
+constexpr long FollowTrimLines = 40000;  // a table text of more lines is cut to its header and newest rows
+constexpr long FollowKeptLines = 20000;  // the newest lines kept then: more than the points shown
+
+// ---- Records ------------------------------------------------------------
+
+struct FollowRecord {
+    int Input;             // descriptor of the followed input, -1 once a stream has ended
+    int Watch;             // inotify descriptor on a regular file's directory, -1
+    uint8_t Regular;       // 1 for a regular file: read again from its start when truncated or replaced, 0
+    uint8_t Format;        // the InputFormat it is read in, never auto, NativeFormat
+    uint8_t HeaderLine;    // 1 when a table's first record is its header, kept when rows are cut, 0
+    uint8_t Pending;       // 1 when input has been read that the data set does not show yet, 0
+    uint8_t Ended;         // 1 once a stream has ended: its last line counts without its line feed, 0
+    const char* Path;      // the input's name as given, null
+    const char* Name;      // the name it is shown and reported by, null
+    StreamText Text;       // what has been read: a native file whole, a table its header and newest rows
+    StreamText Shown;      // the text the data set was last loaded from, to fall back on
+    off_t FileOffset;      // bytes of the regular file read so far, 0
+    dev_t Device;          // the regular file read now: its device, 0
+    ino_t Inode;           // and its inode, 0
+    uint64_t LastLoadMs;   // monotonic time of the last load, in ms, 0
+};
+
+// ---- State --------------------------------------------------------------
+
+extern FollowRecord Follow;
+
+// ---- Operations ---------------------------------------------------------
+
+// Opens the input the command line names and loads what it holds, waiting for a stream's
+// first rows; every failure of that first load ends the process as without --follow.
+void StartFollowing();
+// Waits for a key while reading the followed input; new rows are loaded at most every
+// FollowLoadInterval. True when a key is ready; false when the data set changed and the
+// screen is to be drawn again.
+bool AwaitKeyWhileFollowing();
+// Closes the followed input and releases its texts.
+void StopFollowing();
+// True when native text would load without a message: its count line, read as the loader
+// reads it, holds 1 to 16000, and a line after the header is not empty. Loads nothing.
+bool NativeTextLoads(const char* text, size_t size);

@@ -1,0 +1,47 @@
+// The command line's options: the input format, the columns of a table, the
+// titles, following, help and version, read with getopt_long before the file
+// name. Rests on the C library's option parser.
+#pragma once
+#include <cstdint>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int GoOnStatus = -1;      // ParseCommandLine's answer when the program goes on
+constexpr int RenderHelpStatus = -2;  // its answer to curview-render's -h: the renderer writes its own help
+
+// ---- Records ------------------------------------------------------------
+
+// How the input is read: chosen by -f, or by the file's name when auto.
+enum InputFormat : uint8_t { AutoFormat = 0, NativeFormat = 1, CsvFormat = 2, TsvFormat = 3, WhitespaceFormat = 4 };
+
+// Which program reads the command line: the viewer, or curview-render (which refuses --follow).
+enum CommandLineProgram : uint8_t { ViewerProgram = 0, RenderProgram = 1 };
+
+struct CommandLineRecord {
+    uint8_t Format;        // an InputFormat, AutoFormat
+    const char* XColumn;   // -x COLUMN (or "0" for --index), null: the first column
+    const char* YColumns;  // -y COLUMNS, comma list, null: the first six number columns after X
+    const char* Title;     // --title TEXT, null: the file's own
+    const char* XLabel;    // --xlabel TEXT, null: the file's own
+    const char* YLabel;    // --ylabel TEXT, null: the file's own
+    uint8_t Follow;        // 1 with --follow, 0
+    const char* FileName;  // the first argument that is not an option, null when none
+    int FileIndex;         // index of FileName in argv, argc when none
+    uint8_t Program;       // a CommandLineProgram: whose messages these are, ViewerProgram
+};
+
+// ---- State --------------------------------------------------------------
+
+extern CommandLineRecord CommandLine;
+
+// ---- Operations ---------------------------------------------------------
+
+// Reads the options before the file name into CommandLine. Returns GoOnStatus, or the status
+// to end with: 0 after --help or --version, 1 after a bad option (its line and the usage line
+// on standard error), 1 when help or version could not be written; RenderHelpStatus for
+// curview-render's help, which it writes itself.
+int ParseCommandLine(int argc, char* argv[], uint8_t program);
+// Writes the usage line of the program to standard error.
+void WriteUsageLine(uint8_t program);
+// The name the program's messages begin with: "curview" or "curview-render".
+const char* CommandLineProgramName(uint8_t program);

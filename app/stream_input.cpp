@@ -1,0 +1,144 @@
+// Reading a whole input into memory: chunks read with read(2) into a growing
+// buffer, bounded by StreamByteLimit. Rests on POSIX descriptors, the console
+// (for the loader's out-of-memory text) and the process ending.
+#include "app/stream_input.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include "platform/console.h"
+#include "platform/process.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr size_t ReadChunkSize = size_t(64) << 10;  // bytes asked of one read
+constexpr int StreamFailStatus = 2;                 // the status of an input that cannot be read
+constexpr int OutOfMemoryStatus = 3;
+
+// ---- Operations ---------------------------------------------------------
+
+// Ends the process for an input that brings more than any data file holds.
+[[noreturn]] static void RefuseEndlessStream(const char* name) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "curview: %s: more than 64 MiB without an end; not a data file, stopped reading\n", name);
+    EndProcess(StreamFailStatus);
+}
+
+// Ends the process for a read error.
+// NOTE: as the native loader reports one: as a file that cannot be opened.
+[[noreturn]] static void RefuseUnreadable(const char* path) {
+    WriteText("Unable to open file ");
+    WriteText(path);
+    WriteText("\n");
+    EndProcess(StreamFailStatus);
+}
+
+// Makes room for ReadChunkSize more bytes and the zero after them; ends the process past the bound.
+static void ReserveChunk(const char* name, StreamText* text, size_t* capacity) {
+    if (text->Size >= StreamByteLimit)
+        RefuseEndlessStream(name);
+    size_t needed = text->Size + ReadChunkSize + 1;
+    if (needed <= *capacity)
+        return;
+    size_t grown = *capacity ? *capacity * 2 : ReadChunkSize + 1;
+    if (grown < needed)
+        grown = needed;
+    char* bytes = static_cast<char*>(std::realloc(text->Bytes, grown));
+    if (!bytes) {
+        WriteText("Out of memory\n");
+        EndProcess(OutOfMemoryStatus);
+    }
+    text->Bytes = bytes;
+    *capacity = grown;
+}
+
+// Reads one chunk into text; the bytes read, 0 at the end, -1 when nothing is there without waiting.
+static long ReadChunk(int descriptor, const char* path, const char* name, StreamText* text, size_t* capacity) {
+    ReserveChunk(name, text, capacity);
+    for (;;) {
+        ssize_t got = read(descriptor, text->Bytes + text->Size, ReadChunkSize);
+        if (got >= 0) {
+            text->Size += static_cast<size_t>(got);
+            text->Bytes[text->Size] = '\0';
+            return static_cast<long>(got);
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return -1;
+        RefuseUnreadable(path);
+    }
+}
+
+// The capacity a text of this size was given, as ReserveChunk grows it; the text is
+// given room again at its first read, so a smaller figure only costs one realloc.
+static size_t CapacityOf(const StreamText* text) { return text->Bytes ? text->Size + 1 : 0; }
+
+// Appends what descriptor gives until its end to text.
+void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text) {
+    size_t capacity = CapacityOf(text);
+    for (;;) {
+        long got = ReadChunk(descriptor, path, name, text, &capacity);
+        if (got == 0)
+            return;
+        if (got < 0) {
+            // A descriptor without waiting: wait for more.
+            pollfd wait = {descriptor, POLLIN, 0};
+            poll(&wait, 1, -1);
+        }
+    }
+}
+
+// Appends what descriptor holds now, without waiting; the bytes added, or StreamEnded at its end.
+long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text) {
+    size_t capacity = CapacityOf(text);
+    long total = 0;
+    while (total < StreamReadSlice) {
+        pollfd ready = {descriptor, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+            return total;
+        long got = ReadChunk(descriptor, path, name, text, &capacity);
+        if (got == 0)
+            return StreamEnded;
+        if (got < 0)
+            return total;
+        total += got;
+    }
+    return total;
+}
+
+// Releases the bytes of text.
+void ReleaseStreamText(StreamText* text) {
+    std::free(text->Bytes);
+    *text = StreamText{nullptr, 0};
+}
+
+// Opens a path that names a stream or a file for reading; -1 when it cannot be opened or is a directory.
+// It is opened without waiting, so that what it is can be told first. A FIFO opened so reads as
+// ended until a writer comes, so its wait is for the first bytes or the writer's end (Ctrl-C ends it).
+int OpenInputPath(const char* path, bool* regular) {
+    *regular = false;
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(descriptor);
+        return -1;
+    }
+    *regular = S_ISREG(status.st_mode);
+    if (S_ISFIFO(status.st_mode)) {
+        pollfd wait = {descriptor, POLLIN, 0};
+        while (poll(&wait, 1, -1) < 0 && errno == EINTR) {
+        }
+    }
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}

@@ -1,0 +1,37 @@
+// Reading a whole input into memory: standard input, a pipe, a FIFO, a device
+// or a table file, to its end and never past a bound that no data file
+// reaches. Rests on the platform's descriptors and the process ending.
+#pragma once
+#include <cstddef>
+
+// ---- Constants ----------------------------------------------------------
+
+// No table or data file the viewer can show comes near this; an endless stream stops here.
+constexpr size_t StreamByteLimit = size_t(64) << 20;
+constexpr long StreamEnded = -1;  // ReadStreamAvailable's answer at the end of its input
+constexpr long StreamReadSlice = long(1) << 20;  // bytes ReadStreamAvailable takes at most in one call
+
+// ---- Records ------------------------------------------------------------
+
+struct StreamText {
+    char* Bytes;  // what was read, owned (malloc), one zero byte after the last, null
+    size_t Size;  // bytes read, 0
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// Appends what descriptor gives until its end to text. More than StreamByteLimit bytes in
+// all end the process with one line on standard error naming the input by name, and status 2;
+// a read error ends it as a file that cannot be opened ("Unable to open file PATH", status 2);
+// running out of memory ends it with "Out of memory" and status 3.
+void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text);
+// Appends what descriptor holds now, without waiting, at most about StreamReadSlice bytes
+// (a stream that never pauses is read a slice at a time); returns the bytes added, or
+// StreamEnded when the input has ended and nothing more will come (what it held until
+// then has been added). The bound, read errors and memory are as above.
+long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);
+// Releases the bytes of text.
+void ReleaseStreamText(StreamText* text);
+// Opens a path that names a stream or a file for reading, waiting for a FIFO's first bytes;
+// -1 when it cannot be opened or is a directory. Sets regular when it is a regular file.
+int OpenInputPath(const char* path, bool* regular);

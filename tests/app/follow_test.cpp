@@ -1,0 +1,292 @@
+// Following an input on the headless screen: rows written between keys are
+// loaded, the view follows full scale until the user sets a bound, switched
+// off series stay off, a table beyond 16000 rows keeps its newest, a file
+// truncated or replaced is read again, a native file half written keeps the
+// picture shown; and which native texts load without a message.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+#include "app/app.h"
+#include "app/follow.h"
+#include "platform/headless.h"
+#include "tests/app/data_file_fixture.h"
+
+namespace {
+
+constexpr int CheckedCode = 70;  // the child's code when its check of the state held
+constexpr int WrongCode = 71;    // the child's code when it did not
+constexpr int PastLoadInterval = FollowLoadInterval + 30;  // ms a key waits, so that every write is loaded
+
+std::string FollowPath(const std::string& name) {
+    return std::string(CURVIEW_BINARY_DIR) + "/follow_test_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void Append(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << text;
+}
+
+// What a key's turn does: writes to the followed file before the key is handed out.
+std::vector<std::function<void()>> Turns;
+size_t NextTurn = 0;
+
+// Carries out the next turn, then waits past the load interval so that its rows are loaded before the key.
+void TakeTurn() {
+    if (NextTurn < Turns.size())
+        Turns[NextTurn++]();
+    std::this_thread::sleep_for(std::chrono::milliseconds(PastLoadInterval));
+}
+
+// Runs curview --follow on path with keys in a child; turn k runs before key k is read.
+// The child ends with CheckedCode when check holds after the ending, WrongCode when not.
+ChildOutcome RunFollowing(const std::string& path, const std::vector<int>& keys, std::vector<std::function<void()>> turns,
+                    const std::function<bool()>& check, const std::vector<std::string>& options = {}) {
+    return RunInChild([&] {
+        Turns = turns;
+        NextTurn = 0;
+        std::vector<std::string> words = {"curview", "--follow"};
+        words.insert(words.end(), options.begin(), options.end());
+        words.push_back(path);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        HeadlessSetKeys(keys);
+        HeadlessSetOnKeyRead(TakeTurn);
+        ViewerMain(static_cast<int>(words.size()), argv.data());
+        std::fflush(stdout);
+        _exit(check() ? CheckedCode : WrongCode);
+    });
+}
+
+// Rows "x,x*2" for x from first to last, one a line.
+std::string Rows(int first, int last) {
+    std::string text;
+    for (int x = first; x <= last; ++x)
+        text += std::to_string(x) + "," + std::to_string(x * 2) + "\n";
+    return text;
+}
+
+// What the ending leaves of the data set: the points, and the first and last X.
+struct Seen {
+    int16_t Points = 0;
+    float FirstX = 0, LastX = 0;
+    ViewRangeRecord View{};
+    uint8_t Visible0 = 1;
+};
+Seen Last;
+
+// Keeps what the data set holds at the last key read, for the check after the ending.
+void KeepLastSeen() {
+    Last.Points = DataSet.PointCount;
+    Last.FirstX = DataSet.PointCount ? DataSet.XValues[0] : 0;
+    Last.LastX = DataSet.PointCount ? DataSet.XValues[DataSet.PointCount - 1] : 0;
+    Last.View = ViewRange;
+    Last.Visible0 = DataSet.SeriesTable[0].Visible;
+}
+
+}  // namespace
+
+TEST(Following, RowsAppendedBetweenKeysAreLoadedAndFullScaleFollowed) {
+    std::string path = FollowPath("grow.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 2));
+    ChildOutcome child = RunFollowing(
+        path, {KeyF8, KeyF8, KeyF8, KeyF8},
+        {[&] { Append(path, Rows(3, 5)); }, [&] { Append(path, Rows(6, 6)); }, [&] { Append(path, "7,1"); },
+         [] { KeepLastSeen(); }},
+        [] {
+            // The row without its line feed is not loaded yet.
+            return Last.Points == 7 && Last.LastX == 6.0f && Last.View.ViewXMax == Last.View.FullXMax &&
+                   Last.View.FullXMax > 6.0f && Last.View.ViewYMax == Last.View.FullYMax;
+        });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Errors, "");
+    EXPECT_EQ(child.Output, "");
+}
+
+TEST(Following, ABoundTheUserSetStaysWhileRowsCome) {
+    std::string path = FollowPath("zoom.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 20));
+    // F10 selects Max X; 8 Enter sets it; then rows come and F1 switches the series off.
+    ChildOutcome child = RunFollowing(
+        path, {KeyF10, '8', KeyEnter, KeyF1, KeyF8, KeyF8},
+        {[] {}, [] {}, [] {}, [&] { Append(path, Rows(21, 40)); }, [&] { Append(path, Rows(41, 50)); },
+         [] { KeepLastSeen(); }},
+        [] {
+            return Last.Points == 51 && Last.View.ViewXMax == 8.0f && Last.View.FullXMax > 50.0f &&
+                   Last.Visible0 == 0;
+        });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+}
+
+TEST(Following, FullScaleIsFollowedAgainAfterF9) {
+    std::string path = FollowPath("again.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 20));
+    ChildOutcome child = RunFollowing(
+        path, {KeyF10, '8', KeyEnter, KeyF9, KeyF8, KeyF8},
+        {[] {}, [] {}, [] {}, [] {}, [&] { Append(path, Rows(21, 40)); }, [] { KeepLastSeen(); }},
+        [] { return Last.Points == 41 && Last.View.ViewXMax == Last.View.FullXMax && Last.View.FullXMax > 40.0f; });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+}
+
+TEST(Following, BeyondSixteenThousandRowsTheNewestAreKept) {
+    std::string path = FollowPath("strip.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 15999));
+    ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8, KeyF8},
+                                {[&] { Append(path, Rows(16000, 16999)); }, [&] { Append(path, Rows(17000, 40000)); },
+                                 [] { KeepLastSeen(); }},
+                                [] { return Last.Points == 16000 && Last.FirstX == 24001.0f && Last.LastX == 40000.0f; });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Errors, "");
+}
+
+TEST(Following, ATruncatedRewrittenOrReplacedFileIsReadAgain) {
+    std::string path = FollowPath("rotate.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 9));
+    std::string other = FollowPath("rotate.new");
+    static std::vector<Seen> seen;
+    seen.clear();
+    auto keep = [] {
+        KeepLastSeen();
+        seen.push_back(Last);
+    };
+    ChildOutcome child = RunFollowing(
+        path, {KeyF8, KeyF8, KeyF8, KeyF8, KeyF8},
+        {[&] { WriteWhole(path, "x,y\n" + Rows(100, 102)); },
+         [&, keep] {
+             keep();
+             // The same size, other bytes: rewritten in place.
+             WriteWhole(path, "x,y\n" + Rows(200, 202));
+         },
+         [&, keep] {
+             keep();
+             WriteWhole(other, "x,y\n" + Rows(300, 304));
+             std::rename(other.c_str(), path.c_str());
+         },
+         [&, keep] {
+             keep();
+             Append(path, Rows(305, 305));
+         },
+         [keep] { keep(); }},
+        [] {
+            return seen.size() == 4 && seen[0].Points == 3 && seen[0].FirstX == 100.0f && seen[1].Points == 3 &&
+                   seen[1].FirstX == 200.0f && seen[2].Points == 5 && seen[2].FirstX == 300.0f &&
+                   seen[3].Points == 6 && seen[3].LastX == 305.0f;
+        });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Errors, "");
+}
+
+TEST(Following, ANativeFileIsReadAgainWholeAndAHalfWrittenOneKeepsThePicture) {
+    std::string path = FollowPath("native.dat");
+    WriteWhole(path, "T\nX\nY\nA\n3,1\n1\n2\n3\n");
+    static std::vector<Seen> seen;
+    seen.clear();
+    auto keep = [] {
+        KeepLastSeen();
+        seen.push_back(Last);
+    };
+    ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8, KeyF8, KeyF8},
+                                {[&] { WriteWhole(path, "T\nX\nY\nA\n"); },
+                                 [&, keep] {
+                                     keep();
+                                     WriteWhole(path, "T\nX\nY\nA\n4,0\n10,1\n11,2\n12,3\n13,4\n");
+                                 },
+                                 [&, keep] {
+                                     keep();
+                                     WriteWhole(path, "");
+                                 },
+                                 [keep] { keep(); }},
+                                [] {
+                                    return seen.size() == 3 && seen[0].Points == 3 && seen[1].Points == 4 &&
+                                           seen[1].FirstX == 10.0f && seen[2].Points == 4;
+                                });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Output, "");
+    EXPECT_EQ(child.Errors, "");
+}
+
+TEST(Following, ATableThatCannotBeShownKeepsThePictureSilently) {
+    std::string path = FollowPath("broken.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 4));
+    static std::vector<Seen> seen;
+    static std::vector<std::string> titles;
+    seen.clear();
+    titles.clear();
+    auto keep = [] {
+        KeepLastSeen();
+        seen.push_back(Last);
+        titles.push_back(DataSet.PlotTitle);
+    };
+    // Emptied to its header (no point), then a header without the column asked for.
+    ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8, KeyF8, KeyF8},
+                                      {[&] { WriteWhole(path, "x,y\n"); },
+                                       [&, keep] {
+                                           keep();
+                                           WriteWhole(path, "x,z\n" + Rows(10, 12));
+                                       },
+                                       [&, keep] {
+                                           keep();
+                                           WriteWhole(path, "x,y\n" + Rows(20, 21));
+                                       },
+                                       [keep] { keep(); }},
+                                      [] {
+                                          return seen.size() == 3 && seen[0].Points == 5 && seen[1].Points == 5 &&
+                                                 seen[1].FirstX == 0.0f && seen[2].Points == 2 &&
+                                                 seen[2].FirstX == 20.0f && titles[0] == "Mine" && titles[1] == "Mine" &&
+                                                 titles[2] == "Mine";
+                                      },
+                                      {"--title", "Mine", "-y", "y"});
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Output, "");
+    EXPECT_EQ(child.Errors, "");
+}
+
+TEST(Following, AFirstLoadThatFailsEndsAsWithoutFollow) {
+    std::string path = FollowPath("empty.csv");
+    WriteWhole(path, "x,y\n");
+    ChildOutcome child = RunFollowing(path, {}, {}, [] { return true; });
+    EXPECT_EQ(child.ExitCode, 4);
+    EXPECT_EQ(child.Output, "Number of data points is 0\n");
+    std::string missing = FollowPath("missing.csv");
+    std::remove(missing.c_str());
+    ChildOutcome none = RunFollowing(missing, {}, {}, [] { return true; });
+    EXPECT_EQ(none.ExitCode, 2);
+    EXPECT_EQ(none.Output, "Unable to open file " + missing + "\n");
+}
+
+TEST(Following, NativeTextLoadsOnlyWithACountAndAPoint) {
+    struct Case {
+        const char* Text;
+        bool Loads;
+    };
+    const Case cases[] = {
+        {"T\nX\nY\nA\n3,1\n1\n2\n3\n", true},
+        {"T\nX\nY\nA\n3,1\n1\n", true},
+        {"T\nX\nY\nA\n16000,1\n1\n", true},
+        {"T\nX\nY\nA\n 2,0\n1,2\n", true},
+        {"T\nX\nY\nA\n+2,0\n1,2\n", true},
+        {"T\nX\nY\nA\n3,1\n   \n", true},  // blanks keep their first character: a point
+        {"T\nX\nY\nA\n3,1\n", false},
+        {"T\nX\nY\nA\n3,1\n\n\n", false},
+        {"T\nX\nY\nA\n0,1\n1\n", false},
+        {"T\nX\nY\nA\n-3,1\n1\n", false},
+        {"T\nX\nY\nA\n16001,1\n1\n", false},
+        {"T\nX\nY\nA\n99999999999999999999,1\n1\n", false},
+        {"T\nX\nY\nA\nx\n1\n", false},
+        {"T\nX\nY\nA\n", false},
+        {"T\nX\n", false},
+        {"", false},
+        {"T\nX\nY\nA\n3,1\r\n\x1a" "1\n", false},  // Ctrl-Z ends the text before the point
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NativeTextLoads(c.Text, std::strlen(c.Text)), c.Loads) << c.Text;
+}
