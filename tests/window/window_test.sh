@@ -38,8 +38,6 @@ compare_window() {
 mkdir -p "$work/expected"
 "$headless" "$work/expected" > "$work/headless.txt" || fail "headless twin failed"
 
-# The keymap has é on a key of its own before the probe reads it (see window_tool bind).
-"$tool" bind eacute || fail "cannot put eacute on a key"
 "$probe" > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 window=$(timeout 10 xdotool search --sync --name '^curview - probe\.dat$' | head -n 1)
@@ -54,7 +52,7 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "the window does not tak
 
 # Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
 # characters from text input (xdotool turns Num Lock on for KP_8, so the keypad
-# types a digit, once), ESC.
+# types a digit, once; é from a key of its own), ESC.
 wait_for_line "checkpoint first"
 compare_window first
 
@@ -66,7 +64,11 @@ compare_window first "$resized"
 xdotool windowsize --sync "$window" "${expected_size%x*}" "${expected_size#*x}"
 compare_window first "$expected_size"
 xdotool key F1 F10 Left KP_Left Up KP_Up Right KP_Right Down KP_Down \
-    Return KP_Enter BackSpace a H KP_8 eacute Escape
+    Return KP_Enter BackSpace a H KP_8
+# é is pressed on a key the keymap keeps for it (window_tool press): xdotool would put it on a
+# spare key for the one press and take it off again, before the probe may have read the press.
+"$tool" press eacute || fail "cannot press eacute"
+xdotool key Escape
 wait_for_line "keys first: 0 59 0 68 0 75 0 75 0 72 0 72 0 77 0 77 0 80 0 80 13 13 8 97 72 56 130 27"
 
 # Text mode in the same window.
