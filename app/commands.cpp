@@ -26,16 +26,18 @@ static float ArrowStep(float low, float high) {
     return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / ExtentDivisor);
 }
 
-// Moves the X bounds for the left (up) or right (down) arrow.
-static void MoveXBounds(bool up) {
-    float s = ArrowStep(ViewRange.ViewXMin, ViewRange.ViewXMax);
+// Moves the bounds of one axis, maxTarget and minTarget, by a tenth of its displayed extent low to high:
+// up raises, else lowers, the selected bound; with Center the bound towards its full-scale limit
+// moves first and the other follows by the distance it actually moved.
+static void MoveBounds(ChangeTarget maxTarget, ChangeTarget minTarget, float low, float high, bool up) {
+    float s = ArrowStep(low, high);
     if (ViewerState.Target == Center) {
         if (up) {
-            float moved = RaiseBound(MaxX, s);
-            RaiseBound(MinX, moved);
+            float moved = RaiseBound(maxTarget, s);
+            RaiseBound(minTarget, moved);
         } else {
-            float moved = LowerBound(MinX, s);
-            LowerBound(MaxX, moved);
+            float moved = LowerBound(minTarget, s);
+            LowerBound(maxTarget, moved);
         }
     } else if (up) {
         RaiseBound(ViewerState.Target, s);
@@ -44,23 +46,11 @@ static void MoveXBounds(bool up) {
     }
 }
 
+// Moves the X bounds for the left (up) or right (down) arrow.
+static void MoveXBounds(bool up) { MoveBounds(MaxX, MinX, ViewRange.ViewXMin, ViewRange.ViewXMax, up); }
+
 // Moves the Y bounds for the down (up) or up (down) arrow.
-static void MoveYBounds(bool up) {
-    float s = ArrowStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
-    if (ViewerState.Target == Center) {
-        if (up) {
-            float moved = RaiseBound(MaxY, s);
-            RaiseBound(MinY, moved);
-        } else {
-            float moved = LowerBound(MinY, s);
-            LowerBound(MaxY, moved);
-        }
-    } else if (up) {
-        RaiseBound(ViewerState.Target, s);
-    } else {
-        LowerBound(ViewerState.Target, s);
-    }
-}
+static void MoveYBounds(bool up) { MoveBounds(MaxY, MinY, ViewRange.ViewYMin, ViewRange.ViewYMax, up); }
 
 // Appends one character to the typed number and draws the longer text over the old one.
 static void AddEntryCharacter(char c) {

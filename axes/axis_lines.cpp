@@ -1,19 +1,15 @@
 // Axis lines and tick marks of the current plot window: one line through the
-// axis crossing and ticks at whole steps from it. Rests on the window table
-// and the world drawing primitives (graph/graph.h).
-#include <cmath>
-
+// axis crossing and ticks at whole steps from it. Rests on the window table,
+// the world drawing primitives (graph/graph.h) and the pass walk.
 #include "axes/axes.h"
 #include "graph/graph.h"
+
+// ---- Constants ----------------------------------------------------------
 
 constexpr double XTickLengthFactor = 0.015;  // X tick length, fraction of the plot area's Y extent
 constexpr double YTickLengthFactor = 0.01;   // Y tick length, fraction of the plot area's X extent
 
-// True when a pass from crossing by step can move: step positive and finite, crossing finite.
-// Any other step or crossing gives a pass that would never end; such a pass draws nothing.
-bool IsWalkableStep(float step, float crossing) {
-    return step > 0.0f && std::isfinite(step) && std::isfinite(crossing);
-}
+// ---- Operations ---------------------------------------------------------
 
 // Draws the X axis through the crossing and its ticks, below it or (side 1) above it.
 // Each pass also ends where the step no longer moves the position, or after MaxPassPositions ticks.
@@ -21,35 +17,24 @@ void DrawHorizontalAxis(float step, int16_t side) {
     LoadWindowMapping();
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float xMin = window.PlotBounds[0];
-    const float xMax = window.PlotBounds[2];
     const float cx = window.AxisCrossX;
     const float cy = window.AxisCrossY;
 
     MoveToWorld(plot.X1, cy);
     LineToWorld(plot.X2, cy);
     window.TickStepX = step;
-    if (!IsWalkableStep(step, cx)) return;
 
-    float t = (plot.Y2 - plot.Y1) * XTickLengthFactor;
+    float t = float(WorldExtent(plot.Y1, plot.Y2) * XTickLengthFactor);
     if (side == 1) t = -t;
+    const double tickEnd = WorldSum(cy, -t);
 
-    float x = cx + step;
-    float previous = cx;
-    for (int32_t n = 0; n < MaxPassPositions && x != previous && xMax >= x; ++n) {
-        MoveToWorld(x, cy);
-        LineToWorld(x, cy - t);
-        previous = x;
-        x = x + step;
+    for (PassWalk up = StartPass(cx, step, window.PlotBounds[2], true); NextPassPosition(&up);) {
+        MoveToWorld(up.Position, cy);
+        LineToWorld(up.Position, tickEnd);
     }
-
-    x = cx - step;
-    previous = cx;
-    for (int32_t n = 0; n < MaxPassPositions && x != previous && xMin <= x; ++n) {
-        MoveToWorld(x, cy);
-        LineToWorld(x, cy - t);
-        previous = x;
-        x = x - step;
+    for (PassWalk down = StartPass(cx, step, window.PlotBounds[0], false); NextPassPosition(&down);) {
+        MoveToWorld(down.Position, cy);
+        LineToWorld(down.Position, tickEnd);
     }
 }
 
@@ -59,34 +44,23 @@ void DrawVerticalAxis(float step, int16_t side) {
     LoadWindowMapping();
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float yMin = window.PlotBounds[1];
-    const float yMax = window.PlotBounds[3];
     const float cx = window.AxisCrossX;
     const float cy = window.AxisCrossY;
 
     MoveToWorld(cx, plot.Y1);
     LineToWorld(cx, plot.Y2);
     window.TickStepY = step;
-    if (!IsWalkableStep(step, cy)) return;
 
-    float t = (plot.X2 - plot.X1) * YTickLengthFactor;
+    float t = float(WorldExtent(plot.X1, plot.X2) * YTickLengthFactor);
     if (side == 1) t = -t;
+    const double tickEnd = WorldSum(cx, -t);
 
-    float y = cy + step;
-    float previous = cy;
-    for (int32_t n = 0; n < MaxPassPositions && y != previous && yMax >= y; ++n) {
-        MoveToWorld(cx, y);
-        LineToWorld(cx - t, y);
-        previous = y;
-        y = y + step;
+    for (PassWalk up = StartPass(cy, step, window.PlotBounds[3], true); NextPassPosition(&up);) {
+        MoveToWorld(cx, up.Position);
+        LineToWorld(tickEnd, up.Position);
     }
-
-    y = cy - step;
-    previous = cy;
-    for (int32_t n = 0; n < MaxPassPositions && y != previous && yMin <= y; ++n) {
-        MoveToWorld(cx, y);
-        LineToWorld(cx - t, y);
-        previous = y;
-        y = y - step;
+    for (PassWalk down = StartPass(cy, step, window.PlotBounds[1], false); NextPassPosition(&down);) {
+        MoveToWorld(cx, down.Position);
+        LineToWorld(tickEnd, down.Position);
     }
 }

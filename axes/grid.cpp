@@ -1,8 +1,10 @@
 // Grid lines of the current plot window's plot area, at the tick positions
-// that the axes stored. Rests on the window table and the world drawing
-// primitives (graph/graph.h).
+// that the axes stored. Rests on the window table, the world drawing
+// primitives (graph/graph.h) and the pass walk.
 #include "axes/axes.h"
 #include "graph/graph.h"
+
+// ---- Operations ---------------------------------------------------------
 
 // Draws vertical and then horizontal grid lines at every interval-th tick position.
 void DrawGridLines(int16_t interval) {
@@ -16,30 +18,17 @@ void DrawGridLines(int16_t interval) {
 void DrawVerticalGridLines(int16_t interval) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float xMin = window.PlotBounds[0];
-    const float xMax = window.PlotBounds[2];
     const float cx = window.AxisCrossX;
-
     const float gs = static_cast<float>(interval) * window.TickStepX;
     window.LabelStepX = gs;
-    if (!IsWalkableStep(gs, cx)) return;
 
-    float x = cx + gs;
-    float previous = cx;
-    for (int32_t n = 0; n < MaxPassPositions && x != previous && xMax >= x; ++n) {
-        MoveToWorld(x, plot.Y1);
-        LineToWorld(x, plot.Y2);
-        previous = x;
-        x = x + gs;
+    for (PassWalk up = StartPass(cx, gs, window.PlotBounds[2], true); NextPassPosition(&up);) {
+        MoveToWorld(up.Position, plot.Y1);
+        LineToWorld(up.Position, plot.Y2);
     }
-
-    x = cx - gs;
-    previous = cx;
-    for (int32_t n = 0; n < MaxPassPositions && x != previous && xMin <= x; ++n) {
-        MoveToWorld(x, plot.Y1);
-        LineToWorld(x, plot.Y2);
-        previous = x;
-        x = x - gs;
+    for (PassWalk down = StartPass(cx, gs, window.PlotBounds[0], false); NextPassPosition(&down);) {
+        MoveToWorld(down.Position, plot.Y1);
+        LineToWorld(down.Position, plot.Y2);
     }
 }
 
@@ -48,29 +37,16 @@ void DrawVerticalGridLines(int16_t interval) {
 void DrawHorizontalGridLines(int16_t interval) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float yMin = window.PlotBounds[1];
-    const float yMax = window.PlotBounds[3];
     const float cy = window.AxisCrossY;
-
     const float gs = static_cast<float>(interval) * window.TickStepY;
     window.LabelStepY = gs;
-    if (!IsWalkableStep(gs, cy)) return;
 
-    float y = cy + gs;
-    float previous = cy;
-    for (int32_t n = 0; n < MaxPassPositions && y != previous && yMax >= y; ++n) {
-        MoveToWorld(plot.X1, y);
-        LineToWorld(plot.X2, y);
-        previous = y;
-        y = y + gs;
+    for (PassWalk up = StartPass(cy, gs, window.PlotBounds[3], true); NextPassPosition(&up);) {
+        MoveToWorld(plot.X1, up.Position);
+        LineToWorld(plot.X2, up.Position);
     }
-
-    y = cy - gs;
-    previous = cy;
-    for (int32_t n = 0; n < MaxPassPositions && y != previous && yMin <= y; ++n) {
-        MoveToWorld(plot.X1, y);
-        LineToWorld(plot.X2, y);
-        previous = y;
-        y = y - gs;
+    for (PassWalk down = StartPass(cy, gs, window.PlotBounds[1], false); NextPassPosition(&down);) {
+        MoveToWorld(plot.X1, down.Position);
+        LineToWorld(plot.X2, down.Position);
     }
 }

@@ -1,7 +1,7 @@
 // Numeric tick labels of the current plot window and their number format:
 // fixed-point text with decimals from the label step, scaled to thousands,
 // millions or billions for large ranges. Rests on the window table, the world
-// drawing primitives (graph/graph.h) and the device's text output.
+// drawing primitives (graph/graph.h), the pass walk and the device's text output.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
+
+// ---- Constants ----------------------------------------------------------
 
 constexpr double XLabelFactor = 0.035;       // X label tick and text distance, fraction of the Y extent
 constexpr double YLabelTickFactor = 0.02;    // Y label tick (and text distance beside wide X extents), of the X extent
@@ -28,14 +30,14 @@ constexpr int GeneralLabelPrecision = 6;     // significant digits passed with "
 // Room for "%*.*f" of any double: sign, the integer digits of the largest double, point, decimals, zero.
 constexpr int FixedTextRoom = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + MaxLabelDecimals + 1;
 
+// ---- Operations ---------------------------------------------------------
+
 // Writes the X labels at every interval-th tick position, below the axis (side 0) or above it.
 // With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
 void LabelHorizontalAxis(int16_t interval, int16_t side) {
     LoadWindowMapping();
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float xMin = window.PlotBounds[0];
-    const float xMax = window.PlotBounds[2];
     const float cx = window.AxisCrossX;
     const float cy = window.AxisCrossY;
 
@@ -47,25 +49,12 @@ void LabelHorizontalAxis(int16_t interval, int16_t side) {
     const float ls = static_cast<float>(interval) * window.TickStepX;
     window.LabelStepX = ls;
 
-    if (IsWalkableStep(ls, cx)) {
-        // On the plot area's edge on the labelled side the crossing itself is labelled.
-        const bool onEdge = (side == 0 && cy == plot.Y1) || (side != 0 && cy == plot.Y2);
-        float x = onEdge ? cx : cx + ls;
-        float previous = onEdge ? cx - ls : cx;
-        for (int32_t n = 0; n < MaxPassPositions && x != previous && xMax >= x; ++n) {
-            DrawHorizontalTickLabel(x, cy, x, side);
-            previous = x;
-            x = x + ls;
-        }
-
-        x = cx - ls;
-        previous = cx;
-        for (int32_t n = 0; n < MaxPassPositions && x != previous && xMin <= x; ++n) {
-            DrawHorizontalTickLabel(x, cy, x, side);
-            previous = x;
-            x = x - ls;
-        }
-    }
+    // On the plot area's edge on the labelled side the crossing itself is labelled.
+    const bool onEdge = (side == 0 && cy == plot.Y1) || (side != 0 && cy == plot.Y2);
+    for (PassWalk up = StartPass(cx, ls, window.PlotBounds[2], true, onEdge); NextPassPosition(&up);)
+        DrawHorizontalTickLabel(up.Position, cy, up.Position, side);
+    for (PassWalk down = StartPass(cx, ls, window.PlotBounds[0], false); NextPassPosition(&down);)
+        DrawHorizontalTickLabel(down.Position, cy, down.Position, side);
 
     settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
@@ -77,15 +66,15 @@ void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
     char text[LabelTextSize];
     FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
 
-    float d = plot.Y2 - plot.Y1;
+    double d = WorldExtent(plot.Y1, plot.Y2);
     if (side == 0) d = -d;
-    const float o = d * XLabelFactor;
+    const float o = float(d * XLabelFactor);
 
     if (side != 2) {
         MoveToWorld(x, y);
-        LineToWorld(x, y + o);
+        LineToWorld(x, WorldSum(y, o));
     }
-    MoveToWorld(x, y + o);
+    MoveToWorld(x, WorldSum(y, o));
     outtext(text);
 }
 
@@ -95,8 +84,6 @@ void LabelVerticalAxis(int16_t interval, int16_t side) {
     LoadWindowMapping();
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float yMin = window.PlotBounds[1];
-    const float yMax = window.PlotBounds[3];
     const float cx = window.AxisCrossX;
     const float cy = window.AxisCrossY;
 
@@ -108,25 +95,12 @@ void LabelVerticalAxis(int16_t interval, int16_t side) {
     const float ls = static_cast<float>(interval) * window.TickStepY;
     window.LabelStepY = ls;
 
-    if (IsWalkableStep(ls, cy)) {
-        // On the plot area's edge on the labelled side the crossing itself is labelled.
-        const bool onEdge = (side == 0 && cx == plot.X1) || (side != 0 && cx == plot.X2);
-        float y = onEdge ? cy : cy + ls;
-        float previous = onEdge ? cy - ls : cy;
-        for (int32_t n = 0; n < MaxPassPositions && y != previous && yMax >= y; ++n) {
-            DrawVerticalTickLabel(cx, y, y, side);
-            previous = y;
-            y = y + ls;
-        }
-
-        y = cy - ls;
-        previous = cy;
-        for (int32_t n = 0; n < MaxPassPositions && y != previous && yMin <= y; ++n) {
-            DrawVerticalTickLabel(cx, y, y, side);
-            previous = y;
-            y = y - ls;
-        }
-    }
+    // On the plot area's edge on the labelled side the crossing itself is labelled.
+    const bool onEdge = (side == 0 && cx == plot.X1) || (side != 0 && cx == plot.X2);
+    for (PassWalk up = StartPass(cy, ls, window.PlotBounds[3], true, onEdge); NextPassPosition(&up);)
+        DrawVerticalTickLabel(cx, up.Position, up.Position, side);
+    for (PassWalk down = StartPass(cy, ls, window.PlotBounds[1], false); NextPassPosition(&down);)
+        DrawVerticalTickLabel(cx, down.Position, down.Position, side);
 
     settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
@@ -139,19 +113,19 @@ void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
     char text[LabelTextSize];
     FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
 
-    float d = plot.X2 - plot.X1;
+    double d = WorldExtent(plot.X1, plot.X2);
     if (side == 0) d = -d;
-    float o = d * YLabelTickFactor;
+    float o = float(d * YLabelTickFactor);
 
     if (side != 2) {
         MoveToWorld(x, y);
-        LineToWorld(x + o, y);
+        LineToWorld(WorldSum(x, o), y);
         if (std::fabs(d) > XExtentThreshold)
-            o = d * YLabelTickFactor;
+            o = float(d * YLabelTickFactor);
         else
-            o = d * YLabelWideFactor;
+            o = float(d * YLabelWideFactor);
     }
-    MoveToWorld(x + o, y);
+    MoveToWorld(WorldSum(x, o), y);
     outtext(text);
 }
 

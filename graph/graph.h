@@ -2,6 +2,7 @@
 // world mapping and the drawing primitives in world coordinates. Rests on
 // the graphics device (platform/device.h) and the far heap.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 // ---- Records ------------------------------------------------------------
@@ -42,9 +43,12 @@ struct GraphicsStateRecord {
     uint8_t DefiningLayouts;  // 1 while InitSEGraphics defines the default layouts, 0
 };
 
+// The origins hold single-precision values, except on an axis whose window edges lie beyond the
+// float range (a plot area as wide as the float range, widened by its margins): there they hold
+// the edge in double, so that every finite world position maps to its pixel.
 struct CurrentMappingRecord {
-    float OriginX;           // world X at pixel column 0 of the device viewport, 0
-    float OriginY;           // world Y at the viewport's bottom row, 0
+    double OriginX;          // world X at pixel column 0 of the device viewport, 0
+    double OriginY;          // world Y at the viewport's bottom row, 0
     float ScaleX;            // pixel columns per world unit, 0
     float ScaleY;            // pixel rows per world unit, counted upwards, 0
     int16_t ViewportWidth;   // right - left of the device viewport, pixels, 0
@@ -107,11 +111,30 @@ void ApplyPlotAreaViewport(int16_t index);
 
 void SetDeviceViewport(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void SetMapping(float x1, float y1, float x2, float y2);
+// SetMapping for window edges that may lie beyond the float range, in double.
+void SetWideMapping(double x1, double y1, double x2, double y2);
+// a + b rounded to single precision, as world positions are stored; a sum of two finite
+// terms beyond the float range is kept in double instead of becoming infinite.
+// Kept inline, as WorldExtent: every mapping and every label takes them.
+inline double WorldSum(float a, float b) {
+    const float sum = a + b;
+    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))
+        return double(a) + double(b);
+    return sum;
+}
+// high - low in the same way, so the extent between any two finite floats is finite.
+inline double WorldExtent(float low, float high) {
+    const float extent = high - low;
+    if (std::isinf(extent) && std::isfinite(low) && std::isfinite(high))
+        return double(high) - double(low);
+    return extent;
+}
 float MapWorldX(float x);
 float MapWorldY(float y);
 float ClampToMappingRange(float value, float low, float high);
 int16_t RoundToPixel(float value);
-void MoveToWorld(float x, float y);
-void LineToWorld(float x, float y);
+// World positions as WorldSum gives them: single-precision values, or beyond the float range.
+void MoveToWorld(double x, double y);
+void LineToWorld(double x, double y);
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count);
 void DrawRelativeOutline(const float* dx, const float* dy, int16_t count);

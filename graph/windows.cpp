@@ -3,6 +3,8 @@
 // mapping (graph/mapping.cpp) and the graphics device (platform/device.h).
 #include "graph/graph.h"
 
+#include <cmath>
+
 #include "platform/device.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -36,22 +38,28 @@ void SetWindowViewport(float left, float top, float right, float bottom, int16_t
                            RoundToPixel(bottomPixels), index);
 }
 
+// The plot area inside a viewport with the given margins, fractions of its width and height.
+// Each margin is the fraction times the width or height, rounded to single precision and then to a pixel.
+static inline PixelRect PlotAreaOf(const PixelRect& viewport, float left, float top, float right, float bottom) {
+    const int16_t width = int16_t(viewport.Right - viewport.Left);
+    const int16_t height = int16_t(viewport.Bottom - viewport.Top);
+    const float leftMargin = width * left;
+    const float topMargin = height * top;
+    const float rightMargin = width * right;
+    const float bottomMargin = height * bottom;
+    return PixelRect{int16_t(viewport.Left + RoundToPixel(leftMargin)), int16_t(viewport.Top + RoundToPixel(topMargin)),
+                     int16_t(viewport.Right - RoundToPixel(rightMargin)),
+                     int16_t(viewport.Bottom - RoundToPixel(bottomMargin))};
+}
+
 // Places a window by absolute pixels, makes it current and resets its world scale to 0..1000.
 // While the default layouts are being defined the device viewport is left alone.
 void SetWindowPixelViewport(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t index) {
     CurrentWindowIndex = index;
     PlotWindow& window = WindowTable[index];
     window.Viewport = PixelRect{left, top, right, bottom};
-
-    const int16_t width = int16_t(right - left);
-    const int16_t height = int16_t(bottom - top);
-    const float leftMargin = width * window.Margins[0];
-    const float bottomMargin = height * window.Margins[1];
-    const float rightMargin = width * window.Margins[2];
-    const float topMargin = height * window.Margins[3];
-    window.PlotArea = PixelRect{int16_t(left + RoundToPixel(leftMargin)), int16_t(top + RoundToPixel(topMargin)),
-                                int16_t(right - RoundToPixel(rightMargin)),
-                                int16_t(bottom - RoundToPixel(bottomMargin))};
+    window.PlotArea = PlotAreaOf(window.Viewport, window.Margins[0], window.Margins[3], window.Margins[2],
+                                 window.Margins[1]);
 
     WidenScaleToWindow(DefaultWorldLow, DefaultWorldLow, DefaultWorldHigh, DefaultWorldHigh);
     if (!GraphicsState.DefiningLayouts)
@@ -62,17 +70,7 @@ void SetWindowPixelViewport(int16_t left, int16_t top, int16_t right, int16_t bo
 // the world rectangles and the device stay as they are.
 void SetPlotAreaMargins(int16_t index, float left, float top, float right, float bottom) {
     PlotWindow& window = WindowTable[index];
-    const PixelRect viewport = window.Viewport;
-    const int16_t width = int16_t(viewport.Right - viewport.Left);
-    const int16_t height = int16_t(viewport.Bottom - viewport.Top);
-    const float leftMargin = width * left;
-    const float topMargin = height * top;
-    const float rightMargin = width * right;
-    const float bottomMargin = height * bottom;
-    window.PlotArea = PixelRect{int16_t(viewport.Left + RoundToPixel(leftMargin)),
-                                int16_t(viewport.Top + RoundToPixel(topMargin)),
-                                int16_t(viewport.Right - RoundToPixel(rightMargin)),
-                                int16_t(viewport.Bottom - RoundToPixel(bottomMargin))};
+    window.PlotArea = PlotAreaOf(window.Viewport, left, top, right, bottom);
     window.Margins[0] = left;
     window.Margins[1] = bottom;
     window.Margins[2] = right;
@@ -85,23 +83,23 @@ void SetPlotScale(float x1, float y1, float x2, float y2) {
     StorePlotBounds();
 }
 
+// The window edges of one axis in double: the plot area's ends low and high widened by the
+// margins before and after them, marginLow and marginHigh, fractions of the window.
+static void WidenAxis(float low, float high, double marginLow, double marginHigh, double* edgeLow, double* edgeHigh) {
+    const double fraction = 1.0 - (marginLow + marginHigh);
+    const double span = double(high) - double(low);
+    *edgeLow = low - marginLow / fraction * span;
+    *edgeHigh = high + marginHigh / fraction * span;
+}
+
 // Sets the current window's PlotWorld and derives its WindowWorld by widening
 // PlotWorld by the margins in force.
 void WidenScaleToWindow(float x1, float y1, float x2, float y2) {
     PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const double leftMargin = window.Margins[0];
-    const double bottomMargin = window.Margins[1];
-    const double rightMargin = window.Margins[2];
-    const double topMargin = window.Margins[3];
-    const double fractionX = 1.0 - (leftMargin + rightMargin);
-    const double fractionY = 1.0 - (bottomMargin + topMargin);
-    const double spanX = double(x2) - double(x1);
-    const double spanY = double(y2) - double(y1);
-
-    window.WindowWorld.X1 = float(x1 - leftMargin / fractionX * spanX);
-    window.WindowWorld.Y1 = float(y1 - bottomMargin / fractionY * spanY);
-    window.WindowWorld.X2 = float(x2 + rightMargin / fractionX * spanX);
-    window.WindowWorld.Y2 = float(y2 + topMargin / fractionY * spanY);
+    double left, bottom, right, top;
+    WidenAxis(x1, x2, window.Margins[0], window.Margins[2], &left, &right);
+    WidenAxis(y1, y2, window.Margins[1], window.Margins[3], &bottom, &top);
+    window.WindowWorld = WorldRect{float(left), float(bottom), float(right), float(top)};
     window.PlotWorld = WorldRect{x1, y1, x2, y2};
 }
 
@@ -133,9 +131,24 @@ void SetAxisCrossing(float x, float y) {
 }
 
 // Maps the current window's WindowWorld onto the device viewport.
+// An axis whose window edges lie beyond the float range was stored as infinite: its edges are
+// widened again in double from PlotWorld by the margins in force and mapped as they are.
 void LoadWindowMapping() {
-    const WorldRect& world = WindowTable[CurrentWindowIndex].WindowWorld;
-    SetMapping(world.X1, world.Y1, world.X2, world.Y2);
+    const PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& world = window.WindowWorld;
+    const bool finiteX = std::isfinite(world.X1) && std::isfinite(world.X2);
+    const bool finiteY = std::isfinite(world.Y1) && std::isfinite(world.Y2);
+    if (finiteX && finiteY) {
+        SetMapping(world.X1, world.Y1, world.X2, world.Y2);
+        return;
+    }
+    const WorldRect& plot = window.PlotWorld;
+    double left = world.X1, right = world.X2, bottom = world.Y1, top = world.Y2;
+    if (!finiteX)
+        WidenAxis(plot.X1, plot.X2, window.Margins[0], window.Margins[2], &left, &right);
+    if (!finiteY)
+        WidenAxis(plot.Y1, plot.Y2, window.Margins[1], window.Margins[3], &bottom, &top);
+    SetWideMapping(left, bottom, right, top);
 }
 
 // Sets the device viewport to a window's viewport.

@@ -59,15 +59,6 @@ DeviceStateRecord DeviceState = InitialDeviceState;
 
 // ---- Operations ---------------------------------------------------------
 
-// The value nearest to v that a 16-bit pixel coordinate holds.
-static int16_t SaturateToPixel(int64_t v) {
-    if (v > INT16_MAX)
-        return INT16_MAX;
-    if (v < INT16_MIN)
-        return INT16_MIN;
-    return int16_t(v);
-}
-
 // The rectangle output is clipped to.
 static ClipRect OutputClip() {
     return ClipRect{DeviceState.ClipLeft, DeviceState.ClipTop, DeviceState.ClipRight, DeviceState.ClipBottom};

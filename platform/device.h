@@ -66,6 +66,17 @@ struct DeviceStateRecord {
 
 extern DeviceStateRecord DeviceState;
 
+// The value nearest to the integer v that a 16-bit pixel coordinate holds. Kept inline and
+// in v's own width: it stands on every point of a curve and every step of an outline.
+template <typename Integer>
+inline int16_t SaturateToPixel(Integer v) {
+    if (v < INT16_MIN)
+        return INT16_MIN;
+    if (v > INT16_MAX)
+        return INT16_MAX;
+    return int16_t(v);
+}
+
 // Draws a line between two absolute points in the current colour, style and thickness.
 // A thick line is three lines side by side, one pixel apart across its longer axis.
 void DrawDeviceLine(int x0, int y0, int x1, int y1);

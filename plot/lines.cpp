@@ -9,8 +9,12 @@
 #include "graph/graph.h"
 #include "platform/device.h"
 
+// ---- State --------------------------------------------------------------
+
 // 1 between EnterPlotArea and its LeavePlotArea: the save area is in use, 0
 static int InsidePlotArea = 0;
+
+// ---- Operations ---------------------------------------------------------
 
 // Draws the series as a polyline in the given colour and line style, clipped
 // at the plot area; colour restored, line style left solid with the thickness found.

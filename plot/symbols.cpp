@@ -10,8 +10,12 @@
 #include "graph/graph.h"
 #include "platform/device.h"
 
+// ---- Constants ----------------------------------------------------------
+
 // Part of the plot area's larger pixel extent that a symbol spans.
 constexpr double SymbolSizeFraction = 0.015;
+
+// ---- Records ------------------------------------------------------------
 
 // Steps of one figure: a move from the data point, then lines, Y upwards.
 struct SymbolFigure {
@@ -19,6 +23,8 @@ struct SymbolFigure {
     float StepsX[SymbolStepsMax];       // symbol-size units, right positive
     float StepsY[SymbolStepsMax];       // symbol-size units, up positive
 };
+
+// ---- State --------------------------------------------------------------
 
 // The figures by kind 0 to 5: square, triangle, diamond, diagonal cross, plus sign, star.
 static const SymbolFigure SymbolFigures[6] = {
@@ -30,6 +36,8 @@ static const SymbolFigure SymbolFigures[6] = {
     {11, {0, 0, 0, -0.5f, 1, -0.5f, -0.5f, 1, -0.5f, 0.5f, -1},
      {-0.5f, 1, -0.5f, 0, 0, 0, 0.5f, -1, 0.5f, 0.5f, -1}},
 };
+
+// ---- Operations ---------------------------------------------------------
 
 // Marks every point of the series with the figure of symbolKind in the given
 // colour, clipped at the plot area; the colour is restored, the line style is the one in force.

@@ -7,8 +7,12 @@
 #include "graph/graph.h"
 #include "platform/device.h"
 
+// ---- Constants ----------------------------------------------------------
+
 // Extent of the text space on both axes.
 constexpr float TextSpaceExtent = 1000.0f;
+
+// ---- Records ------------------------------------------------------------
 
 // Place, justification and direction of one title kind.
 struct TitlePlace {
@@ -17,6 +21,8 @@ struct TitlePlace {
     int16_t VJust;      // 0 bottom, 1 centre, 2 top
     int16_t Direction;  // 0 horizontal, 1 vertical
 };
+
+// ---- State --------------------------------------------------------------
 
 // Title kinds 0 to 4: horizontal axis title below, vertical axis title at the
 // left, plot title, horizontal axis title above, vertical axis title at the right.
@@ -27,6 +33,8 @@ static const TitlePlace TitlePlaces[5] = {
     {500, 900, CENTER_TEXT, BOTTOM_TEXT, HORIZ_DIR},
     {960, 500, CENTER_TEXT, CENTER_TEXT, VERT_DIR},
 };
+
+// ---- Operations ---------------------------------------------------------
 
 // Writes text at (x, y) of the text space with the given justification; the
 // window's mapping is in force again afterwards and the justification is left / centre.
