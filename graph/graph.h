@@ -138,3 +138,5 @@ void MoveToWorld(double x, double y);
 void LineToWorld(double x, double y);
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count);
 void DrawRelativeOutline(const float* dx, const float* dy, int16_t count);
+void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const float* dx, const float* dy,
+                              int16_t count);

@@ -5,10 +5,12 @@
 #include "graph/graph.h"
 
 #include "platform/device.h"
+#include "platform/outline_stamp.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // ---- Constants ----------------------------------------------------------
 
@@ -218,7 +220,7 @@ void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
         if (!IsKeptOutline(dx, dy, count))
             KeepOutline(dx, dy, count);
         moverel(KeptOutline.StepsX[0], KeptOutline.StepsY[0]);
-        polylinerel(KeptOutline.StepsX + 1, KeptOutline.StepsY + 1, count - 1);
+        StampRelativeOutline(KeptOutline.StepsX + 1, KeptOutline.StepsY + 1, count - 1);
         return;
     }
     int16_t stepX = 0, stepY = 0;
@@ -232,4 +234,29 @@ void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
             RoundOutlineStep(dx[start + i], dy[start + i], &stepsX[i], &stepsY[i]);
         polylinerel(stepsX, stepsY, length);
     }
+}
+
+// Draws the outline at each world point in turn, as MoveToWorld to the point and
+// DrawRelativeOutline do for each. The starts of a short outline are all mapped
+// first and drawn by one device call.
+void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const float* dx, const float* dy,
+                              int16_t count) {
+    if (count < 1 || count > KeptOutlineLength) {
+        for (int16_t i = 0; i < n; ++i) {
+            MoveToWorld(xs[i], ys[i]);
+            DrawRelativeOutline(dx, dy, count);
+        }
+        return;
+    }
+    if (!IsKeptOutline(dx, dy, count))
+        KeepOutline(dx, dy, count);
+    const int32_t firstX = KeptOutline.StepsX[0], firstY = KeptOutline.StepsY[0];
+    // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
+    std::vector<int16_t> columns(size_t(n > 0 ? n : 0)), rows(columns.size());
+    for (int16_t i = 0; i < n; ++i) {
+        columns[size_t(i)] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+        rows[size_t(i)] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    }
+    StampRelativeOutlines(columns.data(), rows.data(), int(columns.size()), KeptOutline.StepsX + 1,
+                          KeptOutline.StepsY + 1, count - 1);
 }

@@ -75,10 +75,7 @@ void PlotSymbols(const float* x, const float* y, int16_t n, int16_t colour, int1
         pixelY[i] = size * stepsY[i];
     }
 
-    for (int16_t i = 0; i < n; ++i) {
-        MoveToWorld(xCopy[i], yCopy[i]);
-        DrawRelativeOutline(pixelX, pixelY, stepCount);
-    }
+    DrawOutlineAtWorldPoints(xCopy, yCopy, n, pixelX, pixelY, stepCount);
 
     LeavePlotArea();
     FreeFloatArray(xCopy);

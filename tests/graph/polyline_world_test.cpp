@@ -1,7 +1,8 @@
 // Curves and outlines in world coordinates drawn point by point: a polyline of
 // any length sets the pixels and the end position of a MoveToWorld and a
-// LineToWorld to each following point, and a relative outline those of a
-// moverel and a linerel by each rounded offset.
+// LineToWorld to each following point, a relative outline those of a moverel
+// and a linerel by each rounded offset, and an outline at every point of a
+// curve those of a MoveToWorld and the outline at each point.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -109,6 +110,54 @@ TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset
         ASSERT_EQ(ScreenDifferences(expected), "") << "outline " << n << " of " << count << " offsets";
         EXPECT_EQ(getx(), expectedX) << "outline " << n;
         EXPECT_EQ(gety(), expectedY) << "outline " << n;
+    }
+}
+
+// A figure drawn at every point of a curve, dense (points repeating their pixel), far outside,
+// infinite or not a number, by a figure of every length, style and thickness, draws as a
+// MoveToWorld to each point and a DrawRelativeOutline there, and ends where the last one ends.
+TEST_F(GraphPolylineTest, OutlineAtWorldPointsDrawsAsAMoveAndAnOutlineAtEachPoint) {
+    std::mt19937 random(8086);
+    const int counts[] = {0, 1, 2, 255, 257, 3000, 16000};
+    const int outlineCounts[] = {1, 2, 5, 11, 16, 17, 40};
+    std::uniform_real_distribution<float> small(-6.0f, 6.0f);
+    for (int n = 0; n < 28; ++n) {
+        const int count = counts[n % 7];
+        const int outlineCount = outlineCounts[n % 7 == 0 ? 3 : (n + n / 7) % 7];
+        const std::vector<float> xs = RandomCurve(random, count, -2.0f, 10.0f);
+        std::vector<float> ys = RandomCurve(random, count, -150.0f, 40.0f);
+        if (n % 2 == 0)
+            for (float& y : ys)
+                y = std::isfinite(y) ? std::round(y / 20.0f) * 20.0f : y;  // rows repeating at the same pixels
+        std::vector<float> dx, dy;
+        for (int i = 0; i < outlineCount; ++i) {
+            dx.push_back(i == 0 ? -4.0f : small(random));
+            dy.push_back(i == 0 ? -4.0f : small(random));
+        }
+        const int16_t style = n % 4 == 1 ? DASHED_LINE : SOLID_LINE;
+        const int16_t thickness = n % 5 == 3 ? THICK_WIDTH : NORM_WIDTH;
+        auto start = [&]() {
+            BlankScreen();
+            SetDeviceViewport(96, 43, 607, 388);
+            SetMapping(-1.0f, -120.0f, 9.0f, 30.0f);
+            setlinestyle(style, 0, thickness);
+            setcolor(int16_t(1 + n % 15));
+            moveto(5, 7);
+        };
+
+        start();
+        for (int i = 0; i < count; ++i) {
+            MoveToWorld(xs[size_t(i)], ys[size_t(i)]);
+            DrawRelativeOutline(dx.data(), dy.data(), int16_t(outlineCount));
+        }
+        const ScreenCopy expected = CopyScreen();
+        const int16_t expectedX = getx(), expectedY = gety();
+
+        start();
+        DrawOutlineAtWorldPoints(xs.data(), ys.data(), int16_t(count), dx.data(), dy.data(), int16_t(outlineCount));
+        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
+        EXPECT_EQ(getx(), expectedX) << "run " << n;
+        EXPECT_EQ(gety(), expectedY) << "run " << n;
     }
 }
 
