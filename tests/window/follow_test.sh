@@ -1,6 +1,6 @@
 #!/bin/bash
 # curview --follow in its window under Xvfb, against curview-render of the
-# same rows: run inside xvfb-run with a 1024x768 screen.
+# same rows: run under an X server of its own (with_xvfb.sh) with a 1024x768 screen.
 #   follow_test.sh CURVIEW CURVIEW_RENDER WINDOW_TOOL WORK_DIRECTORY
 # A table file gets rows appended in bursts, is idle for a few seconds (the
 # viewer must use no CPU then), is truncated and rewritten, and is replaced;
