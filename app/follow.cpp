@@ -193,21 +193,45 @@ static size_t HeaderLineEnd(const char* text, size_t size) {
     return size;
 }
 
-// Cuts a table text of more than FollowTrimLines lines to its header line (when it has one)
-// and its newest FollowKeptLines lines, so that a stream that never ends stays within bounds.
+// Without --last, cuts a table text of more than half the stream bound to its header line (when it
+// has one) and its newest half, so that a stream that never ends keeps flowing; until then every
+// row is kept.
+static void TrimTableToHalfBound() {
+    StreamText& text = Follow.Text;
+    if (text.Size <= StreamByteLimit / 2)
+        return;
+    size_t keepFrom = text.Size - StreamByteLimit / 4;
+    while (keepFrom < text.Size && text.Bytes[keepFrom - 1] != '\n')
+        ++keepFrom;
+    size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
+    if (keepFrom <= header || keepFrom >= text.Size)
+        return;
+    std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
+    text.Size = header + (text.Size - keepFrom);
+    text.Bytes[text.Size] = '\0';
+}
+
+// With --last N, cuts a table text of more than twice N lines to its header line (when it has one)
+// and its newest N lines, so that a strip chart of a stream that never ends stays within bounds.
+// Without it every row is kept up to half the stream bound.
 static void TrimTableText() {
     StreamText& text = Follow.Text;
     if (Follow.Format == NativeFormat || text.Size == 0)
         return;
+    if (CommandLine.LastRows == 0) {
+        TrimTableToHalfBound();
+        return;
+    }
+    const size_t keptLines = CommandLine.LastRows;
     long lines = 0;
     for (const char* p = text.Bytes; (p = static_cast<const char*>(std::memchr(p, '\n', text.Bytes + text.Size - p)));
          ++p)
         ++lines;
-    if (lines <= FollowTrimLines)
+    if (size_t(lines) <= 2 * keptLines)
         return;
     size_t keepFrom = text.Size;
     for (long kept = 0; keepFrom > 0;) {
-        if (text.Bytes[keepFrom - 1] == '\n' && keepFrom != text.Size && ++kept > FollowKeptLines)
+        if (text.Bytes[keepFrom - 1] == '\n' && keepFrom != text.Size && size_t(++kept) > keptLines)
             break;
         --keepFrom;
     }

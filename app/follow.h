@@ -10,8 +10,6 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int FollowLoadInterval = 100;  // ms at least between two loads, so at most ten redraws a second
-constexpr long FollowTrimLines = 40000;  // a table text of more lines is cut to its header and newest rows
-constexpr long FollowKeptLines = 20000;  // the newest lines kept then: more than the points shown
 
 // ---- Records ------------------------------------------------------------
 

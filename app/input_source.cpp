@@ -65,7 +65,8 @@ int LoadInputText(const char* text, size_t size, uint8_t format, const char* nam
         LoadDataFile(&file);
         return 0;
     }
-    TableRequest request = {TableFormatOf(format), CommandLine.XColumn, CommandLine.YColumns, name, CommandLine.Follow};
+    TableRequest request = {TableFormatOf(format), CommandLine.XColumn, CommandLine.YColumns, name, CommandLine.Follow, 0,
+                             CommandLine.LastRows};
     int status = LoadTableText(text, size, &request);
     if (status == UsageStatus)
         WriteUsageLine(CommandLine.Program);
@@ -130,7 +131,10 @@ void LoadCommandLineInput() {
     }
 
     StreamText text = {nullptr, 0};
-    ReadStreamToEnd(descriptor, path, name, &text);
+    if (regular)
+        ReadRegularFileToEnd(descriptor, path, name, &text);
+    else
+        ReadStreamToEnd(descriptor, path, name, &text);
     if (!standardInput)
         close(descriptor);
     if (format != NativeFormat && CommandLine.Format == AutoFormat && LooksLikeNativeFile(text.Bytes, text.Size)) {

@@ -5,7 +5,9 @@
 #include "app/options.h"
 #include "platform/process.h"
 #include <getopt.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "platform/standard_streams.h"
 
@@ -16,7 +18,7 @@
 // ---- Constants ----------------------------------------------------------
 
 // Long options without a short one get codes above every character.
-enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption };
+enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption };
 
 // A leading '+' stops at the first argument that is not an option; ':' reports a missing value.
 constexpr const char* ShortOptions = "+:hVf:x:y:";
@@ -30,6 +32,7 @@ static const option LongOptions[] = {
     {"xlabel", required_argument, nullptr, XLabelOption},
     {"ylabel", required_argument, nullptr, YLabelOption},
     {"follow", no_argument, nullptr, FollowOption},
+    {"last", required_argument, nullptr, LastOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -61,6 +64,7 @@ constexpr const char* ViewerHelpText =
     "      --xlabel TEXT    the X axis title\n"
     "      --ylabel TEXT    the Y axis title\n"
     "      --follow         keep reading FILE and show rows as they arrive\n"
+    "      --last N         keep only the newest N rows of a table (a strip chart)\n"
     "  -h, --help           show this text and end\n"
     "  -V, --version        show the version and end\n"
     "\n"
@@ -73,7 +77,7 @@ constexpr const char* ViewerHelpText =
 
 // ---- State --------------------------------------------------------------
 
-CommandLineRecord CommandLine = {AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, ViewerProgram};
+CommandLineRecord CommandLine = {AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, 0, ViewerProgram};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -111,7 +115,7 @@ static int WriteInformation(uint8_t program, const char* text) { return WriteInf
 
 // Reads the options before the file name into CommandLine; GoOnStatus, or the status to end with.
 int ParseCommandLine(int argc, char* argv[], uint8_t program) {
-    CommandLine = CommandLineRecord{AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, argc, program};
+    CommandLine = CommandLineRecord{AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, argc, program};
     if (argc < 2 || !argv[1])
         return GoOnStatus;
     opterr = 0;
@@ -165,6 +169,15 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             }
             CommandLine.Follow = 1;
             break;
+        case LastOption: {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long rows = std::strtoull(optarg, &end, 10);
+            if (optarg[0] < '1' || optarg[0] > '9' || *end != '\0' || errno == ERANGE)
+                return RefuseOption(program, "--last needs a number of rows, 1 or more:", optarg);
+            CommandLine.LastRows = size_t(rows);
+            break;
+        }
         case ':':
             OptionText(optionText, sizeof optionText, optopt, argv, optind - 1);
             return RefuseOption(program, "option needs a value:", optionText);

@@ -2,6 +2,7 @@
 // titles, following, help and version, read with getopt_long before the file
 // name. Rests on the C library's option parser.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // ---- Constants ----------------------------------------------------------
@@ -25,6 +26,7 @@ struct CommandLineRecord {
     const char* XLabel;    // --xlabel TEXT, null: the file's own
     const char* YLabel;    // --ylabel TEXT, null: the file's own
     uint8_t Follow;        // 1 with --follow, 0
+    size_t LastRows;       // --last N: only the newest N rows of a table are kept, 0: every row
     const char* FileName;  // the first argument that is not an option, null when none
     int FileIndex;         // index of FileName in argv, argc when none
     uint8_t Program;       // a CommandLineProgram: whose messages these are, ViewerProgram

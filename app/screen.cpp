@@ -5,6 +5,7 @@
 // (axes/) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
+#include "app/long_table.h"
 #include "app/screen_layout.h"
 #include "app/series_gaps.h"
 #include "axes/axes.h"
@@ -72,6 +73,10 @@ void RedrawScreen() {
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
         const Series& series = DataSet.SeriesTable[i];
         if (series.Visible != 1) {
+            continue;
+        }
+        if (LongTableHeld()) {
+            PlotLongTableSeries(i);
             continue;
         }
         if (ViewerState.Format == Line || ViewerState.Format == Both) {

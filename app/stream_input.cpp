@@ -133,3 +133,45 @@ int OpenInputPath(const char* path, bool* regular) {
     }
     return descriptor;
 }
+
+// Reads a regular file to its end into text, in one block of its size, grown if it grows meanwhile.
+void ReadRegularFileToEnd(int descriptor, const char* path, const char* name, StreamText* text) {
+    struct stat status;
+    size_t capacity = 0;
+    if (fstat(descriptor, &status) == 0 && status.st_size > 0 && size_t(status.st_size) < RegularFileByteLimit) {
+        capacity = size_t(status.st_size) + 1;
+        text->Bytes = static_cast<char*>(std::malloc(capacity));
+        if (!text->Bytes) {
+            WriteText("Out of memory\n");
+            EndProcess(NoMemoryForDataStatus);
+        }
+    }
+    for (;;) {
+        if (text->Size >= RegularFileByteLimit) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "curview: %s: more than 4 GiB; too large a file, stopped reading\n", name);
+            EndProcess(CannotOpenStatus);
+        }
+        if (text->Size + 1 >= capacity) {
+            const size_t grown = capacity ? capacity * 2 : ReadChunkSize + 1;
+            char* bytes = static_cast<char*>(std::realloc(text->Bytes, grown));
+            if (!bytes) {
+                WriteText("Out of memory\n");
+                EndProcess(NoMemoryForDataStatus);
+            }
+            text->Bytes = bytes;
+            capacity = grown;
+        }
+        const ssize_t got = read(descriptor, text->Bytes + text->Size, capacity - 1 - text->Size);
+        if (got > 0) {
+            text->Size += size_t(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ReportOpenFailure(path);
+        text->Bytes[text->Size] = '\0';
+        return;
+    }
+}

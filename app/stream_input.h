@@ -8,6 +8,8 @@
 
 // No table or data file the viewer can show comes near this; an endless stream stops here.
 constexpr size_t StreamByteLimit = size_t(64) << 20;
+// A regular file has an end of its own; a table file of tens of millions of rows stays below this.
+constexpr size_t RegularFileByteLimit = size_t(4) << 30;
 constexpr long StreamEnded = -1;  // ReadStreamAvailable's answer at the end of its input
 constexpr long StreamReadSlice = long(1) << 20;  // bytes ReadStreamAvailable takes at most in one call
 
@@ -30,6 +32,10 @@ void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamT
 // StreamEnded when the input has ended and nothing more will come (what it held until
 // then has been added). The bound, read errors and memory are as above.
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);
+// Reads a regular file from descriptor to its end into text, in one block of its size (grown if
+// it grows meanwhile); more than RegularFileByteLimit bytes, read errors and memory end the
+// process as ReadStreamToEnd ends it.
+void ReadRegularFileToEnd(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.
 void ReleaseStreamText(StreamText* text);
 // Opens a path that names a stream or a file for reading, waiting for a FIFO's first bytes;

@@ -7,10 +7,14 @@
 // console and the process ending.
 #include "app/table_reader.h"
 #include <cstdio>
+#include <new>
+#include <sched.h>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/long_table.h"
 #include "app/number_grammar.h"
 #include "app/series_gaps.h"
 #include "platform/console.h"
@@ -485,14 +489,13 @@ static std::string Counted(long count, const char* one, const char* many) {
 
 // Reads the data rows after the first record (and the first record itself when it is no header)
 // into table: counts for every column, and the values of each row whose X is a number.
-// Returns false, with table.Cells holding MaxPoints + 1 rows, when more rows than points fit.
-static bool ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
-                         bool decimalComma, bool keepNewest, TableRecord* table) {
+// Reads every data row into table.Cells, however many there are; returns the records read.
+static long ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
+                         bool decimalComma, TableRecord* table) {
     const int columns = table->Columns;
     std::vector<float> row(static_cast<size_t>(columns));
     std::vector<FieldClass> classes(static_cast<size_t>(columns));
     long rowNumber = 0;
-    long points = 0;
     bool more = firstIsData || ReadRecord(cursor, fields);
     for (; more; more = ReadRecord(cursor, fields), ++rowNumber) {
         int present = static_cast<int>(fields->size()) < columns ? static_cast<int>(fields->size()) : columns;
@@ -520,11 +523,158 @@ static bool ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bo
         }
         table->Cells.insert(table->Cells.end(), row.begin(), row.end());
         table->RowNumbers.push_back(static_cast<float>(rowNumber));
-        ++points;
-        if (points > MaxPoints && !keepNewest)
-            return false;
     }
-    return true;
+    return rowNumber;
+}
+
+// One piece of the data rows read by a thread of its own.
+struct RowPiece {
+    TableCursor Cursor;   // the piece's text: whole lines
+    TableRecord Table;    // its rows, counts and row numbers counted from its first record
+    long Records = 0;     // records it read
+    bool Quoted = false;  // it holds a quote, so its lines may not be records: read it again whole
+    bool Failed = false;  // its memory could not be had
+};
+
+// Reads one piece: the same as the whole text would give for its lines, unless a quote stands in it.
+static void ReadRowPiece(RowPiece* piece, std::vector<FieldSpan>* firstFields, int xColumn, bool decimalComma) {
+    try {
+        const size_t length = static_cast<size_t>(piece->Cursor.End - piece->Cursor.Next);
+        if (std::memchr(piece->Cursor.Next, '"', length)) {
+            piece->Quoted = true;
+            return;
+        }
+        std::vector<FieldSpan> fields;
+        if (firstFields)
+            fields = *firstFields;
+        piece->Records = ReadDataRows(&piece->Cursor, &fields, firstFields != nullptr, xColumn, decimalComma,
+                                      &piece->Table);
+    } catch (const std::bad_alloc&) {
+        piece->Failed = true;
+    }
+}
+
+// The cores this process may run on: those of its affinity mask, as taskset sets it.
+static size_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+// Reads every data row as ReadDataRows does; a text of many megabytes without quotes is split at line
+// ends into pieces that the machine's cores read side by side, their rows then joined in order.
+static void ReadAllDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
+                            bool decimalComma, TableRecord* table) {
+    constexpr size_t PieceBytesMin = size_t(4) << 20;  // bytes below which a piece is not worth a thread
+    constexpr size_t PieceRowsMax = size_t(1) << 24;   // a piece's row numbers stay exact as floats below this
+    const size_t size = static_cast<size_t>(cursor->End - cursor->Next);
+    size_t pieces = UsableCores();
+    if (pieces > size / PieceBytesMin)
+        pieces = size / PieceBytesMin;
+    if (pieces < 2) {
+        ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
+        return;
+    }
+    std::vector<RowPiece> parts(pieces);
+    const char* start = cursor->Next;
+    size_t used = 0;
+    for (size_t k = 0; k < pieces && start < cursor->End; ++k) {
+        const char* end = cursor->End;
+        if (k + 1 < pieces) {
+            const char* guess = cursor->Next + size / pieces * (k + 1);
+            const void* feed = guess < cursor->End ? std::memchr(guess, '\n', static_cast<size_t>(cursor->End - guess))
+                                                   : nullptr;
+            end = feed ? static_cast<const char*>(feed) + 1 : cursor->End;
+        }
+        if (end <= start)
+            continue;
+        parts[used].Cursor = *cursor;
+        parts[used].Cursor.Next = start;
+        parts[used].Cursor.End = end;
+        parts[used].Table.Columns = table->Columns;
+        parts[used].Table.Counts.assign(table->Counts.size(), ColumnCounts{0, 0, 0, 0, 0});
+        ++used;
+        start = end;
+    }
+    std::vector<std::thread> threads;
+    bool started = true;
+    try {
+        for (size_t k = 1; k < used; ++k)
+            threads.emplace_back(ReadRowPiece, &parts[k], nullptr, xColumn, decimalComma);
+    } catch (const std::exception&) {
+        started = false;  // no more threads: what runs is joined and the text read whole
+    }
+    ReadRowPiece(&parts[0], firstIsData ? fields : nullptr, xColumn, decimalComma);
+    for (std::thread& thread : threads)
+        thread.join();
+    bool whole = !started;
+    for (size_t k = 0; k < used; ++k) {
+        if (parts[k].Failed)
+            throw std::bad_alloc();
+        whole = whole || parts[k].Quoted || static_cast<size_t>(parts[k].Records) > PieceRowsMax;
+    }
+    if (whole) {
+        parts.clear();
+        ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
+        return;
+    }
+    size_t cells = 0, rows = 0;
+    for (size_t k = 0; k < used; ++k) {
+        cells += parts[k].Table.Cells.size();
+        rows += parts[k].Table.RowNumbers.size();
+    }
+    table->Cells.reserve(table->Cells.size() + cells);
+    table->RowNumbers.reserve(table->RowNumbers.size() + rows);
+    double firstRecord = 0;  // the record number of the piece's first record
+    for (size_t k = 0; k < used; ++k) {
+        RowPiece& part = parts[k];
+        table->Cells.insert(table->Cells.end(), part.Table.Cells.begin(), part.Table.Cells.end());
+        std::vector<float>().swap(part.Table.Cells);
+        for (float local : part.Table.RowNumbers)
+            table->RowNumbers.push_back(static_cast<float>(firstRecord + local));
+        for (size_t c = 0; c < table->Counts.size(); ++c) {
+            ColumnCounts& sum = table->Counts[c];
+            const ColumnCounts& add = part.Table.Counts[c];
+            sum.Numbers += add.Numbers;
+            sum.Dates += add.Dates;
+            sum.Texts += add.Texts;
+            sum.PointEmpty += add.PointEmpty;
+            sum.PointOther += add.PointOther;
+        }
+        table->SkippedRows += part.Table.SkippedRows;
+        firstRecord += static_cast<double>(part.Records);
+    }
+    cursor->Next = cursor->End;
+}
+
+// Ends the process as the loader ends it without memory: "Out of memory", code 3.
+[[noreturn]] static void EndOutOfMemory() {
+    ReleaseLongTable();
+    ReleaseDataSet();
+    WriteText("Out of memory\n");
+    EndProcess(NoMemoryForDataStatus);
+}
+
+// Holds the rows first.. of the table as a long table, which the data set then shows.
+static void StoreLongTable(const TableRecord& table, size_t first, int xColumn, const std::vector<int>& ys) {
+    const size_t points = table.RowNumbers.size();
+    const int16_t seriesCount = static_cast<int16_t>(ys.size());
+    if (!StartLongTable(seriesCount, points - first))
+        EndOutOfMemory();
+    const size_t columns = static_cast<size_t>(table.Columns);
+    float row[MaxSeries];
+    for (size_t i = first; i < points; ++i) {
+        const float* cells = table.Cells.data() + i * columns;
+        for (int16_t s = 0; s < seriesCount; ++s)
+            row[s] = cells[ys[s]];
+        if (!AppendLongTableRow(xColumn == RowNumberColumn ? table.RowNumbers[i] : cells[xColumn], row))
+            EndOutOfMemory();
+    }
+    if (!FinishLongTable())
+        EndOutOfMemory();
 }
 
 // Allocates the DataSet's arrays for count points: the series in slot order, then X.
@@ -580,6 +730,7 @@ static bool ResolveYColumns(const TableRecord& table, const char* list, const ch
 // Reads a whole table held in memory into the DataSet and computes the full scale; 0 when it holds it,
 // else the exit code after its message.
 int LoadTableText(const char* text, size_t size, const TableRequest* request) {
+    ReleaseLongTable();
     ClearDataSet();
     const char* source = request->SourceName ? request->SourceName : "";
     if (!text)
@@ -634,9 +785,10 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     if (!defaultY && !ResolveYColumns(table, request->YColumns, source, &ys))
         return UsageStatus;
 
-    if (!ReadDataRows(&cursor, &fields, !header, xColumn, decimalComma, request->KeepNewest != 0, &table)) {
-        WriteText("Number of data points is greater than 16000\n");
-        return BadPointCountStatus;
+    try {
+        ReadAllDataRows(&cursor, &fields, !header, xColumn, decimalComma, &table);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     }
 
     // Dates and times cannot be drawn yet: a date column chosen, or left as the X, is refused.
@@ -671,20 +823,25 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         return BadPointCountStatus;
     }
 
-    // The newest MaxPoints rows at most, into the DataSet.
+    // The newest LastRows rows when asked, every row otherwise: up to 16000 points into the DataSet,
+    // more as a long table beside it.
     size_t points = table.RowNumbers.size();
-    size_t first = points > static_cast<size_t>(MaxPoints) ? points - MaxPoints : 0;
-    const int16_t count = static_cast<int16_t>(points - first);
+    size_t first = request->LastRows > 0 && points > request->LastRows ? points - request->LastRows : 0;
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
-    AllocateDataSet(seriesCount, count);
-    DataSet.SeriesCount = seriesCount;
-    DataSet.PointCount = count;
-    const size_t columns = static_cast<size_t>(table.Columns);
-    for (int16_t i = 0; i < count; ++i) {
-        const float* cells = table.Cells.data() + (first + i) * columns;
-        DataSet.XValues[i] = xColumn == RowNumberColumn ? table.RowNumbers[first + i] : cells[xColumn];
-        for (int16_t s = 0; s < seriesCount; ++s)
-            DataSet.SeriesTable[s].Values[i] = cells[ys[s]];
+    if (points - first > static_cast<size_t>(MaxPoints)) {
+        StoreLongTable(table, first, xColumn, ys);
+    } else {
+        const int16_t count = static_cast<int16_t>(points - first);
+        AllocateDataSet(seriesCount, count);
+        DataSet.SeriesCount = seriesCount;
+        DataSet.PointCount = count;
+        const size_t columns = static_cast<size_t>(table.Columns);
+        for (int16_t i = 0; i < count; ++i) {
+            const float* cells = table.Cells.data() + (first + i) * columns;
+            DataSet.XValues[i] = xColumn == RowNumberColumn ? table.RowNumbers[first + i] : cells[xColumn];
+            for (int16_t s = 0; s < seriesCount; ++s)
+                DataSet.SeriesTable[s].Values[i] = cells[ys[s]];
+        }
     }
     for (int16_t s = 0; s < seriesCount; ++s)
         StoreText(DataSet.SeriesTable[s].Name, NameSize, table.Names[ys[s]]);
@@ -710,7 +867,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
                                    "rows skipped because their X is not a number"));
     if (first > 0)
         ReportLine(source, Counted(static_cast<long>(first), "oldest row left out", "oldest rows left out") +
-                               ", at most 16000 points are drawn");
+                               ", --last keeps the newest " + std::to_string(request->LastRows));
     long empty = 0;
     long other = 0;
     for (int y : ys) {

@@ -16,8 +16,9 @@ struct TableRequest {
     const char* XColumn;     // -x: header name or 1-based number; "0" = row number 0, 1, 2...; null = first column
     const char* YColumns;    // -y: comma list of names or numbers; null = the first six number columns after X
     const char* SourceName;  // the file's name as given, or "standard input"; for the title and messages
-    uint8_t KeepNewest = 0;  // 1: beyond 16000 points the oldest rows drop out instead of refusing the table, 0
+    uint8_t KeepNewest = 0;  // 1: the table is read again as it grows (every row is kept all the same), 0
     uint8_t Quiet = 0;       // 1: no reports of what is not drawn (for a table read again as it grows), 0
+    size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -27,8 +28,9 @@ struct TableRequest {
 // message line has been written and the result is the exit code: 1 for a column request
 // that cannot be met (no such column, more than six, a date column chosen) or a table with
 // no number column to draw (message on standard error, the caller adds the usage line);
-// 4 for "Number of data points is 0" / "Number of data points is greater than 16000" (on
-// standard output, as the native loader writes them; the second never with KeepNewest).
+// 4 for "Number of data points is 0" (on standard output, as the native loader writes it).
+// A table has no 16000-point cap: beyond 16000 rows it is held as a long table
+// (app/long_table.h), which the data set shows as its extremes.
 // Running out of memory ends the process as the loader does ("Out of memory", code 3).
 // Reports of dropped columns, skipped rows and gaps go to standard error, one line each:
 // "curview: NAME: 59 empty values drawn as gaps".

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/long_table.h"
 #include "graph/graph.h"
 #include "platform/text_file.h"
 #include "plot/plot.h"
@@ -76,6 +77,7 @@ static void StartViewer(const std::string& text) {
         ShutdownGraphics();
         ReleaseDataSet();
     }
+    ReleaseLongTable();  // a long table of another benchmark gives way to the file
     ResetViewerState();
     TextFile file;
     OpenTextBuffer(&file, text.data(), text.size());

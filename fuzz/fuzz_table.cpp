@@ -11,7 +11,10 @@
 #include "app/app.h"
 #include "app/table_reader.h"
 #include "fuzz/fuzz_exit.h"
+#include "fuzz/reduction_invariants.h"
 #include "fuzz/table_invariants.h"
+#include "app/big_arrays.h"
+#include "app/long_table.h"
 #include "graph/graph.h"
 #include "platform/far_heap.h"
 #include "platform/process.h"
@@ -66,6 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ViewerState.GridOn = static_cast<uint8_t>((choice / 3) % 2);
         InitSEGraphics("", 0, 0);
         RedrawScreen();
+        // The reduced drawing of each series at the view just drawn.
+        for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+            const char* failure = LongTableHeld()
+                                      ? CheckReducedPoints(LongTable.X, LongTable.Values[s], LongTable.RowCount)
+                                      : CheckReducedPoints(DataSet.XValues, DataSet.SeriesTable[s].Values,
+                                                           size_t(DataSet.PointCount));
+            if (failure)
+                TableCheckFailed(failure);
+        }
         ShutdownGraphics();
         const uint8_t* operations;
         size_t count;
@@ -73,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const char* failure = ApplyBoundOperations(operations, count))
             TableCheckFailed(failure);
         ReleaseDataSet();
+        ReleaseLongTable();
     } else if (DataSet.XValues != nullptr || DataSet.PointCount != 0) {
         TableCheckFailed("a refused table left a data set");
     }
     if (FarHeapBlocksInUse() != 0)
         TableCheckFailed("far-heap blocks left in use");
+    ReleaseLongTable();
+    if (BigHeapBytesInUse() != 0)
+        TableCheckFailed("big arrays left in use");
     return 0;
 }

@@ -1,7 +1,8 @@
 // The display backend of the curview program: the screen shown in a real
 // SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
 // screens and the palette (platform/screen.h), the reading of text bytes as
-// characters (platform/font.h) and on SDL2.
+// characters (platform/font.h), on SDL2 and, on an X display, on Xlib for
+// the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/keys.h"
@@ -9,6 +10,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -17,26 +19,47 @@
 #include <cstdlib>
 #include <cstring>
 
+// ---- Constants ----------------------------------------------------------
+
 constexpr const char* ProgramName = "curview";
-constexpr int KeyQueueSize = 64;  // codes; one event gives at most 32
+constexpr int KeyQueueSize = 64;       // codes
+constexpr int EventKeyCodes = 32;      // codes one event gives at most (a text input of 32 bytes)
+constexpr int WaitSlice = 100;         // ms a wait for events lasts before the connection is looked at again
+constexpr uint8_t NoPixel = 0xFF;      // a palette index no screen holds: the pixel is not shown yet
+
+// ---- Records ------------------------------------------------------------
 
 // The window and what it holds between calls.
 struct WindowState {
     uint8_t VideoReady;              // 1 once SDL's video works on an X11 or Wayland display, 0
     uint8_t Opened;                  // 1 once the window has been created, 0
-    uint8_t Closed;                  // 1 once the user has closed the window, 0
+    uint8_t Closed;                  // 1 once the user has closed the window or the display has gone, 0
+    uint8_t OnX11;                   // 1 when SDL's video runs on an X display, 0
+    uint8_t DisplayLost;             // 1 once the connection to the X server has broken, 0
+    uint8_t Repaint;                 // 1 when the window must be painted again although the screen is unchanged, 0
     SDL_Window* Window;              // the window, none
     SDL_Renderer* Renderer;          // its renderer, none
     SDL_Texture* Texture;            // 640x480 streaming texture of the shown screen, none
+    Display* XDisplay;               // the X connection under SDL, none on other displays
     int KeyQueue[KeyQueueSize];      // codes read from events and not yet handed out, empty
     int KeyHead;                     // index of the oldest queued code, 0
     int KeyCount;                    // number of queued codes, 0
     char DocumentName[256];          // data file's name for the title, UTF-8, empty
 };
 
+// A rectangle of the screen, in pixels, right and bottom exclusive.
+struct ScreenArea {
+    int Left, Top, Right, Bottom;    // pixels, empty when Right <= Left
+};
+
+// ---- State --------------------------------------------------------------
+
 static WindowState Win;
-static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices of the last present
-static uint32_t ShownColours[ScreenHeight][ScreenWidth];  // the same as ARGB8888
+static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices in the texture, NoPixel before the first present
+static uint8_t FramePixels[ScreenHeight][ScreenWidth];  // palette indices of the screen being presented
+static uint32_t PaletteColours[16];                     // ARGB8888 of each palette entry, set when the window opens
+
+// ---- Operations ---------------------------------------------------------
 
 // Drops SDL's log messages: standard output and error carry only the program's own texts.
 static void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
@@ -85,24 +108,26 @@ static int TakeKey() {
     return code;
 }
 
-// Creates the 640x480 streaming texture the screen is shown through.
+// Creates the 640x480 streaming texture the screen is shown through; all of it is to be filled.
 static void CreateTexture() {
     if (Win.Texture) SDL_DestroyTexture(Win.Texture);
     Win.Texture = SDL_CreateTexture(Win.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     ScreenWidth, ScreenHeight);
+    std::memset(ShownPixels, NoPixel, sizeof ShownPixels);
+    Win.Repaint = 1;
 }
 
-// True when the event after the one being handled is a text input: the key typed a character.
-static bool TextInputFollows() {
-    SDL_Event next;
-    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-           next.type == SDL_TEXTINPUT;
+// True when a keypad key types its digit or point, by the keymap: Num Lock
+// and Shift each switch the keypad between its cursor keys and its digits.
+static bool KeypadTypes(uint16_t mod) {
+    return ((mod & KMOD_NUM) != 0) != ((mod & KMOD_SHIFT) != 0);
 }
 
 // Queues the codes of a key press that gives no text: function, cursor and control keys.
-// Keys that type a character are left to their text input, so each key is reported once;
-// the keypad's digit keys are cursor keys while Num Lock is off, as on the PC. Whether it
-// is off is told by the display itself: such a key then types no character.
+// Keys that type a character are left to their text input, however late it comes,
+// so each key is reported once; the keymap tells which keys type one. The keypad's
+// digit keys are cursor keys while they type no digit, as on the PC. A dead key
+// types nothing itself: the character it composes comes as the text of a later key.
 static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     uint16_t mod = key.keysym.mod;
@@ -129,7 +154,7 @@ static void QueueKeyDown(const SDL_KeyboardEvent& key) {
     case SDLK_DELETE: QueueScanKey(KeyDelete); return;
     default: break;
     }
-    if (TextInputFollows()) return;
+    if (KeypadTypes(mod)) return;
     switch (sym) {
     case SDLK_KP_8: QueueScanKey(ctrl ? KeyCtrlUp : KeyUp); return;
     case SDLK_KP_2: QueueScanKey(ctrl ? KeyCtrlDown : KeyDown); return;
@@ -155,19 +180,60 @@ static void QueueText(const char* text) {
 }
 
 // Hides the window for good once the user has closed it; every later read gives ESC.
+// A display that has gone is asked nothing more.
 static void CloseWindow() {
     Win.Closed = 1;
-    if (Win.Window) SDL_HideWindow(Win.Window);
+    if (Win.Window && !Win.DisplayLost) SDL_HideWindow(Win.Window);
 }
 
-// Carries out one window event: keys are queued, a close marks the window closed, an expose or resize repaints.
+// Notes that the connection to the X server has broken: the window counts as
+// closed, so the program goes on to its normal ending. Xlib fails every later
+// call on the connection instead of reading from it.
+static void LoseDisplay() {
+    Win.DisplayLost = 1;
+    Win.Closed = 1;
+}
+
+// Xlib's fatal error on the connection: noted, never reported. Before the window
+// exists Xlib has no ending of ours to go on to, and the program ends quietly here.
+static int OnConnectionError(Display*) {
+    LoseDisplay();
+    if (!Win.XDisplay) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    return 0;
+}
+
+// Xlib's ending after a fatal error on the connection: the program is not ended here but
+// carries on to its normal ending, since the window now counts as closed.
+static void OnConnectionErrorExit(Display*, void*) {
+    LoseDisplay();
+}
+
+// An error the X server reports for one request (a wake-up SDL sends to a window it has just
+// destroyed, say): nothing the program relies on, so it is neither reported nor fatal.
+static int OnRequestError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Ends SDL at the process end on displays other than X. On X the server removes the window
+// and all else of the program's when the connection closes with the process, and SDL's own
+// ending would put back Xlib's default error handler before the connection's last replies
+// are read, so that a late error on a request ended the program with status 1.
+static void QuitVideo() {
+    if (!Win.OnX11) SDL_Quit();
+}
+
+// Carries out one window event: keys are queued, a close marks the window closed, an expose or resize
+// asks for the window to be painted again at the next present.
 static void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: CloseWindow(); break;
     case SDL_KEYDOWN: QueueKeyDown(event.key); break;
     case SDL_TEXTINPUT: QueueText(event.text.text); break;
-    case SDL_RENDER_DEVICE_RESET: CreateTexture(); DisplayPresent(); break;
-    case SDL_RENDER_TARGETS_RESET: DisplayPresent(); break;
+    case SDL_RENDER_DEVICE_RESET: CreateTexture(); break;
+    case SDL_RENDER_TARGETS_RESET: Win.Repaint = 1; break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: CloseWindow(); break;
@@ -175,12 +241,23 @@ static void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_RESTORED: DisplayPresent(); break;
+        case SDL_WINDOWEVENT_RESTORED: Win.Repaint = 1; break;
         default: break;
         }
         break;
     default: break;
     }
+}
+
+// Carries out the events already there, as long as the key queue has room for the codes
+// of another event; the rest wait in SDL's queue for the next call.
+static void TakeWaitingEvents() {
+    if (Win.DisplayLost) return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (!Win.Closed && Win.KeyCount <= KeyQueueSize - EventKeyCodes &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        HandleEvent(event);
 }
 
 // True when SDL's video can be started on an X11 or Wayland display with at least one screen.
@@ -211,8 +288,15 @@ static bool StartVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // A broken connection to the X server ends nothing by itself (see LoseDisplay), nor does
+    // an error on a request.
+    if (std::strcmp(driver, "x11") == 0) {
+        Win.OnX11 = 1;
+        XSetIOErrorHandler(OnConnectionError);
+        XSetErrorHandler(OnRequestError);
+    }
     // The window goes when the process ends, whichever way it ends.
-    std::atexit(SDL_Quit);
+    std::atexit(QuitVideo);
     return true;
 }
 
@@ -247,17 +331,41 @@ void DisplaySetDocumentName(const char* name) {
     UpdateTitle();
 }
 
+// True when the X server offers direct rendering (DRI3 or DRI2), which a GPU gives; a
+// server without it (Xvfb, a remote display) leaves GL to the processor, where SDL's software
+// renderer shows a frame sooner. Other displays are taken to have a GPU.
+static bool DisplayHasGpu() {
+    if (!Win.XDisplay) return true;
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(Win.XDisplay, "DRI3", &opcode, &event, &error) ||
+           XQueryExtension(Win.XDisplay, "DRI2", &opcode, &event, &error);
+}
+
+// Keeps the X connection of the window, with an ending of its own for the connection's fatal errors.
+static void WatchConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Win.Window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Win.XDisplay = info.info.x11.display;
+    XSetIOErrorExitHandler(Win.XDisplay, OnConnectionErrorExit, nullptr);
+}
+
 // Opens the window at the first call, scaled by the largest whole factor that fits the desktop;
-// later calls do nothing, so the window keeps its place and the keyboard focus.
+// later calls do nothing, so the window keeps its place and the keyboard focus. The window is
+// created hidden and shown once its renderer exists, so that it is mapped once, and named
+// only then, so that nothing finds it before it can take events.
 void DisplayOpen() {
     if (Win.Opened || !DisplayDetect()) return;
     Win.Opened = 1;
+    for (int i = 0; i < 16; i++)
+        PaletteColours[i] = 0xFF000000u | uint32_t(Palette[i][0]) << 16 | uint32_t(Palette[i][1]) << 8 | Palette[i][2];
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int factor = ScaleFactor(0, 0);
-    Win.Window = SDL_CreateWindow(ProgramName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    Win.Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * factor, ScreenHeight * factor,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!Win.Window) { Win.Closed = 1; return; }
+    WatchConnection();
     // The frame a window manager adds also has to fit the desktop.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(Win.Window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {
@@ -268,53 +376,104 @@ void DisplayOpen() {
         }
     }
     SDL_SetWindowMinimumSize(Win.Window, ScreenWidth / 4, ScreenHeight / 4);
+    // Without a GPU the software renderer draws into the window's own shared-memory image
+    // rather than through a GL texture, which would load GL for nothing.
+    // NOTE: a renderer or framebuffer named in SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION
+    // is still taken as named.
+    if (!DisplayHasGpu()) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
     if (!Win.Renderer) Win.Renderer = SDL_CreateRenderer(Win.Window, -1, SDL_RENDERER_SOFTWARE);
-    if (!Win.Renderer) { CloseWindow(); return; }
+    if (!Win.Renderer || Win.DisplayLost) { CloseWindow(); return; }
     SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
     CreateTexture();
     UpdateTitle();
     SDL_StartTextInput();
+    SDL_ShowWindow(Win.Window);
     SDL_RaiseWindow(Win.Window);
     Screens.WindowOpen = 1;
     DisplayPresent();
 }
 
-// Shows the shown screen through the palette, letterboxed in the window.
+// The smallest area that holds every pixel of the frame that differs from what the texture shows.
+static ScreenArea ChangedArea() {
+    ScreenArea area = {ScreenWidth, ScreenHeight, 0, 0};
+    for (int y = 0; y < ScreenHeight; y++) {
+        const uint8_t* frame = FramePixels[y];
+        const uint8_t* shown = ShownPixels[y];
+        if (std::memcmp(frame, shown, ScreenWidth) == 0) continue;
+        int left = 0, right = ScreenWidth;
+        while (frame[left] == shown[left]) left++;
+        while (frame[right - 1] == shown[right - 1]) right--;
+        if (y < area.Top) area.Top = y;
+        area.Bottom = y + 1;
+        if (left < area.Left) area.Left = left;
+        if (right > area.Right) area.Right = right;
+    }
+    return area;
+}
+
+// Writes the area of the frame into the texture through the palette and keeps it as shown.
+static void UpdateTextureArea(const ScreenArea& area) {
+    SDL_Rect rect = {area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Win.Texture, &rect, &pixels, &pitch) != 0) return;
+    for (int y = area.Top; y < area.Bottom; y++) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y - area.Top) * size_t(pitch));
+        const uint8_t* frame = FramePixels[y] + area.Left;
+        for (int x = 0; x < rect.w; x++) out[x] = PaletteColours[frame[x] & 15];
+        std::memcpy(ShownPixels[y] + area.Left, frame, size_t(rect.w));
+    }
+    SDL_UnlockTexture(Win.Texture);
+}
+
+// Shows the shown screen through the palette, letterboxed in the window, once no key waits:
+// keys already there are carried out first. Only the pixels changed since the last present
+// pass through the palette into the texture; an unchanged screen is shown again only when the
+// window asks to be painted.
 void DisplayPresent() {
     if (!Win.Opened || Win.Closed || !Win.Renderer) return;
-    RenderShownScreen(ShownPixels);
-    for (int y = 0; y < ScreenHeight; y++)
-        for (int x = 0; x < ScreenWidth; x++) {
-            const uint8_t* rgb = Palette[ShownPixels[y][x] & 15];
-            ShownColours[y][x] = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-        }
-    if (Win.Texture) SDL_UpdateTexture(Win.Texture, nullptr, ShownColours, ScreenWidth * 4);
+    TakeWaitingEvents();
+    if (Win.Closed || Win.KeyCount > 0) return;
+    RenderShownScreen(FramePixels);
+    ScreenArea area = ChangedArea();
+    bool changed = area.Right > area.Left;
+    if (!changed && !Win.Repaint) return;
+    if (changed && Win.Texture) UpdateTextureArea(area);
+    Win.Repaint = 0;
     SDL_SetRenderDrawColor(Win.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Win.Renderer);
     if (Win.Texture) SDL_RenderCopy(Win.Renderer, Win.Texture, nullptr, nullptr);
     SDL_RenderPresent(Win.Renderer);
 }
 
-// Placeholder until the window looks at its event queue: no key counts as waiting,
-// so every key read shows the screen first.
-bool DisplayKeyWaiting() { return false; }
+// True when a key is there to be read: a queued code, a key among the events already
+// there, or a closed window (whose reads give ESC).
+bool DisplayKeyWaiting() {
+    if (!Win.Opened) return false;
+    if (Win.KeyCount > 0 || Win.Closed) return true;
+    TakeWaitingEvents();
+    return Win.KeyCount > 0 || Win.Closed;
+}
 
 // Hands out a queued code, or shows the screen and waits for the next key of the window;
-// once the window is closed every read gives ESC.
+// once the window is closed, or its display gone, every read gives ESC.
 int DisplayReadKey() {
     if (Win.Closed) return KeyEscape;
     if (Win.KeyCount > 0) return TakeKey();
     if (!Win.Opened) DisplayOpen();
     if (!Win.Opened || Win.Closed) return KeyEscape;
-    DisplayPresent();
     for (;;) {
+        DisplayPresent();
+        if (Win.Closed) return KeyEscape;
+        if (Win.KeyCount > 0) return TakeKey();
+        // A wait lasts a slice at most, so that a broken connection is seen even when SDL reports no event.
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) {
-            // The display has gone away: the window counts as closed.
-            CloseWindow();
-            return KeyEscape;
-        }
+        while (!SDL_WaitEventTimeout(&event, WaitSlice))
+            if (Win.DisplayLost) return KeyEscape;
         HandleEvent(event);
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
@@ -335,17 +494,12 @@ static int DisplayEventDescriptor() {
 }
 
 // Carries out the window events already there; true when a key is then ready or the window closed.
-// NOTE: the display's events are fetched here on every call: SDL_PollEvent fetches them only once
-// per pass over its queue, and events the display library has already read from the connection
-// would then wait unseen while the poll on the connection waits for more.
-static bool TakeWaitingEvents() {
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        HandleEvent(event);
-        if (Win.Closed || Win.KeyCount > 0) return true;
-    }
-    return false;
+// NOTE: the display's events are fetched here on every call (TakeWaitingEvents pumps them): SDL_PollEvent
+// fetches them only once per pass over its queue, and events the display library has already read from
+// the connection would then wait unseen while the poll on the connection waits for more.
+static bool KeyReadyAfterEvents() {
+    TakeWaitingEvents();
+    return Win.Closed || Win.KeyCount > 0;
 }
 
 // Waits for a key, for descriptor to have input, or for timeoutMs; true when a key is ready.
@@ -357,7 +511,7 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
     uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + uint64_t(timeoutMs);
     int display = DisplayEventDescriptor();
     for (;;) {
-        if (TakeWaitingEvents()) return true;
+        if (KeyReadyAfterEvents()) return true;
         int remaining = -1;
         if (timeoutMs >= 0) {
             uint64_t now = SDL_GetTicks64();

@@ -10,7 +10,7 @@ CURVIEW_PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libx11-dev xvfb xauth xdotool
+  libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
 )
 
 curview_install_packages() {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 #include "app/app.h"
+#include "app/long_table.h"
 #include "app/follow.h"
 #include "platform/headless.h"
 #include "tests/app/data_file_fixture.h"
@@ -77,6 +78,7 @@ std::string Rows(int first, int last) {
 
 // What the ending leaves of the data set: the points, and the first and last X.
 struct Seen {
+    size_t Rows = 0;  // rows held: the long table's, or the data set's points
     int16_t Points = 0;
     float FirstX = 0, LastX = 0;
     ViewRangeRecord View{};
@@ -86,6 +88,7 @@ Seen Last;
 
 // Keeps what the data set holds at the last key read, for the check after the ending.
 void KeepLastSeen() {
+    Last.Rows = LongTableHeld() ? LongTable.RowCount : size_t(DataSet.PointCount);
     Last.Points = DataSet.PointCount;
     Last.FirstX = DataSet.PointCount ? DataSet.XValues[0] : 0;
     Last.LastX = DataSet.PointCount ? DataSet.XValues[DataSet.PointCount - 1] : 0;
@@ -137,13 +140,26 @@ TEST(Following, FullScaleIsFollowedAgainAfterF9) {
     EXPECT_EQ(child.ExitCode, CheckedCode);
 }
 
-TEST(Following, BeyondSixteenThousandRowsTheNewestAreKept) {
+TEST(Following, BeyondSixteenThousandRowsEveryRowIsKept) {
     std::string path = FollowPath("strip.csv");
     WriteWhole(path, "x,y\n" + Rows(0, 15999));
     ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8, KeyF8},
                                 {[&] { Append(path, Rows(16000, 16999)); }, [&] { Append(path, Rows(17000, 40000)); },
                                  [] { KeepLastSeen(); }},
-                                [] { return Last.Points == 16000 && Last.FirstX == 24001.0f && Last.LastX == 40000.0f; });
+                                // A long table: the data set shows the extremes of X.
+                                [] { return Last.Rows == 40001 && Last.FirstX == 0.0f && Last.LastX == 40000.0f; });
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Errors, "");
+}
+
+TEST(Following, LastKeepsTheNewestRows) {
+    std::string path = FollowPath("strip.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 15999));
+    ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8, KeyF8},
+                                {[&] { Append(path, Rows(16000, 16999)); }, [&] { Append(path, Rows(17000, 40000)); },
+                                 [] { KeepLastSeen(); }},
+                                [] { return Last.Points == 16000 && Last.FirstX == 24001.0f && Last.LastX == 40000.0f; },
+                                {"--last", "16000"});
     EXPECT_EQ(child.ExitCode, CheckedCode);
     EXPECT_EQ(child.Errors, "");
 }

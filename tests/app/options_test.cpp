@@ -126,6 +126,12 @@ TEST(CommandLineOptions, ABadOptionOrValueIsNamedThenTheUsageLine) {
         {{"curview", "--index=3", "a"}, "curview: unknown option '--index'\n"},
         // --fo could be --format or --follow.
         {{"curview", "--fo", "a"}, "curview: unknown option '--fo'\n"},
+        {{"curview", "--last", "0", "a"}, "curview: --last needs a number of rows, 1 or more: '0'\n"},
+        {{"curview", "--last", "-3", "a"}, "curview: --last needs a number of rows, 1 or more: '-3'\n"},
+        {{"curview", "--last", "5x", "a"}, "curview: --last needs a number of rows, 1 or more: '5x'\n"},
+        {{"curview", "--last", "99999999999999999999999", "a"},
+         "curview: --last needs a number of rows, 1 or more: '99999999999999999999999'\n"},
+        {{"curview", "--last"}, "curview: option needs a value: '--last'\n"},
         // A bad option after good ones is still refused.
         {{"curview", "-f", "csv", "--bogus", "a"}, "curview: unknown option '--bogus'\n"},
     };
@@ -141,6 +147,33 @@ TEST(CommandLineOptions, ABadOptionOrValueIsNamedThenTheUsageLine) {
         EXPECT_EQ(child.ExitCode, 1) << line;
         EXPECT_EQ(child.Errors, c.Line + "Usage: curview [OPTION]... FILE\n") << line;
         EXPECT_EQ(child.Output, "") << line;
+    }
+}
+
+// --last N is kept as the number of rows, for the viewer and the renderer alike; without it every row.
+TEST(CommandLineOptions, LastKeepsItsNumberOfRows) {
+    struct Case {
+        std::vector<std::string> Words;
+        uint8_t Program;
+        size_t Rows;
+    };
+    const Case cases[] = {
+        {{"curview", "--last", "25", "a"}, ViewerProgram, 25},
+        {{"curview", "--follow", "--last=16000", "a"}, ViewerProgram, 16000},
+        {{"curview-render", "--last", "7", "a"}, RenderProgram, 7},
+        {{"curview", "a"}, ViewerProgram, 0},
+    };
+    for (const Case& c : cases) {
+        ChildOutcome child = RunInChild([&] {
+            std::vector<std::string> words = c.Words;
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            const int status = ParseCommandLine(static_cast<int>(words.size()), argv.data(), c.Program);
+            _exit(status == GoOnStatus && CommandLine.LastRows == c.Rows ? GoOnCode : 1);
+        });
+        EXPECT_EQ(child.ExitCode, GoOnCode) << c.Words[1];
     }
 }
 

@@ -62,11 +62,11 @@ std::string DescribeDataSet() {
 
 // Loads a table in a child: on success the child writes the data set and ends with 0, else with the result.
 ChildOutcome LoadTableInChild(uint8_t format, const std::string& text, const char* x, const char* y,
-                              uint8_t keepNewest = 0, long failRequest = 0) {
+                              uint8_t keepNewest = 0, long failRequest = 0, size_t lastRows = 0) {
     return RunInChild([&] {
         std::atexit(EndWithLeakCheck);
         FarHeapFailRequest(failRequest);
-        TableRequest request{format, x, y, "t.csv", keepNewest, 0};
+        TableRequest request{format, x, y, "t.csv", keepNewest, 0, lastRows};
         int code = LoadTableText(text.data(), text.size(), &request);
         if (code != 0) {
             std::fflush(stdout);
@@ -210,8 +210,8 @@ const TableCase TableCases[] = {
     {"an empty text", CsvTable, "", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
     {"only comments", TsvTable, "# nothing\n\n", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
     {"every X not a number", CsvTable, "x,y\na,1\nb,2\n", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
-    {"16001 rows", CsvTable, ManyRows(16001), nullptr, nullptr, 4,
-     "Number of data points is greater than 16000\n", ""},
+    {"16001 rows: a long table, which the data set shows as its extremes", CsvTable, ManyRows(16001), nullptr,
+     nullptr, 0, "title: t.csv\nx title: column 1\ny title: column 2\nx: 0 16000\ncolumn 2: 0 32000\n", ""},
 };
 
 void PrintTo(const TableCase& c, std::ostream* out) { *out << c.Name; }
@@ -242,16 +242,23 @@ TEST(TableReaderLimits, SixteenThousandRowsAreTaken) {
     EXPECT_EQ(child.Errors, "");
 }
 
-TEST(TableReaderLimits, KeepNewestDropsTheOldestRows) {
-    ChildOutcome child = LoadTableInChild(CsvTable, ManyRows(16003), nullptr, nullptr, 1);
+TEST(TableReaderLimits, LastRowsDropsTheOldestRows) {
+    ChildOutcome child = LoadTableInChild(CsvTable, ManyRows(16003), nullptr, nullptr, 1, 0, 16000);
     ASSERT_EQ(child.ExitCode, 0);
     EXPECT_EQ(child.Output.rfind("title: t.csv\nx title: column 1\ny title: column 2\nx: 3 4 5 6 ", 0), 0u);
     EXPECT_NE(child.Output.find(" 16002\ncolumn 2: 6 8 10"), std::string::npos);
-    EXPECT_EQ(child.Errors, "curview: t.csv: 3 oldest rows left out, at most 16000 points are drawn\n");
+    EXPECT_EQ(child.Errors, "curview: t.csv: 3 oldest rows left out, --last keeps the newest 16000\n");
+}
+
+TEST(TableReaderLimits, KeepNewestKeepsEveryRow) {
+    ChildOutcome child = LoadTableInChild(CsvTable, ManyRows(16003), nullptr, nullptr, 1);
+    ASSERT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Output, "title: t.csv\nx title: column 1\ny title: column 2\nx: 0 16002\ncolumn 2: 0 32004\n");
+    EXPECT_EQ(child.Errors, "");
 }
 
 TEST(TableReaderLimits, RowNumbersOfKeptRowsCountFromTheFirstRow) {
-    ChildOutcome child = LoadTableInChild(CsvTable, ManyRows(16001), "0", "2", 1);
+    ChildOutcome child = LoadTableInChild(CsvTable, ManyRows(16001), "0", "2", 1, 0, 16000);
     ASSERT_EQ(child.ExitCode, 0);
     EXPECT_EQ(child.Output.rfind("title: t.csv\nx title: \ny title: column 2\nx: 1 2 3 ", 0), 0u);
 }

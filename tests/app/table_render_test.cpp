@@ -229,9 +229,10 @@ TEST(TableRender, TableRefusalsEndWithTheirCodes) {
     for (int i = 0; i < 16001; ++i)
         many += std::to_string(i) + ",1\n";
     WriteScratch("many.csv", many);
-    RunResult tooMany = RunShell("$R many.csv -o out.png");
-    EXPECT_EQ(tooMany.Status, 4);
-    EXPECT_EQ(tooMany.Out, "Number of data points is greater than 16000\n");
+    // A table has no 16000-point cap.
+    RunResult many16001 = RunShell("$R many.csv -o out.png");
+    EXPECT_EQ(many16001.Status, 0);
+    EXPECT_EQ(many16001.Out, "");
 }
 
 TEST(RenderOptions, OptionsStandBeforeTheFileAndABadOneDrawsNothing) {

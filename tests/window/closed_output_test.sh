@@ -1,7 +1,7 @@
 #!/bin/bash
 # curview started with standard output closed, once with all three standard
 # descriptors closed, and once with standard output a pipe whose reader has
-# gone, in a window under Xvfb (run inside xvfb-run with a 1024x768 screen).
+# gone, in a window under Xvfb (run under an X server of its own (with_xvfb.sh) with a 1024x768 screen).
 # The closed descriptors must be open on /dev/null, never on the X
 # connection; the help text (H) then goes there or fails to be written, the
 # window shows the help screen and the plot again as curview-render writes

@@ -1,12 +1,12 @@
 #!/bin/bash
 # curview --follow in its window under Xvfb, against curview-render of the
-# same rows: run inside xvfb-run with a 1024x768 screen.
+# same rows: run under an X server of its own (with_xvfb.sh) with a 1024x768 screen.
 #   follow_test.sh CURVIEW CURVIEW_RENDER WINDOW_TOOL WORK_DIRECTORY
 # A table file gets rows appended in bursts, is idle for a few seconds (the
 # viewer must use no CPU then), is truncated and rewritten, and is replaced;
 # after each step the window must show what curview-render writes for the
 # file as it stands. A table arriving on standard input in bursts is shown as
-# it comes, and beyond 16000 rows as its newest 16000. A zoomed view stays
+# it comes, every row kept beyond 16000 as well. A zoomed view stays
 # where it was while rows come. A stream that never pauses is followed
 # without end. ESC ends a follow at once, and so does closing the window.
 set -u
@@ -106,7 +106,7 @@ if find_window live.dat native; then
     expect_end native
 fi
 
-# ---- Standard input in bursts, then a strip chart of the newest 16000 ----
+# ---- Standard input in bursts, then every row of 20000 more ----
 rm -f feed
 mkfifo feed
 exec 3<> feed
@@ -146,9 +146,9 @@ if find_window "standard input" stdin; then
     echo "31,10" >&3
     echo "31,10" >> rows.csv
     expect_screen stdin-06 -f csv - $zoom F9 < rows.csv
-    # 20000 rows more: the newest 16000 are shown.
+    # 20000 rows more: every row is kept, beyond 16000 as a long table.
     seq 100 20099 | awk '{ print $1 "," ($1 % 97) }' >&3
-    { echo 'n,square'; seq 100 20099 | awk '{ print $1 "," ($1 % 97) }' | tail -n 16000; } > newest.csv
+    { cat rows.csv; seq 100 20099 | awk '{ print $1 "," ($1 % 97) }'; } > newest.csv
     expect_screen stdin-07 -f csv - $zoom F9 < newest.csv
     "$tool" close "$window"
     expect_end stdin

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The real viewer in a window under Xvfb, step by step against curview-render:
-# run inside xvfb-run with a 1024x768 screen (the window shows the 640x480
+# run under an X server of its own (with_xvfb.sh) with a 1024x768 screen (the window shows the 640x480
 # screen at factor 1).
 #   viewer_test.sh CURVIEW CURVIEW_RENDER WINDOW_TOOL DATAFILE BOUND WORK_DIRECTORY
 # BOUND is a number inside the range the plot first shows for maximum Y. The

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The window under a real X server: run inside xvfb-run.
+# The window under a real X server: run under an X server of its own (with_xvfb.sh).
 #   window_test.sh WINDOW_PROBE WINDOW_PROBE_HEADLESS WINDOW_TOOL WORK_DIRECTORY [SIZE [RESIZED]]
 # SIZE is the window size the screen's scale factor gives on the X server's
 # screen: 640x480 (the default) on a 1024x768 screen, 1280x960 on 1400x1100.
@@ -52,7 +52,7 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "the window does not tak
 
 # Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
 # characters from text input (xdotool turns Num Lock on for KP_8, so the keypad
-# types a digit, once), ESC.
+# types a digit, once; é from a key of its own), ESC.
 wait_for_line "checkpoint first"
 compare_window first
 
@@ -64,7 +64,11 @@ compare_window first "$resized"
 xdotool windowsize --sync "$window" "${expected_size%x*}" "${expected_size#*x}"
 compare_window first "$expected_size"
 xdotool key F1 F10 Left KP_Left Up KP_Up Right KP_Right Down KP_Down \
-    Return KP_Enter BackSpace a H KP_8 eacute Escape
+    Return KP_Enter BackSpace a H KP_8
+# é is pressed on a key the keymap keeps for it (window_tool press): xdotool would put it on a
+# spare key for the one press and take it off again, before the probe may have read the press.
+"$tool" press eacute || fail "cannot press eacute"
+xdotool key Escape
 wait_for_line "keys first: 0 59 0 68 0 75 0 75 0 72 0 72 0 77 0 77 0 80 0 80 13 13 8 97 72 56 130 27"
 
 # Text mode in the same window.

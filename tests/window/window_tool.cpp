@@ -5,13 +5,23 @@
 //   window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]
 //   window_tool capture WINDOW OUT.png
 //   window_tool close WINDOW
+//   window_tool watch-maps
+//   window_tool press KEYSYM
 //
 // compare polls the window until it matches or SECONDS (default 10) pass, so
 // that the test does not depend on how fast the program draws; exit status 0
 // on a match, 1 on a mismatch (with the capture saved when a path is given),
-// 2 when the window or the file cannot be read.
+// 2 when the window or the file cannot be read. watch-maps prints a line
+// "mapped WINDOW" for every top-level window mapped while it runs and "gone
+// WINDOW" when such a window is destroyed, until it is killed.
+// press presses and releases the key of a keysym (XTEST) as xdotool does; a
+// keysym the keymap lacks is first put on a spare key for good. xdotool puts
+// it there for the one press and takes it off again, which races the client:
+// a key press is read with the keymap of the moment it is read, and by then
+// the keysym may be gone again.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <png.h>
 
 #include <chrono>
@@ -19,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,11 +245,82 @@ static int Close(Display* display, Window window) {
     return 0;
 }
 
+// Prints every map of a top-level window and the end of each window so reported
+// ("gone WINDOW"); runs until killed. Names are not read: a window may be gone
+// before its map is read, and on a server of the test's own only the program
+// under test maps windows.
+static int WatchMaps(Display* display) {
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    std::set<Window> reported;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == DestroyNotify && reported.erase(event.xdestroywindow.window)) {
+            std::printf("gone 0x%lx\n", event.xdestroywindow.window);
+            std::fflush(stdout);
+        }
+        if (event.type == MapNotify && event.xmap.event == root) {
+            reported.insert(event.xmap.window);
+            std::printf("mapped 0x%lx\n", event.xmap.window);
+            std::fflush(stdout);
+        }
+    }
+}
+
+// Puts the keysym on the lowest keycode that has none, unless a keycode has it already.
+static int Bind(Display* display, const char* name) {
+    KeySym sym = XStringToKeysym(name);
+    if (sym == NoSymbol) {
+        std::fprintf(stderr, "window_tool: no keysym %s\n", name);
+        return 2;
+    }
+    if (XKeysymToKeycode(display, sym)) return 0;
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
+    int free = 0;
+    for (int code = first; code <= last && !free; code++) {
+        bool empty = true;
+        for (int i = 0; i < perCode; i++) empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        if (empty) free = code;
+    }
+    XFree(map);
+    if (!free) {
+        std::fprintf(stderr, "window_tool: no free keycode for %s\n", name);
+        return 2;
+    }
+    XFailed = false;
+    XChangeKeyboardMapping(display, free, 1, &sym, 1);
+    XSync(display, False);
+    return XFailed ? 2 : 0;
+}
+
+// Presses and releases the key of a keysym, put on a key of its own first when the keymap
+// has none; the keymap keeps it.
+static int Press(Display* display, const char* name) {
+    if (Bind(display, name) != 0) return 2;
+    KeySym sym = XStringToKeysym(name);
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (!code) {
+        std::fprintf(stderr, "window_tool: no key for %s\n", name);
+        return 2;
+    }
+    XFailed = false;
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    return XFailed ? 2 : 0;
+}
+
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
+    if (argc < 3 && !(argc == 2 && std::string(argv[1]) == "watch-maps")) {
         std::fprintf(stderr, "usage: window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]\n"
                              "       window_tool capture WINDOW OUT.png\n"
-                             "       window_tool close WINDOW\n");
+                             "       window_tool close WINDOW\n"
+                             "       window_tool watch-maps\n"
+                             "       window_tool press KEYSYM\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -247,6 +329,12 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     XSetErrorHandler(RecordXError);
+    if (std::string(argv[1]) == "watch-maps") return WatchMaps(display);
+    if (std::string(argv[1]) == "press") {
+        int pressed = Press(display, argv[2]);
+        XCloseDisplay(display);
+        return pressed;
+    }
     Window window = Window(std::strtoul(argv[2], nullptr, 0));
     std::string command = argv[1];
     int status = 2;

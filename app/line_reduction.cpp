@@ -1,0 +1,289 @@
+// The reduced drawing of a long series: the columns of the plot area found by
+// searching X through the line plot's own mapping, each column's run of
+// points cut at the gaps, and each piece's first, lowest, highest and last
+// point from the min/max pyramid. Rests on the world mapping, the pyramid and
+// the big arrays.
+#include "app/line_reduction.h"
+#include <cmath>
+#include "app/big_arrays.h"
+#include "graph/graph.h"
+#include "platform/device.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr size_t FirstCapacity = 4096;  // entries of the first reduced-point buffers
+
+// ---- Operations ---------------------------------------------------------
+
+static bool IsNaN(float value) { return value != value; }
+
+// The device column the line plot draws world x at under the current mapping.
+static int ColumnOf(float x) { return RoundToPixel(MapWorldX(x)); }
+
+// The first index in from..end whose X maps to a column above column, or end; from's column is column.
+// Starts at guess (the end if this column held as many points as the last) and gallops from there,
+// so evenly spaced X costs two mappings a column and any X few.
+static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, size_t guess) {
+    size_t below, above;  // x[below] maps to column, x[above] (or end) beyond it
+    size_t g = guess <= from ? from + 1 : (guess > end ? end : guess);
+    if (g < end && ColumnOf(x[g]) <= column) {
+        below = g;
+        size_t step = 1;
+        above = end - g > step ? g + step : end;
+        while (above < end && ColumnOf(x[above]) <= column) {
+            below = above;
+            step *= 2;
+            above = end - g > step ? g + step : end;
+        }
+    } else {
+        above = g;
+        size_t step = 1;
+        below = g - from > step ? g - step : from;
+        while (below > from && ColumnOf(x[below]) > column) {
+            above = below;
+            step *= 2;
+            below = g - from > step ? g - step : from;
+        }
+    }
+    while (above - below > 1) {
+        const size_t middle = below + (above - below) / 2;
+        if (ColumnOf(x[middle]) <= column)
+            below = middle;
+        else
+            above = middle;
+    }
+    return above;
+}
+
+// The first index in from..end whose X maps to a column of at least column, or end.
+static size_t FirstAtColumn(const float* x, size_t from, size_t end, int column) {
+    size_t low = from, high = end;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (ColumnOf(x[middle]) < column)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// Makes room for one more entry; out of memory ends the program.
+static void GrowReducedPoints(ReducedPoints* out) {
+    if (out->Count < out->Capacity)
+        return;
+    const size_t capacity = out->Capacity == 0 ? FirstCapacity : 2 * out->Capacity;
+    // A refused block leaves the others as they are; the program ends at once.
+    void* x = BigRealloc(out->X, out->Capacity * sizeof(float), capacity * sizeof(float));
+    RequireMemory(x);
+    out->X = static_cast<float*>(x);
+    void* y = BigRealloc(out->Y, out->Capacity * sizeof(float), capacity * sizeof(float));
+    RequireMemory(y);
+    out->Y = static_cast<float*>(y);
+    void* index = BigRealloc(out->Index, out->Capacity * sizeof(size_t), capacity * sizeof(size_t));
+    RequireMemory(index);
+    out->Index = static_cast<size_t*>(index);
+    out->Capacity = capacity;
+}
+
+// Appends point i of the series.
+static void AppendPoint(const float* x, const float* y, size_t i, ReducedPoints* out) {
+    GrowReducedPoints(out);
+    out->X[out->Count] = x[i];
+    out->Y[out->Count] = y[i];
+    out->Index[out->Count] = i;
+    ++out->Count;
+}
+
+// Appends a gap marker, unless there is nothing yet to separate or the last entry is one.
+static void AppendGap(ReducedPoints* out) {
+    if (out->Count == 0 || out->Index[out->Count - 1] == ReducedGap)
+        return;
+    GrowReducedPoints(out);
+    out->X[out->Count] = NAN;
+    out->Y[out->Count] = NAN;
+    out->Index[out->Count] = ReducedGap;
+    ++out->Count;
+}
+
+// Appends the first, lowest, highest and last point of the gap-free piece begin..end-1 of one column,
+// in the series' order and each once. Within one column every line between them is vertical, so
+// these four span the same pixels as all the piece's points; the lines into and out of the column
+// start and end at its first and last point.
+static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, size_t highest, size_t last,
+                         ReducedPoints* out) {
+    size_t picked[4] = {first, lowest, highest, last};
+    // Sort the four indices (an insertion sort of four).
+    for (int i = 1; i < 4; ++i) {
+        const size_t value = picked[i];
+        int j = i - 1;
+        for (; j >= 0 && picked[j] > value; --j)
+            picked[j + 1] = picked[j];
+        picked[j + 1] = value;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (i == 0 || picked[i] != picked[i - 1])
+            AppendPoint(x, y, picked[i], out);
+    }
+}
+
+// Appends the first, lowest, highest and last point of the gap-free piece begin..end-1 of one column.
+static void AppendPiece(const float* x, const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
+                        ReducedPoints* out) {
+    size_t lowest = begin, highest = begin;
+    FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
+    AppendPicked(x, y, begin, lowest, highest, end - 1, out);
+}
+
+// Appends the pieces of the column begin..end-1, cut at its gaps, with a marker for each gap.
+static void AppendColumn(const float* x, const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
+                         ReducedPoints* out) {
+    size_t q = begin;
+    while (q < end) {
+        if (IsNaN(y[q])) {
+            AppendGap(out);
+            q = FindNextValue(pyramid, y, q, end);
+            continue;
+        }
+        const size_t pieceEnd = FindNextGap(pyramid, y, q, end);
+        AppendPiece(x, y, q, pieceEnd, pyramid, out);
+        q = pieceEnd;
+    }
+}
+
+// The lowest and highest point of a column found ahead of its turn, while its points are fetched.
+struct ColumnExtremes {
+    bool Whole;      // the column holds no gap, so Lowest and Highest stand for it
+    size_t Lowest;   // index of a lowest point
+    size_t Highest;  // index of a highest point
+};
+
+// The extremes of the column begin..end-1 when it holds no gap, their points asked of the memory.
+static ColumnExtremes FindColumnExtremes(const float* x, const float* y, size_t begin, size_t end,
+                                         const MinMaxPyramid& pyramid) {
+    ColumnExtremes found = {false, begin, begin};
+    if (FindNextGap(pyramid, y, begin, end) != end)
+        return found;
+    FindLowestAndHighest(pyramid, y, begin, end, &found.Lowest, &found.Highest);
+    found.Whole = true;
+    __builtin_prefetch(x + found.Lowest);
+    __builtin_prefetch(y + found.Lowest);
+    __builtin_prefetch(x + found.Highest);
+    __builtin_prefetch(y + found.Highest);
+    return found;
+}
+
+// Appends one column start to runs; out of memory ends the program.
+static void AppendColumnStart(ColumnRuns* runs, size_t start) {
+    if (runs->Count == runs->Capacity) {
+        const size_t capacity = runs->Capacity == 0 ? FirstCapacity : 2 * runs->Capacity;
+        void* starts = BigRealloc(runs->Starts, runs->Capacity * sizeof(size_t), capacity * sizeof(size_t));
+        RequireMemory(starts);
+        runs->Starts = static_cast<size_t*>(starts);
+        runs->Capacity = capacity;
+    }
+    runs->Starts[runs->Count++] = start;
+}
+
+// True when runs were found for these X under the current mapping and may stand.
+static bool ColumnRunsStand(const ColumnRuns& runs, const float* x, size_t count, uint64_t generation) {
+    return generation != 0 && runs.Generation == generation && runs.X == x && runs.PointCount == count &&
+           runs.OriginX == CurrentMapping.OriginX && runs.ScaleX == CurrentMapping.ScaleX &&
+           runs.Width == CurrentMapping.ViewportWidth;
+}
+
+// Finds the columns of the plot area that the count X fall in under the current mapping.
+static void FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
+    runs->Count = 0;
+    // Points before First and from End on lie wholly to one side: of each side only the point next
+    // to the plot area can meet it, by its line to the first or from the last point inside.
+    runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
+    runs->End = FirstAtColumn(x, runs->First, count, CurrentMapping.ViewportWidth + LineReachColumns + 1);
+    size_t p = runs->First, last = p;
+    while (p < runs->End) {
+        AppendColumnStart(runs, p);
+        const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
+        last = p;
+        p = next;
+    }
+    AppendColumnStart(runs, runs->End);
+    --runs->Count;
+    runs->X = x;
+    runs->PointCount = count;
+    runs->Generation = generation;
+    runs->OriginX = CurrentMapping.OriginX;
+    runs->ScaleX = CurrentMapping.ScaleX;
+    runs->Width = CurrentMapping.ViewportWidth;
+}
+
+// Fills out with the reduced points of the series under the current mapping; false when the mapping
+// does not map both axes in increasing order or lines are thick.
+bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
+                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
+    ClearReducedPoints(out);
+    // NOTE: Row and column grow with Y and X only while both scales are positive and finite; a span
+    // beyond the float range gives a scale of 0, under which an infinite value maps to no number.
+    if (!(CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX) && CurrentMapping.ScaleY > 0.0f &&
+          std::isfinite(CurrentMapping.ScaleY)))
+        return false;
+    // A thick line of no length is drawn upright, one of one step across: two points on one pixel
+    // then set pixels that no pick of four points keeps. The viewer draws thin lines only.
+    linesettingstype settings;
+    getlinesettings(&settings);
+    if (settings.thickness != NORM_WIDTH)
+        return false;
+    if (count == 0)
+        return true;
+    if (!ColumnRunsStand(*runs, x, count, xGeneration))
+        FindColumnRuns(x, count, xGeneration, runs);
+    const size_t first = runs->First, end = runs->End;
+    if (first > 0 && !IsNaN(y[first - 1]))
+        AppendPoint(x, y, first - 1, out);
+    // A software pipeline over the columns: what a column's extremes are found from is asked of the
+    // memory PrefetchColumns ahead, its extremes are found ExtremesAhead columns ahead and their
+    // points asked for, and the column's points are appended in its turn.
+    constexpr size_t PrefetchColumns = 6;
+    constexpr size_t ExtremesAhead = 3;
+    ColumnExtremes ahead[ExtremesAhead + 1];
+    const size_t* starts = runs->Starts;
+    for (size_t k = 0; k < PrefetchColumns && k < runs->Count; ++k)
+        PrefetchBoundary(pyramid, y, starts[k + 1]);
+    for (size_t k = 0; k < ExtremesAhead && k < runs->Count; ++k)
+        ahead[k] = FindColumnExtremes(x, y, starts[k], starts[k + 1], pyramid);
+    for (size_t k = 0; k < runs->Count; ++k) {
+        if (k + PrefetchColumns < runs->Count)
+            PrefetchBoundary(pyramid, y, starts[k + PrefetchColumns + 1]);
+        if (k + ExtremesAhead < runs->Count)
+            ahead[(k + ExtremesAhead) % (ExtremesAhead + 1)] =
+                FindColumnExtremes(x, y, starts[k + ExtremesAhead], starts[k + ExtremesAhead + 1], pyramid);
+        const ColumnExtremes& column = ahead[k % (ExtremesAhead + 1)];
+        if (column.Whole)
+            AppendPicked(x, y, starts[k], column.Lowest, column.Highest, starts[k + 1] - 1, out);
+        else
+            AppendColumn(x, y, starts[k], starts[k + 1], pyramid, out);
+    }
+    if (end < count && !IsNaN(y[end]))
+        AppendPoint(x, y, end, out);
+    return true;
+}
+
+// The points of the series whose symbols can show in the plot area: those whose column lies within
+// SymbolReachColumns of it.
+void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end) {
+    *first = FirstAtColumn(x, 0, count, -SymbolReachColumns);
+    *end = FirstAtColumn(x, *first, count, CurrentMapping.ViewportWidth + SymbolReachColumns + 1);
+}
+
+void ClearReducedPoints(ReducedPoints* out) { out->Count = 0; }
+
+void ReleaseReducedPoints(ReducedPoints* out) {
+    BigFree(out->X, out->Capacity * sizeof(float));
+    BigFree(out->Y, out->Capacity * sizeof(float));
+    BigFree(out->Index, out->Capacity * sizeof(size_t));
+    *out = ReducedPoints{nullptr, nullptr, nullptr, 0, 0};
+}
+
+void ReleaseColumnRuns(ColumnRuns* runs) {
+    BigFree(runs->Starts, runs->Capacity * sizeof(size_t));
+    *runs = ColumnRuns{};
+}

@@ -1,0 +1,176 @@
+// Line and symbol plots of a series of any length: runs between gaps cut into
+// pieces the ordinary plots take, and the reduced points found under the plot
+// area's own mapping. Rests on the curves (plot/plot.h), the line reduction
+// and the min/max pyramid.
+#include "app/long_series_plot.h"
+#include "app/line_reduction.h"
+#include "plot/plot.h"
+#include "graph/graph.h"
+#include "platform/device.h"
+
+// ---- State --------------------------------------------------------------
+
+// The reduced points of the last plot, kept so that a redraw allocates nothing.
+constexpr int KeptReductions = 8;  // reductions kept: more than the series of a screen
+// The columns of the last X reduced, for the next series of the same X.
+static ColumnRuns Columns = {};
+
+// What Reduced was found for: a series of a named X and the mapping then in force.
+struct ReducedForRecord {
+    const float* Y;                 // the series' Y, null
+    size_t Count;                   // its points, 0
+    uint64_t XGeneration;           // its X's generation, 0: Reduced stands for nothing
+    CurrentMappingRecord Mapping;   // the mapping it was found under, 0
+    int16_t Thickness;              // the line thickness then, 0
+};
+// The reduced points of the last series plotted, each with what it was found for, so that a
+// redraw of the same view (a grid, a format, a series switched) reduces nothing again.
+static ReducedPoints Reduced[KeptReductions] = {};
+static ReducedForRecord ReducedFor[KeptReductions] = {};
+static int NextReduction = 0;  // the slot the next new reduction takes, round the slots
+
+// ---- Operations ---------------------------------------------------------
+
+static bool IsNaN(float value) { return value != value; }
+
+// PlotLines of one run without gaps, in pieces of at most PlotPieceMax points, each starting
+// where the last one ended, so that together they draw the run's polyline.
+static void PlotLineRun(const float* x, const float* y, size_t length, int16_t colour, int16_t lineStyle) {
+    size_t start = 0;
+    for (;;) {
+        const size_t n = length - start < PlotPieceMax ? length - start : PlotPieceMax;
+        PlotLines(x + start, y + start, int16_t(n), colour, lineStyle);
+        if (start + n >= length)
+            return;
+        start += n - 1;
+    }
+}
+
+// PlotSymbols of one run without gaps, in pieces of at most PlotPieceMax points.
+static void PlotSymbolRun(const float* x, const float* y, size_t length, int16_t colour, int16_t symbolKind) {
+    for (size_t start = 0; start < length; start += PlotPieceMax) {
+        const size_t n = length - start < PlotPieceMax ? length - start : PlotPieceMax;
+        PlotSymbols(x + start, y + start, int16_t(n), colour, symbolKind);
+    }
+}
+
+// The end of the run of values that starts at from: the first gap at or after it, or count.
+static size_t EndOfRun(const float* y, size_t from, size_t count) {
+    while (from < count && !IsNaN(y[from]))
+        ++from;
+    return from;
+}
+
+void PlotEveryLine(const float* x, const float* y, size_t count, int16_t colour, int16_t lineStyle) {
+    size_t i = 0;
+    while (i < count) {
+        if (IsNaN(y[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = EndOfRun(y, i, count);
+        PlotLineRun(x + i, y + i, end - i, colour, lineStyle);
+        i = end;
+    }
+}
+
+void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colour, int16_t symbolKind) {
+    size_t i = 0;
+    while (i < count) {
+        if (IsNaN(y[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = EndOfRun(y, i, count);
+        PlotSymbolRun(x + i, y + i, end - i, colour, symbolKind);
+        i = end;
+    }
+}
+
+// True when the series may be reduced: X ordered and a pyramid of its points.
+static bool CanReduce(const LongSeries& series) {
+    return series.XOrdered && series.Pyramid && series.Pyramid->Count == series.Count;
+}
+
+// The device's line thickness now.
+static int16_t CurrentThickness() {
+    linesettingstype settings;
+    getlinesettings(&settings);
+    return settings.thickness;
+}
+
+// True when slot k was found for this series under the current mapping and thickness.
+static bool ReducedStands(int k, const LongSeries& series) {
+    const ReducedForRecord& found = ReducedFor[k];
+    return series.XGeneration != 0 && found.XGeneration == series.XGeneration && found.Y == series.Y &&
+           found.Count == series.Count && found.Thickness == CurrentThickness() &&
+           found.Mapping.OriginX == CurrentMapping.OriginX && found.Mapping.OriginY == CurrentMapping.OriginY &&
+           found.Mapping.ScaleX == CurrentMapping.ScaleX && found.Mapping.ScaleY == CurrentMapping.ScaleY &&
+           found.Mapping.ViewportWidth == CurrentMapping.ViewportWidth &&
+           found.Mapping.ViewportHeight == CurrentMapping.ViewportHeight;
+}
+
+// The reduced points of the series at the current window's plot area, found now or kept from
+// before; null when every point is needed. The line and the symbols of one series share them.
+static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
+    EnterPlotArea();
+    const ReducedPoints* result = nullptr;
+    for (int k = 0; k < KeptReductions && !result; ++k) {
+        if (ReducedStands(k, series))
+            result = &Reduced[k];
+    }
+    if (!result) {
+        const int k = NextReduction;
+        NextReduction = (NextReduction + 1) % KeptReductions;
+        const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration,
+                                            &Columns, &Reduced[k]);
+        ReducedFor[k] = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
+                                                   CurrentThickness()}
+                                : ReducedForRecord{};
+        result = reduced ? &Reduced[k] : nullptr;
+    }
+    LeavePlotArea();
+    return result;
+}
+
+// Draws the series as PlotLines draws a polyline, broken at its gaps, through its reduced points
+// when X is ordered and it has a pyramid, else through every point.
+void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineStyle) {
+    // NOTE: A pattern starts afresh on every line, so only a solid line keeps its picture when
+    // the lines between its points change.
+    const ReducedPoints* reduced = CanReduce(series) && lineStyle == 0 ? ReduceAtPlotArea(series) : nullptr;
+    if (!reduced) {
+        PlotEveryLine(series.X, series.Y, series.Count, colour, lineStyle);
+        return;
+    }
+    // The gap markers among the reduced points break them into runs, as gaps break the series.
+    PlotEveryLine(reduced->X, reduced->Y, reduced->Count, colour, lineStyle);
+}
+
+// Marks the series' points as PlotSymbols does: every point near the plot area when there are at
+// most SymbolsEveryPointMax of them (or X is not ordered), else the reduced points.
+void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t symbolKind) {
+    if (!CanReduce(series)) {
+        PlotEverySymbol(series.X, series.Y, series.Count, colour, symbolKind);
+        return;
+    }
+    size_t first = 0, end = 0;
+    EnterPlotArea();
+    FindSymbolRange(series.X, series.Count, &first, &end);
+    LeavePlotArea();
+    const ReducedPoints* reduced = end - first <= SymbolsEveryPointMax ? nullptr : ReduceAtPlotArea(series);
+    if (!reduced) {
+        PlotEverySymbol(series.X + first, series.Y + first, end - first, colour, symbolKind);
+        return;
+    }
+    PlotEverySymbol(reduced->X, reduced->Y, reduced->Count, colour, symbolKind);
+}
+
+void ReleaseLongSeriesPlotMemory() {
+    for (int k = 0; k < KeptReductions; ++k) {
+        ReducedFor[k] = ReducedForRecord{};
+        ReleaseReducedPoints(&Reduced[k]);
+    }
+    NextReduction = 0;
+    ReleaseColumnRuns(&Columns);
+}

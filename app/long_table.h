@@ -1,0 +1,58 @@
+// The long table: a table or stream of any number of rows, held beside the
+// data set as 32-bit floats with a min/max pyramid per series, and shown to
+// the rest of the viewer through the data set as its extremes (two points a
+// series: smallest and largest), so that the full scale and F9 come from the
+// stored minima and maxima. The redraw hands its series to the long-series
+// plots (app/long_series_plot.h). Rests on the data set (app/app.h), the big
+// arrays and the pyramid.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "app/app.h"
+#include "app/long_series_plot.h"
+#include "app/minmax_pyramid.h"
+
+// ---- Records ------------------------------------------------------------
+
+struct LongTableRecord {
+    size_t RowCount;                        // rows held, 0 while the data set holds a file of its own
+    size_t Capacity;                        // rows the arrays have room for, 0
+    int16_t SeriesCount;                    // series of each row, 0
+    float* X;                               // X of each row, Capacity entries, owned, null
+    float* Values[MaxSeries];               // Y of each row of each series, a NaN for a gap, owned, null
+    MinMaxPyramid Pyramids[MaxSeries];      // each series' pyramid, empty until FinishLongTable
+    uint8_t XOrdered;                       // 1 while X never decreased and never was a NaN or infinite, 1
+    float XMin, XMax;                       // smallest and largest X, 0
+    float YMin[MaxSeries], YMax[MaxSeries]; // smallest and largest Y of each series, NaN when all gaps
+    uint64_t Generation;                    // names the rows held, new with every change, 0
+    const float* ShownX;                    // the data set's X array that shows the extremes, not owned, null
+};
+
+// ---- State --------------------------------------------------------------
+
+extern LongTableRecord LongTable;
+
+// ---- Operations ---------------------------------------------------------
+
+// Empties the long table and makes room for capacity rows of seriesCount series (1 to 6); false when
+// the memory cannot be had (the table is then empty and holds nothing).
+bool StartLongTable(int16_t seriesCount, size_t capacity);
+// Appends one row: its X and one value a series (NaN a gap); the arrays grow as needed. Notes
+// whether X still never decreases. False when the memory cannot be had; the rows before it stay.
+bool AppendLongTableRow(float x, const float* values);
+// Keeps only the newest keep rows (keep 0: all of them); FinishLongTable then builds the pyramids anew.
+void KeepNewestLongTableRows(size_t keep);
+// Gives up room beyond the rows held, builds the pyramids and the extremes, and shows the table to the
+// data set as its extremes (its arrays of two points from the far heap, as a file's). False when the
+// memory cannot be had. The titles and series names of the data set are the caller's.
+bool FinishLongTable();
+// Releases every array of the long table and empties it.
+void ReleaseLongTable();
+// True while the data set shows a long table.
+bool LongTableHeld();
+// The long table's series in slot as the long-series plots read it.
+LongSeries LongTableSeries(int16_t slot);
+// Draws the series in slot as the viewer's format asks: its line, then its symbols of kind slot.
+void PlotLongTableSeries(int16_t slot);
+// Bytes of memory the long table holds: rows, pyramids and spare room.
+size_t LongTableBytes();

@@ -1,0 +1,51 @@
+// The min/max pyramid of a long series: the smallest and largest value of
+// every block of 2^k points, k from 5 up, and which blocks hold a gap (a NaN),
+// so that the lowest and highest point of any run of points, and the next
+// gap or value, are found in a few dozen steps whatever the series' length.
+// Rests on the big arrays (app/big_arrays.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int PyramidBaseShift = 5;                         // a level-0 block is 2^5 points
+constexpr size_t PyramidBaseBlock = size_t(1) << PyramidBaseShift;
+constexpr int PyramidLevelsMax = 32 - PyramidBaseShift;     // levels held at most: a block's offsets fit 32 bits
+
+// ---- Records ------------------------------------------------------------
+
+// One block of a level: its lowest and highest value that is no gap and where they stand.
+struct PyramidBlock {
+    float Min;       // smallest value that is no gap, NaN when the block holds only gaps
+    float Max;       // largest likewise
+    uint32_t MinAt;  // points from the block's first point to a smallest one, 0
+    uint32_t MaxAt;  // points from the block's first point to a largest one, 0
+};
+
+struct MinMaxPyramid {
+    size_t Count;                                // points the pyramid covers, 0
+    int LevelCount;                              // levels held, 0 when fewer than PyramidBaseBlock points
+    size_t BlockCount[PyramidLevelsMax];         // whole blocks of level k (2^(5+k) points each), 0
+    PyramidBlock* Blocks[PyramidLevelsMax];      // the blocks of level k, null
+    uint64_t* GapBlocks;                         // bit b set when level-0 block b (the tail block included) holds a gap, null
+    size_t GapCount;                             // gaps among the points, 0
+    void* Storage;                               // the one block the gap bits and all levels live in, owned, null
+    size_t StorageBytes;                         // bytes of Storage, 0
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// Builds the pyramid of the count values; false when its memory cannot be had (the pyramid is then empty).
+bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid);
+// Releases the pyramid's memory and empties it.
+void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid);
+// Indices of a smallest and of a largest value among values[begin..end), which holds no gap; begin < end.
+void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
+                          size_t* lowest, size_t* highest);
+// Asks the memory for what FindLowestAndHighest reads at a run's boundary, ahead of the call.
+void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary);
+// Index of the first gap in values[from..limit), or limit when there is none; limit <= Count.
+size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);
+// Index of the first value that is no gap in values[from..limit), or limit when there is none; limit <= Count.
+size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);

@@ -1,0 +1,202 @@
+// Frame timer for the viewer's window under an X server: how long after its
+// start a program's window first shows a given picture, and how long after a
+// key press its window shows a new frame. Keys are sent as xdotool sends them
+// (the XTEST extension); frames are seen by capturing the window (XGetImage)
+// as often as the server answers, so a figure is exact to about one capture.
+// Rests on Xlib, XTEST and libpng. A benchmark tool, never a test.
+//
+//   frame_time first EXPECTED.png TITLE_PREFIX PROGRAM [ARGUMENT...]
+//       starts the program and prints the milliseconds until a window whose
+//       name begins with TITLE_PREFIX shows EXPECTED.png (640x480, at factor 1)
+//   frame_time keys WINDOW KEYSYM COUNT
+//       presses the key COUNT times, each once the window has shown the frame
+//       of the last one, and prints the milliseconds from each press to the
+//       first capture that differs, then their median
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int PictureWidth = 640;      // pixels
+constexpr int PictureHeight = 480;     // pixels
+constexpr double GiveUpSeconds = 10;   // s a wait for a window or a frame lasts at most
+constexpr int SettleMilliseconds = 30; // ms left after a frame before the next press
+
+// ---- State --------------------------------------------------------------
+
+static bool XFailed = false;  // set by the X error handler
+
+// ---- Operations ---------------------------------------------------------
+
+// Records an X error instead of ending: a window may go or not be mapped yet.
+static int RecordXError(Display*, XErrorEvent*) {
+    XFailed = true;
+    return 0;
+}
+
+// Seconds since the first call.
+static double Now() {
+    static auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reads a PNG as 0x00RRGGBB words; false when it is not a 640x480 picture.
+static bool ReadPicture(const char* path, std::vector<uint32_t>* out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    if (image.width != PictureWidth || image.height != PictureHeight) { png_image_free(&image); return false; }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(size_t(PictureWidth) * PictureHeight * 3);
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    out->resize(size_t(PictureWidth) * PictureHeight);
+    for (size_t i = 0; i < out->size(); i++)
+        (*out)[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return true;
+}
+
+// Captures the window's top-left 640x480 pixels as 0x00RRGGBB words (a 24-bit TrueColor server);
+// false when the window cannot be read.
+static bool Capture(Display* display, Window window, std::vector<uint32_t>* out) {
+    XFailed = false;
+    XImage* image = XGetImage(display, window, 0, 0, PictureWidth, PictureHeight, AllPlanes, ZPixmap);
+    if (!image || XFailed) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    out->resize(size_t(PictureWidth) * PictureHeight);
+    for (int y = 0; y < PictureHeight; y++) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+        for (int x = 0; x < PictureWidth; x++) (*out)[size_t(y) * PictureWidth + size_t(x)] = row[x] & 0xFFFFFFu;
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+// The first viewable top-level window whose name begins with the prefix, or 0.
+static Window FindWindow(Display* display, const char* prefix) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XFailed = false;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display, children[i], &name) && name && std::strncmp(name, prefix, std::strlen(prefix)) == 0 &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable && !XFailed)
+            found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Starts the program and times its first frame; the program is ended afterwards.
+static int FirstFrame(Display* display, const char* expectedPath, const char* prefix, char** program) {
+    std::vector<uint32_t> expected, captured;
+    if (!ReadPicture(expectedPath, &expected)) {
+        std::fprintf(stderr, "frame_time: cannot read a 640x480 picture from %s\n", expectedPath);
+        return 2;
+    }
+    double start = Now();
+    pid_t child = fork();
+    if (child == 0) {
+        execv(program[0], program);
+        _exit(127);
+    }
+    Window window = 0;
+    double shown = -1;
+    while (Now() - start < GiveUpSeconds) {
+        if (!window) window = FindWindow(display, prefix);
+        if (window && Capture(display, window, &captured) && captured == expected) {
+            shown = Now();
+            break;
+        }
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    if (shown < 0) {
+        std::fprintf(stderr, "frame_time: the window did not show %s\n", expectedPath);
+        return 1;
+    }
+    std::printf("first frame %.1f ms\n", (shown - start) * 1000);
+    return 0;
+}
+
+// Presses the key count times and prints each time to a new frame and the median.
+static int KeyFrames(Display* display, Window window, const char* keyName, int count) {
+    KeySym sym = XStringToKeysym(keyName);
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    int opcode, event, error, major, minor;
+    if (!code || !XQueryExtension(display, "XTEST", &opcode, &event, &error) ||
+        !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "frame_time: cannot press %s\n", keyName);
+        return 2;
+    }
+    std::vector<uint32_t> before, now;
+    std::vector<double> times;
+    for (int i = 0; i < count; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(SettleMilliseconds));
+        if (!Capture(display, window, &before)) {
+            std::fprintf(stderr, "frame_time: window 0x%lx cannot be captured\n", window);
+            return 2;
+        }
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+        double pressed = Now();
+        double framed = -1;
+        while (Now() - pressed < GiveUpSeconds) {
+            if (Capture(display, window, &now) && now != before) {
+                framed = Now();
+                break;
+            }
+        }
+        if (framed < 0) {
+            std::fprintf(stderr, "frame_time: no new frame after %s\n", keyName);
+            return 1;
+        }
+        times.push_back((framed - pressed) * 1000);
+        std::printf("%s %d: %.2f ms\n", keyName, i + 1, times.back());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%s median %.2f ms over %d presses\n", keyName, times[times.size() / 2], count);
+    return 0;
+}
+
+int main(int argc, char* argv[]) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "frame_time: no X display\n");
+        return 2;
+    }
+    XSetErrorHandler(RecordXError);
+    Now();
+    std::string command = argc > 1 ? argv[1] : "";
+    int status = 2;
+    if (command == "first" && argc >= 5)
+        status = FirstFrame(display, argv[2], argv[3], argv + 4);
+    else if (command == "keys" && argc >= 5)
+        status = KeyFrames(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3], std::atoi(argv[4]));
+    else
+        std::fprintf(stderr, "usage: frame_time first EXPECTED.png TITLE_PREFIX PROGRAM [ARGUMENT...]\n"
+                             "       frame_time keys WINDOW KEYSYM COUNT\n");
+    XCloseDisplay(display);
+    return status;
+}

@@ -1,0 +1,304 @@
+// Long tables: tables beyond 16000 rows held beside the data set, loaded
+// through the table reader; the whole screen of each format and view against
+// the same screen drawn from every point; F9 from the stored extremes; X that
+// goes back and forth; the newest rows kept; every big allocation refused in turn.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <cmath>
+#include <string>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "app/big_arrays.h"
+#include "app/long_table.h"
+#include "app/table_reader.h"
+#include "graph/graph.h"
+#include "platform/far_heap.h"
+#include "tests/support/run_in_child.h"
+#include "tests/support/screen_toolkit.h"
+
+namespace {
+
+// ---- Helpers ------------------------------------------------------------
+
+// Appends a whole number in decimal.
+void AppendNumber(std::string* text, long value) {
+    char digits[24];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+    text->append(digits, result.ptr);
+}
+
+// A table of rows rows with X the row number (back and forth when scatter), and three series of
+// whole numbers: a triangle wave with spikes, a ramp with gaps, and noise.
+std::string LongTableText(size_t rows, bool scatter = false) {
+    std::string text = "x,wave,ramp,noise\n";
+    text.reserve(rows * 24 + 32);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < rows; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const long x = scatter ? long(seed % 100000) : long(i);
+        const long wave = long(i % 2000) - 1000 + (i % 997 == 0 ? 40000 : 0);
+        const bool gap = i % 1231 >= 5 && i % 1231 < 8;
+        AppendNumber(&text, x);
+        text += ',';
+        AppendNumber(&text, wave);
+        text += ',';
+        if (!gap)
+            AppendNumber(&text, long(i / 10));
+        text += ',';
+        AppendNumber(&text, long(seed >> 20));
+        text += '\n';
+    }
+    return text;
+}
+
+// Loads a table text as a CSV named t.csv; the reader's result.
+int LoadTable(const std::string& text, size_t lastRows = 0) {
+    TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 1, lastRows};
+    return LoadTableText(text.data(), text.size(), &request);
+}
+
+// The whole screen as the viewer draws it now, and the same screen drawn from every point.
+void DrawBothWays(ScreenCopy* reduced, ScreenCopy* every) {
+    RedrawScreen();
+    *reduced = CopyScreen();
+    const uint8_t ordered = LongTable.XOrdered;
+    LongTable.XOrdered = 0;  // X taken as going back and forth: every point drawn
+    RedrawScreen();
+    *every = CopyScreen();
+    LongTable.XOrdered = ordered;
+}
+
+class LongTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitSEGraphics("", 0, 0); }
+    void TearDown() override {
+        ShutdownGraphics();
+        ReleaseLongTable();
+        ReleaseDataSet();
+    }
+};
+
+// ---- Tests --------------------------------------------------------------
+
+// 1 and 2 rows stay in the data set as every table of at most 16000 rows; 16001 become a long table.
+TEST_F(LongTableTest, TablesBeyondSixteenThousandRowsBecomeLongTables) {
+    struct SizeCase {
+        size_t Rows;
+        bool Long;
+    };
+    for (const SizeCase& c : {SizeCase{1, false}, SizeCase{2, false}, SizeCase{16000, false}, SizeCase{16001, true}}) {
+        ResetViewerState();
+        ASSERT_EQ(LoadTable(LongTableText(c.Rows)), 0) << c.Rows;
+        EXPECT_EQ(LongTableHeld(), c.Long) << c.Rows;
+        EXPECT_EQ(LongTable.RowCount, c.Long ? c.Rows : 0) << c.Rows;
+        EXPECT_EQ(DataSet.PointCount, c.Long ? 2 : int16_t(c.Rows)) << c.Rows;
+        EXPECT_EQ(DataSet.SeriesCount, 3);
+        RedrawScreen();  // draws soundly whatever the size
+    }
+}
+
+// Every format, at full scale and in views that hold few or many points: the screen drawn from the
+// reduced points is the screen drawn from every point; symbols where at most 16000 lie near the area.
+TEST_F(LongTableTest, ScreenIsTheScreenOfEveryPoint) {
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(LongTableText(40000)), 0);
+    ASSERT_TRUE(LongTableHeld());
+    ASSERT_EQ(LongTable.XOrdered, 1);
+    struct ViewCase {
+        const char* Name;
+        float XMin, XMax;  // fractions of the full X range
+        uint8_t Format;
+        bool SymbolsAtEveryPoint;  // at most 16000 points near the plot area
+    };
+    const ViewCase cases[] = {
+        {"full scale, lines", 0, 1, Line, false},
+        {"full scale, lines with grid", 0, 1, Line, false},
+        {"a tenth, lines", 0.45f, 0.55f, Line, true},
+        {"a tenth, both", 0.45f, 0.55f, Both, true},
+        {"a tenth, symbols", 0.2f, 0.3f, Symbols, true},
+        {"a thousandth, both", 0.5f, 0.501f, Both, true},
+        {"past the last row, both", 0.95f, 1, Both, true},
+    };
+    const float fullMin = ViewRange.FullXMin, fullMax = ViewRange.FullXMax;
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ViewerState.Format = c.Format;
+        ViewerState.GridOn = std::string(c.Name).find("grid") != std::string::npos;
+        ViewRange.ViewXMin = fullMin + (fullMax - fullMin) * c.XMin;
+        ViewRange.ViewXMax = fullMin + (fullMax - fullMin) * c.XMax;
+        ScreenCopy reduced, every;
+        DrawBothWays(&reduced, &every);
+        if (c.Format == Line || c.SymbolsAtEveryPoint) {
+            EXPECT_EQ(ScreenDifferences(reduced, every), "");
+        }
+    }
+}
+
+// F9 takes the full scale from the stored extremes: the same bounds as scanning every row, hidden
+// series left out.
+TEST_F(LongTableTest, FullScaleComesFromTheStoredExtremes) {
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(LongTableText(30000)), 0);
+    DataSet.SeriesTable[0].Visible = 0;  // the wave, with its spikes
+    ViewRange.ViewXMin = 100;
+    ASSERT_EQ(HandleCommandKey(KeyF9), Redraw);
+    float yMin = INFINITY, yMax = -INFINITY;
+    for (int16_t s = 1; s < 3; ++s)
+        for (size_t i = 0; i < LongTable.RowCount; ++i) {
+            if (!std::isnan(LongTable.Values[s][i])) {
+                yMin = std::min(yMin, LongTable.Values[s][i]);
+                yMax = std::max(yMax, LongTable.Values[s][i]);
+            }
+        }
+    const float margin = float((double(yMax) - yMin) / 10);
+    EXPECT_FLOAT_EQ(ViewRange.FullYMax, yMax + margin);
+    EXPECT_FLOAT_EQ(ViewRange.FullYMin, yMin - margin);
+    EXPECT_EQ(ViewRange.ViewXMin, 0.0f);
+    EXPECT_FLOAT_EQ(ViewRange.FullXMax, LongTable.X[LongTable.RowCount - 1] * 1.1f);
+}
+
+// X that goes back and forth is found while reading and drawn from every point.
+TEST_F(LongTableTest, XGoingBackAndForthIsFoundWhileReading) {
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(LongTableText(20000, true)), 0);
+    EXPECT_EQ(LongTable.XOrdered, 0);
+    std::string text = LongTableText(20000);
+    text += "0,1,2,3\n";  // one row back at the end
+    ASSERT_EQ(LoadTable(text), 0);
+    EXPECT_EQ(LongTable.XOrdered, 0);
+    ASSERT_EQ(LoadTable(LongTableText(20000)), 0);
+    EXPECT_EQ(LongTable.XOrdered, 1);
+}
+
+// --last N keeps the newest N rows; beyond 16000 of them as a long table.
+TEST_F(LongTableTest, LastRowsKeepsTheNewest) {
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(LongTableText(50000), 20000), 0);
+    ASSERT_EQ(LongTable.RowCount, 20000u);
+    EXPECT_EQ(LongTable.X[0], 30000.0f);  // X is the row number
+    // The screen before and after the oldest rows go, and after the pyramids are built again, is
+    // the screen of every point each time: nothing found for the old rows is used for the new.
+    ScreenCopy reduced, every;
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
+    KeepNewestLongTableRows(100);
+    EXPECT_EQ(LongTable.RowCount, 100u);
+    EXPECT_EQ(LongTable.X[0], 49900.0f);
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
+    ASSERT_TRUE(FinishLongTable());
+    ComputeFullScale();
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
+}
+
+// A million rows load, draw and redraw a narrow view: the long table's path at its working size.
+TEST_F(LongTableTest, AMillionRowsLoadAndDraw) {
+    const std::string text = LongTableText(1000000);
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(text), 0);
+    ASSERT_EQ(LongTable.RowCount, 1000000u);
+    RedrawScreen();
+    const float span = ViewRange.FullXMax - ViewRange.FullXMin;
+    ViewRange.ViewXMin = ViewRange.FullXMin + span * 0.5f;
+    ViewRange.ViewXMax = ViewRange.ViewXMin + span * 0.001f;
+    ScreenCopy reduced, every;
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
+}
+
+// The long table in short, for comparing two loads: its size, order flag and a hash of every row's bits.
+std::string DescribeLongTable() {
+    uint64_t hash = 1469598103934665603ull;
+    auto take = [&hash](const float* values, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &values[i], sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    };
+    take(LongTable.X, LongTable.RowCount);
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        take(LongTable.Values[s], LongTable.RowCount);
+    return "rows " + std::to_string(LongTable.RowCount) + " ordered " + std::to_string(LongTable.XOrdered) +
+           " series " + std::to_string(LongTable.SeriesCount) + " hash " + std::to_string(hash) + " last X " +
+           std::to_string(LongTable.X[LongTable.RowCount - 1]) + "\n";
+}
+
+// A table of many megabytes (ten) is read in pieces side by side: the rows, their numbers, the gaps and the
+// reports are those of reading it whole, which a quote anywhere in it makes the reader do.
+TEST(LongTableReading, PiecesReadSideBySideGiveTheWholeReading) {
+    std::string text = "x,a,b,c\n";
+    for (size_t i = 0; i < 600000; ++i) {
+        if (i % 100000 == 7)
+            text += "# a comment line\n\n";
+        if (i % 50000 == 3)
+            text += "not a number,1,2,3\n";
+        AppendNumber(&text, long(i));
+        text += i % 777 == 0 ? ",," : ",5,";
+        AppendNumber(&text, long(i % 1000));
+        text += i % 1013 == 0 ? "\n" : ",9\n";
+    }
+    struct XCase {
+        const char* X;         // -x
+        const char* Expected;  // the start of the long table's description
+    };
+    for (const XCase& c : {XCase{nullptr, "rows 600000 ordered 1 series 3 "}, XCase{"0", "rows 600012 ordered 1 series 4 "}}) {
+        const char* x = c.X;
+        SCOPED_TRACE(x ? x : "first column");
+        std::string loads[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            const std::string input = whole ? text + "# a \"quoted\" comment\n" : text;
+            ChildOutcome child = RunInChild([&] {
+                TableRequest request{CsvTable, x, nullptr, "t.csv", 0, 0, 0};
+                if (LoadTableText(input.data(), input.size(), &request) != 0)
+                    _exit(1);
+                std::fputs(DescribeLongTable().c_str(), stdout);
+            });
+            ASSERT_TRUE(child.Returned);
+            loads[whole] = child.Output + child.Errors;
+        }
+        EXPECT_EQ(loads[0].rfind(c.Expected, 0), 0u) << loads[0];
+        EXPECT_EQ(loads[0], loads[1]);
+    }
+}
+
+// Every big allocation of a long table's load, refused in turn, and each far-heap array of the data
+// set's extremes: "Out of memory", code 3, never a crash.
+TEST(LongTableMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
+    const std::string text = LongTableText(16001);
+    const long before = BigHeapRequests();
+    {
+        ASSERT_EQ(LoadTable(text), 0);
+        ReleaseLongTable();
+        ReleaseDataSet();
+    }
+    const long requests = BigHeapRequests() - before;
+    ASSERT_GT(requests, 4);
+    for (long n = 1; n <= requests; ++n) {
+        SCOPED_TRACE(n);
+        ChildOutcome child = RunInChild([&] {
+            BigHeapFailRequest(n);
+            if (LoadTable(text) == 0)
+                _exit(ReturnedExitCode);
+        });
+        EXPECT_EQ(child.ExitCode, 3);
+        EXPECT_EQ(child.Output, "Out of memory\n");
+    }
+    for (long n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        ChildOutcome child = RunInChild([&] {
+            FarHeapFailRequest(n);
+            if (LoadTable(text) == 0)
+                _exit(ReturnedExitCode);
+        });
+        EXPECT_EQ(child.ExitCode, 3);
+        EXPECT_EQ(child.Output, "Out of memory\n");
+    }
+}
+
+}  // namespace
