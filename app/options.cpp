@@ -73,7 +73,8 @@ constexpr const char* ViewerHelpText =
     "ESC quit.\n"
     "\n"
     "Exit status: 0 at ESC; 1 for a bad option or a missing file name, 2 when\n"
-    "FILE cannot be read, 3 out of memory, 4 for no points or more than 16000.\n";
+    "FILE cannot be read, 3 out of memory, 4 for no points (or, in a native\n"
+    "file, more than 16000).\n";
 
 // ---- State --------------------------------------------------------------
 
