@@ -63,6 +63,7 @@ struct CurrentMappingRecord {
 struct PlotAreaSaveRecord {
     WorldRect WindowWorld;  // saved WindowWorld, 0
     WorldRect PlotWorld;    // saved PlotWorld, 0
+    uint8_t InUse;          // 1 between EnterPlotArea and its LeavePlotArea, 0
 };
 
 // ---- Constants ----------------------------------------------------------

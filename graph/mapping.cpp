@@ -34,7 +34,7 @@ struct KeptOutlineRecord {
 // ---- State --------------------------------------------------------------
 
 CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
-PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0};
 // The last short outline drawn: a symbol plot draws the same one at every point.
 static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
 

@@ -9,11 +9,6 @@
 #include "graph/graph.h"
 #include "platform/device.h"
 
-// ---- State --------------------------------------------------------------
-
-// 1 between EnterPlotArea and its LeavePlotArea: the save area is in use, 0
-static int InsidePlotArea = 0;
-
 // ---- Operations ---------------------------------------------------------
 
 // The colour is restored; the line style is left solid with the thickness found.
@@ -44,8 +39,8 @@ void PlotLines(const float* x, const float* y, int16_t n, int16_t colour, int16_
 
 // There is one save area: every EnterPlotArea is followed by its LeavePlotArea before the next.
 void EnterPlotArea() {
-    assert(!InsidePlotArea && "EnterPlotArea inside another EnterPlotArea");
-    InsidePlotArea = 1;
+    assert(!PlotAreaSave.InUse && "EnterPlotArea inside another EnterPlotArea");
+    PlotAreaSave.InUse = 1;
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     PlotAreaSave.WindowWorld = window.WindowWorld;
     PlotAreaSave.PlotWorld = window.PlotWorld;
@@ -54,8 +49,8 @@ void EnterPlotArea() {
 }
 
 void LeavePlotArea() {
-    assert(InsidePlotArea && "LeavePlotArea without EnterPlotArea");
-    InsidePlotArea = 0;
+    assert(PlotAreaSave.InUse && "LeavePlotArea without EnterPlotArea");
+    PlotAreaSave.InUse = 0;
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     window.WindowWorld = PlotAreaSave.WindowWorld;
     window.PlotWorld = PlotAreaSave.PlotWorld;
