@@ -51,6 +51,7 @@ struct TableCursor {
     char Delimiter;    // ',', ';' or '\t'; 0 for runs of blanks
     bool Stops[256];   // true for the characters that end a field not in quotes, after SetDelimiter
     bool ReadsInPlace; // true when numbers are read where they stand while splitting, false
+    long PassedOver;   // fields passed over beyond MaxTableColumns in the records read, 0
 };
 
 // What the fields of one column held, over every data row, and in the rows that became points.
@@ -70,6 +71,7 @@ struct TableRecord {
     std::vector<float> Cells;           // Columns values a point, row after row; GapValue where no number
     std::vector<float> RowNumbers;      // the data row number of each point, 0 first
     long SkippedRows = 0;               // data rows left out for their X
+    long UnreadColumns = 0;             // columns of the first record beyond MaxTableColumns
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -383,6 +385,8 @@ static void ReadFields(TableCursor* cursor, std::vector<FieldSpan>* fields) {
         FieldSpan field = quoted ? ReadQuotedField(cursor) : ReadPlainField(cursor);
         if (fields->size() < static_cast<size_t>(MaxTableColumns))
             fields->push_back(field);
+        else
+            ++cursor->PassedOver;
         if (PassLineEnd(cursor))
             return;
         if (cursor->Delimiter != 0)
@@ -735,7 +739,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     const char* source = request->SourceName ? request->SourceName : "";
     if (!text)
         size = 0;
-    TableCursor cursor{text, text + size, ',', {}, false};
+    TableCursor cursor{text, text + size, ',', {}, false, 0};
     if (size >= 3 && std::memcmp(text, Utf8ByteOrderMark, 3) == 0)
         cursor.Next += 3;
     std::vector<FieldSpan> fields;
@@ -757,6 +761,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     TableRecord table;
     table.Columns = static_cast<int>(fields.size()) < MaxTableColumns ? static_cast<int>(fields.size())
                                                                        : MaxTableColumns;
+    table.UnreadColumns = cursor.PassedOver;
     bool header = false;
     for (int c = 0; c < table.Columns; ++c) {
         float value;
@@ -862,6 +867,9 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         ReportLine(source, Counted(static_cast<long>(leftOut.size()), "number column", "number columns") +
                                " left out, at most 6 are drawn: " + names);
     }
+    if (table.UnreadColumns > 0)
+        ReportLine(source, Counted(table.UnreadColumns, "column", "columns") + " beyond the " +
+                               std::to_string(MaxTableColumns) + "th not read");
     if (table.SkippedRows > 0)
         ReportLine(source, Counted(table.SkippedRows, "row skipped because its X is not a number",
                                    "rows skipped because their X is not a number"));

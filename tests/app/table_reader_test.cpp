@@ -327,7 +327,7 @@ TEST(TableReaderLimits, QuietLeavesOutTheReports) {
                            "curview: t.csv: 1 empty value drawn as a gap\n");
 }
 
-TEST(TableReaderLimits, ColumnsBeyondTheThousandthAreIgnored) {
+TEST(TableReaderLimits, ColumnsBeyondTheThousandthAreIgnoredAndSaidSo) {
     std::string header = "x";
     std::string row = "1";
     for (int c = 2; c <= 1500; ++c) {
@@ -338,6 +338,7 @@ TEST(TableReaderLimits, ColumnsBeyondTheThousandthAreIgnored) {
     ChildOutcome kept = LoadTableInChild(CsvTable, text, nullptr, "c1000");
     EXPECT_EQ(kept.ExitCode, 0);
     EXPECT_EQ(kept.Output, "title: t.csv\nx title: x\ny title: c1000\nx: 1\nc1000: 1000\n");
+    EXPECT_EQ(kept.Errors, "curview: t.csv: 500 columns beyond the 1000th not read\n");
     ChildOutcome beyond = LoadTableInChild(CsvTable, text, nullptr, "c1001");
     EXPECT_EQ(beyond.ExitCode, 1);
     EXPECT_EQ(beyond.Errors, "curview: t.csv: no column \"c1001\"\n");
