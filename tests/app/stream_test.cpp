@@ -18,62 +18,14 @@
 #include <thread>
 #include <vector>
 #include "tests/app/screen_test_fixture.h"
-
-namespace {
-
-constexpr int WatchdogSeconds = 20;  // a run still going after this is killed and counts as a hang
-constexpr int HangStatus = 137;      // the status of a run the watchdog killed
-
-struct ShellResult {
-    int Status;         // exit status of the command
-    std::string Out;    // standard output
-    std::string Error;  // standard error
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A scratch directory of this test in the build tree, its own so that tests run side by side share no file.
-std::string ScratchDir() {
-    std::string dir = std::string(CURVIEW_BINARY_DIR) + "/stream_test_scratch";
-    mkdir(dir.c_str(), 0755);
-    dir += "/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
-
-std::string WriteScratch(const std::string& name, const std::string& text) {
-    std::string path = ScratchDir() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
-// Runs a bash command line in the scratch directory, with $R naming curview-render, under the watchdog.
-ShellResult RunShell(const std::string& script) {
-    std::string dir = ScratchDir();
-    WriteScratch("script.sh", "R=" + std::string(CURVIEW_BINARY_DIR) + "/curview-render\n" + script + "\n");
-    std::string command = "cd '" + dir + "' && timeout -s KILL " + std::to_string(WatchdogSeconds) +
-                          " bash script.sh >stdout.txt 2>stderr.txt </dev/null";
-    int raw = system(command.c_str());
-    ShellResult result;
-    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadFile(dir + "/stdout.txt");
-    result.Error = ReadFile(dir + "/stderr.txt");
-    return result;
-}
-
-}  // namespace
+#include "tests/support/scratch_shell.h"
 
 TEST(StreamInput, EveryKindOfStreamGivesThePictureOfTheFile) {
     WriteScratch("ten.dat", TenPointText);
     // The picture of the file read from the disk.
     ShellResult file = RunShell("$R ten.dat F8 F7 -o file.png");
     ASSERT_EQ(file.Status, 0) << file.Error;
-    std::string expected = ReadFile(ScratchDir() + "/file.png");
+    std::string expected = ReadScratchFile(ScratchDir() + "/file.png");
     ASSERT_FALSE(expected.empty());
     struct Case {
         const char* Why;
@@ -96,11 +48,11 @@ TEST(StreamInput, EveryKindOfStreamGivesThePictureOfTheFile) {
     for (const Case& c : cases) {
         std::remove((ScratchDir() + "/out.png").c_str());
         ShellResult run = RunShell(c.Script);
-        EXPECT_NE(run.Status, HangStatus) << c.Why << ": hung";
+        EXPECT_NE(run.Status, ScratchHangStatus) << c.Why << ": hung";
         EXPECT_EQ(run.Status, 0) << c.Why;
         EXPECT_EQ(run.Out, "") << c.Why;
         EXPECT_EQ(run.Error, "") << c.Why;
-        EXPECT_TRUE(ReadFile(ScratchDir() + "/out.png") == expected) << c.Why << ": the picture differs";
+        EXPECT_TRUE(ReadScratchFile(ScratchDir() + "/out.png") == expected) << c.Why << ": the picture differs";
     }
 }
 
@@ -146,7 +98,7 @@ TEST(StreamInput, AnEndlessStreamEndsWithItsMessageAndStatusTwo) {
     };
     for (const Case& c : cases) {
         ShellResult run = RunShell(c.Script);
-        EXPECT_NE(run.Status, HangStatus) << c.Script << ": hung";
+        EXPECT_NE(run.Status, ScratchHangStatus) << c.Script << ": hung";
         EXPECT_EQ(run.Status, 2) << c.Script;
         EXPECT_EQ(run.Out, "") << c.Script;
         if (c.Error)
@@ -200,7 +152,7 @@ TEST(StreamInput, CtrlCEndsAReadThatWaits) {
     kill(child, SIGINT);
     // The watchdog: a child still there after the limit is killed and the test fails.
     bool ended = false;
-    for (int waited = 0; waited < WatchdogSeconds * 100 && !ended; ++waited) {
+    for (int waited = 0; waited < ScratchWatchdogSeconds * 100 && !ended; ++waited) {
         if (waitpid(child, &status, WNOHANG) == child)
             ended = true;
         else

@@ -10,54 +10,17 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/scratch_shell.h"
 
 namespace {
-
-constexpr int WatchdogSeconds = 20;  // a run still going after this is killed
-
-struct RunResult {
-    int Status;         // exit status
-    std::string Out;    // standard output
-    std::string Error;  // standard error
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A scratch directory of this test in the build tree, its own so that tests run side by side share no file.
-std::string ScratchDir() {
-    std::string dir = std::string(CURVIEW_BINARY_DIR) + "/table_render_test_scratch";
-    mkdir(dir.c_str(), 0755);
-    dir += "/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
-
-void WriteScratch(const std::string& name, const std::string& text) {
-    std::ofstream(ScratchDir() + "/" + name, std::ios::binary) << text;
-}
-
-// Runs a bash command line in the scratch directory with $R naming curview-render, under a watchdog.
-RunResult RunShell(const std::string& script) {
-    std::string dir = ScratchDir();
-    WriteScratch("script.sh", "R=" + std::string(CURVIEW_BINARY_DIR) + "/curview-render\n" + script + "\n");
-    std::string command = "cd '" + dir + "' && timeout -s KILL " + std::to_string(WatchdogSeconds) +
-                          " bash script.sh >stdout.txt 2>stderr.txt </dev/null";
-    int raw = system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir + "/stdout.txt"), ReadFile(dir + "/stderr.txt")};
-}
 
 // The PNG curview-render writes for the arguments, and its status.
 std::string Render(const std::string& arguments, int* status) {
     std::string out = ScratchDir() + "/out.png";
     std::remove(out.c_str());
-    RunResult run = RunShell("$R " + arguments + " -o out.png");
+    ShellResult run = RunShell("$R " + arguments + " -o out.png");
     *status = run.Status;
-    return ReadFile(out);
+    return ReadScratchFile(out);
 }
 
 }  // namespace
@@ -132,9 +95,9 @@ TEST(TableRender, StandardInputIsATableWhenTheFormatSaysSo) {
     };
     for (const Case& c : cases) {
         std::remove((ScratchDir() + "/out.png").c_str());
-        RunResult run = RunShell(c.Script);
+        ShellResult run = RunShell(c.Script);
         EXPECT_EQ(run.Status, 0) << c.Script << run.Error;
-        EXPECT_TRUE(ReadFile(ScratchDir() + "/out.png") == native) << c.Script;
+        EXPECT_TRUE(ReadScratchFile(ScratchDir() + "/out.png") == native) << c.Script;
     }
 }
 
@@ -162,7 +125,7 @@ TEST(TableRender, TheAutoRuleBothWays) {
     EXPECT_TRUE(Render("-f csv --title table.csv table.dat", &status) == tableAsNative);
     EXPECT_EQ(status, 0);
     // Read natively, the table's four rows are the header and its count line is missing.
-    RunResult asNative = RunShell("$R table.dat -o out.png");
+    ShellResult asNative = RunShell("$R table.dat -o out.png");
     EXPECT_EQ(asNative.Status, 4);
     EXPECT_EQ(asNative.Out, "Number of data points is 0\n");
     EXPECT_EQ(asNative.Error, "");
@@ -204,7 +167,7 @@ TEST(TableRender, ColumnsOfANativeFileAreRefused) {
         {"-x 2 -", "standard input"},
     };
     for (const Case& c : cases) {
-        RunResult run = RunShell(std::string("$R ") + c.Arguments + " -o out.png < native.dat");
+        ShellResult run = RunShell(std::string("$R ") + c.Arguments + " -o out.png < native.dat");
         EXPECT_EQ(run.Status, 1) << c.Arguments;
         EXPECT_EQ(run.Out, "") << c.Arguments;
         EXPECT_EQ(run.Error, std::string("curview-render: ") + c.Name +
@@ -218,11 +181,11 @@ TEST(TableRender, TableRefusalsEndWithTheirCodes) {
     WriteScratch("t.csv", "x,y\n1,2\n2,3\n");
     WriteScratch("empty.csv", "x,y\n");
     const char* usage = "Usage: curview-render [OPTION]... DATAFILE [KEY ...] -o OUT.png\n";
-    RunResult noColumn = RunShell("$R -y nope t.csv -o out.png");
+    ShellResult noColumn = RunShell("$R -y nope t.csv -o out.png");
     EXPECT_EQ(noColumn.Status, 1);
     EXPECT_NE(noColumn.Error.find("nope"), std::string::npos) << noColumn.Error;
     EXPECT_EQ(noColumn.Error.substr(noColumn.Error.size() - std::string(usage).size()), usage);
-    RunResult empty = RunShell("$R empty.csv -o out.png");
+    ShellResult empty = RunShell("$R empty.csv -o out.png");
     EXPECT_EQ(empty.Status, 4);
     EXPECT_EQ(empty.Out, "Number of data points is 0\n");
     std::string many = "x,y\n";
@@ -230,7 +193,7 @@ TEST(TableRender, TableRefusalsEndWithTheirCodes) {
         many += std::to_string(i) + ",1\n";
     WriteScratch("many.csv", many);
     // A table has no 16000-point cap.
-    RunResult many16001 = RunShell("$R many.csv -o out.png");
+    ShellResult many16001 = RunShell("$R many.csv -o out.png");
     EXPECT_EQ(many16001.Status, 0);
     EXPECT_EQ(many16001.Out, "");
 }
@@ -251,33 +214,33 @@ TEST(RenderOptions, OptionsStandBeforeTheFileAndABadOneDrawsNothing) {
     };
     for (const Case& c : cases) {
         std::remove((ScratchDir() + "/out.png").c_str());
-        RunResult run = RunShell(std::string("$R ") + c.Arguments);
+        ShellResult run = RunShell(std::string("$R ") + c.Arguments);
         EXPECT_EQ(run.Status, c.Status) << c.Arguments;
         EXPECT_EQ(run.Error.rfind(c.ErrorStart, 0), 0u) << c.Arguments << ": " << run.Error;
         EXPECT_NE(run.Error.find("Usage: curview-render [OPTION]... DATAFILE [KEY ...] -o OUT.png\n"), std::string::npos)
             << c.Arguments;
-        EXPECT_EQ(ReadFile(ScratchDir() + "/out.png"), "") << c.Arguments << ": something was drawn";
+        EXPECT_EQ(ReadScratchFile(ScratchDir() + "/out.png"), "") << c.Arguments << ": something was drawn";
     }
     // -o may stand among the options; keys after the file stay keys even when they look like options.
     int status = 0;
     std::string plain = Render("t.csv F8", &status);
     ASSERT_EQ(status, 0);
-    RunResult before = RunShell("$R -o out.png -f csv t.csv F8");
+    ShellResult before = RunShell("$R -o out.png -f csv t.csv F8");
     EXPECT_EQ(before.Status, 0);
-    EXPECT_TRUE(ReadFile(ScratchDir() + "/out.png") == plain);
-    RunResult typed = RunShell("$R t.csv F10 -1 Enter -f -o out.png");
+    EXPECT_TRUE(ReadScratchFile(ScratchDir() + "/out.png") == plain);
+    ShellResult typed = RunShell("$R t.csv F10 -1 Enter -f -o out.png");
     EXPECT_EQ(typed.Status, 0) << typed.Error;
 }
 
 TEST(RenderOptions, HelpAndVersion) {
-    RunResult late = RunShell("$R -f csv -h");
+    ShellResult late = RunShell("$R -f csv -h");
     EXPECT_EQ(late.Status, 0);
     EXPECT_EQ(late.Out.rfind("Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n", 0), 0u);
     EXPECT_NE(late.Out.find("--follow is"), std::string::npos);
-    RunResult version = RunShell("$R -V");
+    ShellResult version = RunShell("$R -V");
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, std::string("curview-render ") + CURVIEW_TEST_VERSION + "\n");
-    RunResult full = RunShell("$R -f csv -h > /dev/full");
+    ShellResult full = RunShell("$R -f csv -h > /dev/full");
     EXPECT_EQ(full.Status, 1);
     EXPECT_EQ(full.Error, "curview-render: write error: No space left on device\n");
 }
