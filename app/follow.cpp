@@ -1,10 +1,13 @@
 // Following an input with --follow. A stream is read as it brings bytes; a
 // regular file is watched with inotify on its directory, read on from where
 // it was, and read again from its start when it shrinks, is rewritten or is
-// replaced. A native input is loaded again whole, a table from its header
-// and newest rows; a load that would fail keeps the picture that was shown,
-// and loads after the first are silent. Rests on the stream reading, the
-// input's loading, the view range, the display's wait and Linux's inotify.
+// replaced. A native input is loaded again whole; a table has the complete
+// lines appended since the last load read and appended to what is shown, and
+// is loaded again from its header and newest rows when they cannot be (its
+// text restarted or cut, or lines that change its choice of columns). A load
+// that would fail keeps the picture that was shown, and loads after the first
+// are silent. Rests on the stream reading, the input's loading, the table
+// reader's appending, the view range, the display's wait and Linux's inotify.
 #include "app/follow.h"
 #include <fcntl.h>
 #include <poll.h>
@@ -40,7 +43,7 @@ struct SilencedOutput {
 
 // ---- State --------------------------------------------------------------
 
-FollowRecord Follow = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0}, 0, 0, 0, 0};
+FollowRecord Follow = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0}, 0, 0, 0, 0, 0, 0, 0};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -132,15 +135,30 @@ static bool LoadText(const char* text, size_t size, bool quiet) {
     return status == 0;
 }
 
-// Keeps a copy of the text the data set now shows.
+// Notes that the data set now shows the first size bytes of the text; a table's later lines may be appended.
 static void KeepShownText(size_t size) {
     ReleaseStreamText(&Follow.Shown);
-    Follow.Shown.Bytes = static_cast<char*>(std::malloc(size + 1));
+    Follow.ShownSize = size;
+    Follow.ShownInText = 1;
+    Follow.Appendable = Follow.Format != NativeFormat ? 1 : 0;
+}
+
+// Copies the text the data set shows out of the text before the text is changed other than by
+// appending to it; lines can then no longer be appended to what the data set shows.
+static void SaveShownText() {
+    Follow.Appendable = 0;
+    if (!Follow.ShownInText || Follow.Format == NativeFormat) {
+        Follow.ShownInText = 0;  // a native text that does not load is never loaded: nothing to fall back on
+        return;
+    }
+    Follow.ShownInText = 0;
+    ReleaseStreamText(&Follow.Shown);
+    Follow.Shown.Bytes = static_cast<char*>(std::malloc(Follow.ShownSize + 1));
     if (!Follow.Shown.Bytes)
         return;
-    std::memcpy(Follow.Shown.Bytes, Follow.Text.Bytes, size);
-    Follow.Shown.Bytes[size] = '\0';
-    Follow.Shown.Size = size;
+    std::memcpy(Follow.Shown.Bytes, Follow.Text.Bytes, Follow.ShownSize);
+    Follow.Shown.Bytes[Follow.ShownSize] = '\0';
+    Follow.Shown.Size = Follow.ShownSize;
 }
 
 // Loads the text read so far, keeping the series the user switched off and, unless the view was
@@ -154,10 +172,22 @@ static bool LoadFollowedText() {
     bool atFullScale = before.ViewXMin == before.FullXMin && before.ViewXMax == before.FullXMax &&
                        before.ViewYMin == before.FullYMin && before.ViewYMax == before.FullYMax;
     size_t size = LoadableSize();
-    bool loaded = size > 0 && LoadText(Follow.Text.Bytes, size, true);
+    bool appended = false;
+    if (Follow.Appendable && size >= Follow.ShownSize) {
+        // Only the lines since the last load are read, unless they change what the table shows.
+        if (size == Follow.ShownSize)
+            return false;
+        appended = AppendTableLines(Follow.Text.Bytes + Follow.ShownSize, size - Follow.ShownSize) == TableAppended;
+    }
+    bool loaded = appended || (size > 0 && LoadText(Follow.Text.Bytes, size, true));
     if (!loaded) {
-        if (Follow.Format != NativeFormat && Follow.Shown.Bytes && LoadText(Follow.Shown.Bytes, Follow.Shown.Size, true))
+        const char* shown = Follow.ShownInText ? Follow.Text.Bytes : Follow.Shown.Bytes;
+        const size_t shownSize = Follow.ShownInText ? Follow.ShownSize : Follow.Shown.Size;
+        Follow.Appendable = 0;
+        if (Follow.Format != NativeFormat && shown && LoadText(shown, shownSize, true)) {
             ApplyTitleOptions();
+            Follow.Appendable = Follow.ShownInText;
+        }
         ViewRange = before;
         for (int16_t s = 0; s < MaxSeries; ++s)
             DataSet.SeriesTable[s].Visible = visible[s];
@@ -193,12 +223,12 @@ static size_t HeaderLineEnd(const char* text, size_t size) {
     return size;
 }
 
-// Without --last, cuts a table text of more than half the stream bound to its header line (when it
-// has one) and its newest half, so that a stream that never ends keeps flowing; until then every
-// row is kept.
+// Cuts a stream's table text of more than half the stream bound to its header line (when it has
+// one) and its newest half, so that a stream that never ends keeps flowing; until then every row
+// is kept. A regular file is a file of its own size: every row of it is kept.
 static void TrimTableToHalfBound() {
     StreamText& text = Follow.Text;
-    if (text.Size <= StreamByteLimit / 2)
+    if (Follow.Regular || text.Size <= StreamByteLimit / 2)
         return;
     size_t keepFrom = text.Size - StreamByteLimit / 4;
     while (keepFrom < text.Size && text.Bytes[keepFrom - 1] != '\n')
@@ -206,21 +236,24 @@ static void TrimTableToHalfBound() {
     size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
     if (keepFrom <= header || keepFrom >= text.Size)
         return;
+    SaveShownText();
     std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
     text.Size = header + (text.Size - keepFrom);
     text.Bytes[text.Size] = '\0';
 }
 
 // With --last N, cuts a table text of more than twice N lines to its header line (when it has one)
-// and its newest N lines, so that a strip chart of a stream that never ends stays within bounds.
-// Without it every row is kept up to half the stream bound.
+// and its newest N lines, so that a strip chart of an input that never ends stays within bounds;
+// a stream's text is besides cut as without it. Without it a stream's every row is kept up to half
+// the stream bound, a regular file's every row.
 static void TrimTableText() {
     StreamText& text = Follow.Text;
     if (Follow.Format == NativeFormat || text.Size == 0)
         return;
-    if (CommandLine.LastRows == 0) {
+    if (CommandLine.LastRows == 0 || text.Size > StreamByteLimit / 2) {
         TrimTableToHalfBound();
-        return;
+        if (CommandLine.LastRows == 0)
+            return;
     }
     const size_t keptLines = CommandLine.LastRows;
     long lines = 0;
@@ -238,6 +271,7 @@ static void TrimTableText() {
     size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
     if (keepFrom <= header)
         return;
+    SaveShownText();
     std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
     text.Size = header + (text.Size - keepFrom);
     text.Bytes[text.Size] = '\0';
@@ -253,6 +287,7 @@ static void FindHeaderLine() {
 
 // Starts reading the regular file at its start again, from descriptor (the path's file now).
 static void RestartFile(int descriptor) {
+    SaveShownText();
     if (Follow.Input >= 0 && Follow.Input != descriptor)
         close(Follow.Input);
     Follow.Input = descriptor;
@@ -307,16 +342,32 @@ static bool ReadFollowedFile() {
     }
     size_t before = Follow.Text.Size;
     lseek(Follow.Input, Follow.FileOffset, SEEK_SET);
-    ReadStreamToEnd(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    ReadRegularFileOn(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
     Follow.FileOffset += off_t(Follow.Text.Size - before);
     TrimTableText();
     return true;
+}
+
+// Stops reading a stream that has brought nearly the stream bound since the first load: only a
+// native text grows so (a table's is cut), and no native file is so long, so its last picture
+// stays, with one line on standard error, rather than the process ending at the bound.
+static void StopEndlessStream() {
+    std::fflush(stdout);
+    std::fprintf(stderr, "curview: %s: 64 MiB without an end; not a data file, stopped reading, the picture shown stays\n",
+                 Follow.Name);
+    if (Follow.Input != STDIN_FILENO)
+        close(Follow.Input);
+    Follow.Input = -1;
 }
 
 // Reads what a stream has brought; true when the text changed. At its end the stream is closed.
 static bool ReadFollowedStream() {
     if (Follow.Input < 0)
         return false;
+    if (Follow.LastLoadMs != 0 && Follow.Text.Size > StreamByteLimit - 2 * size_t(StreamReadSlice)) {
+        StopEndlessStream();
+        return false;
+    }
     long got = ReadStreamAvailable(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
     if (got == StreamEnded) {
         if (Follow.Input != STDIN_FILENO)
@@ -348,7 +399,7 @@ void StartFollowing() {
 
     if (regular) {
         RestartFile(descriptor);
-        ReadStreamToEnd(descriptor, Follow.Path, Follow.Name, &Follow.Text);
+        ReadRegularFileOn(descriptor, Follow.Path, Follow.Name, &Follow.Text);
         Follow.FileOffset = off_t(Follow.Text.Size);
         std::string directory = Follow.Path;
         size_t slash = directory.rfind('/');

@@ -24,7 +24,10 @@ struct FollowRecord {
     const char* Path;      // the input's name as given, null
     const char* Name;      // the name it is shown and reported by, null
     StreamText Text;       // what has been read: a native file whole, a table its header and newest rows
-    StreamText Shown;      // the text the data set was last loaded from, to fall back on
+    StreamText Shown;      // the text the data set was last loaded from, to fall back on, once Text no longer begins with it
+    size_t ShownSize;      // bytes of Text the data set was last loaded from while ShownInText, 0
+    uint8_t ShownInText;   // 1 while the data set's text is Text's first ShownSize bytes, not copied to Shown, 0
+    uint8_t Appendable;    // 1 while a table's lines after ShownSize may be appended to what the data set holds, 0
     off_t FileOffset;      // bytes of the regular file read so far, 0
     dev_t Device;          // the regular file read now: its device, 0
     ino_t Inode;           // and its inode, 0

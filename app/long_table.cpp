@@ -221,3 +221,31 @@ size_t LongTableBytes() {
         bytes += LongTable.Pyramids[s].StorageBytes;
     return bytes;
 }
+
+bool ExtendLongTable(size_t row) {
+    if (LongTable.RowCount == 0 || row > LongTable.RowCount)
+        return false;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
+        if (!ExtendMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, &LongTable.Pyramids[s]))
+            return false;
+        float low = NAN, high = NAN;
+        FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);
+        // NOTE: the rows before stay first on a tie, as one pass over every row keeps them.
+        if (row > 0 && !IsNaN(LongTable.YMin[s]) && !(low < LongTable.YMin[s]))
+            low = LongTable.YMin[s];
+        if (row > 0 && !IsNaN(LongTable.YMax[s]) && !(high > LongTable.YMax[s]))
+            high = LongTable.YMax[s];
+        LongTable.YMin[s] = low;
+        LongTable.YMax[s] = high;
+    }
+    // A table's X is never a NaN, so the X held before (0 for none) is the one to compare with.
+    float xLow = NAN, xHigh = NAN;
+    FindExtremes(LongTable.X + row, LongTable.RowCount - row, &xLow, &xHigh);
+    if (row > 0 && !(xLow < LongTable.XMin))
+        xLow = LongTable.XMin;
+    if (row > 0 && !(xHigh > LongTable.XMax))
+        xHigh = LongTable.XMax;
+    LongTable.XMin = IsNaN(xLow) ? 0.0f : xLow;
+    LongTable.XMax = IsNaN(xHigh) ? 0.0f : xHigh;
+    return ShowExtremesToDataSet();
+}

@@ -46,6 +46,10 @@ void KeepNewestLongTableRows(size_t keep);
 // data set as its extremes (its arrays of two points from the far heap, as a file's). False when the
 // memory cannot be had. The titles and series names of the data set are the caller's.
 bool FinishLongTable();
+// After rows were appended to a finished table (or, from 0, after KeepNewestLongTableRows), extends
+// the pyramids over the new rows and takes the rows from row on into the extremes, which the data set
+// then shows; the room beyond the rows is kept for more. False when the memory cannot be had.
+bool ExtendLongTable(size_t row);
 // Releases every array of the long table and empties it.
 void ReleaseLongTable();
 // True while the data set shows a long table.

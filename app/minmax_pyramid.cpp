@@ -252,3 +252,93 @@ size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t f
     }
     return limit;
 }
+
+bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid) {
+    const size_t old = pyramid->Count;
+    if (old == 0 || count < old) {
+        ReleaseMinMaxPyramid(pyramid);
+        return BuildMinMaxPyramid(values, count, pyramid);
+    }
+    size_t blocks[PyramidLevelsMax] = {};
+    int levels = 0;
+    for (size_t b = count >> PyramidBaseShift; b > 0 && levels < PyramidLevelsMax; b >>= 1)
+        blocks[levels++] = b;
+    // Room: the gap words before level 0, and each level up to the next one or the storage's end.
+    char* end = static_cast<char*>(pyramid->Storage) + pyramid->StorageBytes;
+    bool room = reinterpret_cast<char*>(pyramid->Blocks[0] ? pyramid->Blocks[0] : reinterpret_cast<PyramidBlock*>(end)) -
+                    reinterpret_cast<char*>(pyramid->GapBlocks) >= ptrdiff_t(GapWordCount(count) * sizeof(uint64_t));
+    for (int k = 0; k < levels && room; ++k) {
+        char* next = k + 1 < PyramidLevelsMax && pyramid->Blocks[k + 1] ? reinterpret_cast<char*>(pyramid->Blocks[k + 1]) : end;
+        room = pyramid->Blocks[k] && next - reinterpret_cast<char*>(pyramid->Blocks[k]) >= ptrdiff_t(blocks[k] * sizeof(PyramidBlock));
+    }
+    if (!room) {
+        // Laid out again for half as many points again, every level there placed, the blocks held kept.
+        const size_t capacity = count + count / 2;
+        const size_t words = GapWordCount(capacity);
+        size_t bytes = words * sizeof(uint64_t);
+        int placed = 0;
+        for (size_t b = capacity >> PyramidBaseShift; b > 0 && placed < PyramidLevelsMax; b >>= 1, ++placed)
+            bytes += b * sizeof(PyramidBlock);
+        void* storage = BigAlloc(bytes);
+        if (!storage) {
+            ReleaseMinMaxPyramid(pyramid);
+            return false;
+        }
+        uint64_t* gaps = static_cast<uint64_t*>(storage);
+        std::memset(gaps, 0, words * sizeof(uint64_t));
+        std::memcpy(gaps, pyramid->GapBlocks, GapWordCount(old) * sizeof(uint64_t));
+        PyramidBlock* next = reinterpret_cast<PyramidBlock*>(gaps + words);
+        for (int k = 0; k < placed; ++k) {
+            if (k < pyramid->LevelCount)
+                std::memcpy(next, pyramid->Blocks[k], pyramid->BlockCount[k] * sizeof(PyramidBlock));
+            pyramid->Blocks[k] = next;
+            next += capacity >> (PyramidBaseShift + k);
+        }
+        BigFree(pyramid->Storage, pyramid->StorageBytes);
+        pyramid->Storage = storage;
+        pyramid->StorageBytes = bytes;
+        pyramid->GapBlocks = gaps;
+    }
+    // The gap bits of the new points, and level 0 from the block the old points ended in.
+    for (size_t i = old; i < count; ++i) {
+        if (IsNaN(values[i])) {
+            pyramid->GapBlocks[i >> (PyramidBaseShift + GapWordShift)] |= uint64_t(1) << ((i >> PyramidBaseShift) & 63);
+            ++pyramid->GapCount;
+        }
+    }
+    for (size_t b = old >> PyramidBaseShift; b < blocks[0]; ++b) {
+        PyramidBlock found = {NAN, NAN, 0, 0};
+        for (size_t i = b << PyramidBaseShift, first = i; i < first + PyramidBaseBlock; ++i) {
+            const float v = values[i];
+            if (IsNaN(v))
+                continue;
+            if (IsNaN(found.Min) || v < found.Min) {
+                found.Min = v;
+                found.MinAt = uint32_t(i - first);
+            }
+            if (IsNaN(found.Max) || v > found.Max) {
+                found.Max = v;
+                found.MaxAt = uint32_t(i - first);
+            }
+        }
+        pyramid->Blocks[0][b] = found;
+    }
+    // Each higher level's new blocks from pairs of the one below, as BuildMinMaxPyramid pairs them.
+    for (int k = 1; k < levels; ++k) {
+        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (k - 1));
+        for (size_t b = old >> (PyramidBaseShift + k); b < blocks[k]; ++b) {
+            const PyramidBlock& left = pyramid->Blocks[k - 1][2 * b];
+            const PyramidBlock& right = pyramid->Blocks[k - 1][2 * b + 1];
+            PyramidBlock& parent = pyramid->Blocks[k][b];
+            parent.Min = LowerOf(left.Min, right.Min);
+            parent.MinAt = parent.Min == left.Min || IsNaN(right.Min) ? left.MinAt : childPoints + right.MinAt;
+            parent.Max = HigherOf(left.Max, right.Max);
+            parent.MaxAt = parent.Max == left.Max || IsNaN(right.Max) ? left.MaxAt : childPoints + right.MaxAt;
+        }
+    }
+    for (int k = 0; k < PyramidLevelsMax; ++k)
+        pyramid->BlockCount[k] = k < levels ? blocks[k] : 0;
+    pyramid->LevelCount = levels;
+    pyramid->Count = count;
+    return true;
+}

@@ -38,6 +38,10 @@ struct MinMaxPyramid {
 
 // Builds the pyramid of the count values; false when its memory cannot be had (the pyramid is then empty).
 bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid);
+// Extends the pyramid of values[0..Count) to the count values that now follow on from them, computing
+// only the blocks the new points touch, as BuildMinMaxPyramid would have them; room for half as many
+// points again is made when there is none. False when its memory cannot be had (the pyramid is then empty).
+bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid);
 // Releases the pyramid's memory and empties it.
 void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid);
 // Indices of a smallest and of a largest value among values[begin..end), which holds no gap; begin < end.

@@ -27,10 +27,21 @@ constexpr size_t ReadChunkSize = size_t(64) << 10;  // bytes asked of one read
     EndProcess(CannotOpenStatus);
 }
 
-// Makes room for ReadChunkSize more bytes and the zero after them; ends the process past the bound.
-static void ReserveChunk(const char* name, StreamText* text, size_t* capacity) {
-    if (text->Size >= StreamByteLimit)
-        RefuseEndlessStream(name);
+// Ends the process for a regular file larger than any table the viewer reads.
+[[noreturn]] static void RefuseLargeFile(const char* name) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "curview: %s: more than 4 GiB; too large a file, stopped reading\n", name);
+    EndProcess(CannotOpenStatus);
+}
+
+// Makes room for ReadChunkSize more bytes and the zero after them; ends the process past the bound,
+// StreamByteLimit for a stream, RegularFileByteLimit for a regular file.
+static void ReserveChunk(const char* name, StreamText* text, size_t* capacity, size_t limit = StreamByteLimit) {
+    if (text->Size >= limit) {
+        if (limit == StreamByteLimit)
+            RefuseEndlessStream(name);
+        RefuseLargeFile(name);
+    }
     size_t needed = text->Size + ReadChunkSize + 1;
     if (needed <= *capacity)
         return;
@@ -102,6 +113,40 @@ long ReadStreamAvailable(int descriptor, const char* path, const char* name, Str
     return total;
 }
 
+// Appends what a regular file holds from descriptor's offset on: room for what its size says is
+// there is made at once, and grown as ReserveChunk grows it when the file grows meanwhile.
+void ReadRegularFileOn(int descriptor, const char* path, const char* name, StreamText* text) {
+    size_t capacity = CapacityOf(text);
+    struct stat status;
+    const off_t offset = lseek(descriptor, 0, SEEK_CUR);
+    if (fstat(descriptor, &status) == 0 && offset >= 0 && status.st_size > offset &&
+        size_t(status.st_size - offset) < RegularFileByteLimit) {
+        const size_t wanted = text->Size + size_t(status.st_size - offset) + ReadChunkSize + 1;
+        char* bytes = static_cast<char*>(std::realloc(text->Bytes, wanted));
+        if (!bytes) {
+            WriteText("Out of memory\n");
+            EndProcess(NoMemoryForDataStatus);
+        }
+        text->Bytes = bytes;
+        capacity = wanted;
+    }
+    for (;;) {
+        ReserveChunk(name, text, &capacity, RegularFileByteLimit);
+        ssize_t got = read(descriptor, text->Bytes + text->Size, capacity - 1 - text->Size);
+        if (got > 0) {
+            text->Size += static_cast<size_t>(got);
+            text->Bytes[text->Size] = '\0';
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ReportOpenFailure(path);
+        text->Bytes[text->Size] = '\0';
+        return;
+    }
+}
+
 void ReleaseStreamText(StreamText* text) {
     std::free(text->Bytes);
     *text = StreamText{nullptr, 0};
@@ -147,11 +192,8 @@ void ReadRegularFileToEnd(int descriptor, const char* path, const char* name, St
         }
     }
     for (;;) {
-        if (text->Size >= RegularFileByteLimit) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "curview: %s: more than 4 GiB; too large a file, stopped reading\n", name);
-            EndProcess(CannotOpenStatus);
-        }
+        if (text->Size >= RegularFileByteLimit)
+            RefuseLargeFile(name);
         if (text->Size + 1 >= capacity) {
             const size_t grown = capacity ? capacity * 2 : ReadChunkSize + 1;
             char* bytes = static_cast<char*>(std::realloc(text->Bytes, grown));

@@ -36,6 +36,9 @@ long ReadStreamAvailable(int descriptor, const char* path, const char* name, Str
 // it grows meanwhile); more than RegularFileByteLimit bytes, read errors and memory end the
 // process as ReadStreamToEnd ends it.
 void ReadRegularFileToEnd(int descriptor, const char* path, const char* name, StreamText* text);
+// Appends what a regular file holds from descriptor's offset to its end to text, as ReadStreamToEnd
+// appends a stream's, but bounded as ReadRegularFileToEnd is: a followed file is a file, not a stream.
+void ReadRegularFileOn(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.
 void ReleaseStreamText(StreamText* text);
 // Opens a path that names a stream or a file for reading, waiting for a FIFO's first bytes;

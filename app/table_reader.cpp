@@ -54,15 +54,6 @@ struct TableCursor {
     long PassedOver;   // fields passed over beyond MaxTableColumns in the records read, 0
 };
 
-// What the fields of one column held, over every data row, and in the rows that became points.
-struct ColumnCounts {
-    long Numbers;       // fields that are numbers, 0
-    long Dates;         // fields that are dates or times, 0
-    long Texts;         // other fields that are not numbers and not missing, 0
-    long PointEmpty;    // missing or absent fields in rows that became points, 0
-    long PointOther;    // text or date fields in rows that became points, 0
-};
-
 // The whole table as read: column names, counts and the values of the rows that became points.
 struct TableRecord {
     int Columns = 0;                    // columns of the first record, at most MaxTableColumns
@@ -74,7 +65,16 @@ struct TableRecord {
     long UnreadColumns = 0;             // columns of the first record beyond MaxTableColumns
 };
 
+// ---- State --------------------------------------------------------------
+
+TablePlanRecord TablePlan = {0, 0, 0, 0, ',', 0, 0, 0, {}, 0, 0, 0, 0, 0, {}, {}, {}};
+
 // ---- Operations ---------------------------------------------------------
+
+static bool EndsOutsideQuotes(TableCursor cursor);
+static bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end);
+static void ChooseDefaultYColumns(const std::vector<ColumnCounts>& counts, int xColumn, std::vector<int>* ys,
+                                  std::vector<int>* leftOut);
 
 // True for the blanks that separate the fields of a blank-separated table.
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -734,6 +734,7 @@ static bool ResolveYColumns(const TableRecord& table, const char* list, const ch
 // Reads a whole table held in memory into the DataSet and computes the full scale; 0 when it holds it,
 // else the exit code after its message.
 int LoadTableText(const char* text, size_t size, const TableRequest* request) {
+    TablePlan.Held = 0;
     ReleaseLongTable();
     ClearDataSet();
     const char* source = request->SourceName ? request->SourceName : "";
@@ -756,6 +757,11 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         WriteText("Number of data points is 0\n");
         return BadPointCountStatus;
     }
+
+    // Whether the text ends outside a field in quotes, so that lines appended to it start a record.
+    const bool endsInRecord = !FieldRunsToEnd(fields, cursor.End) &&
+                              (!std::memchr(cursor.Next, '"', static_cast<size_t>(cursor.End - cursor.Next)) ||
+                               EndsOutsideQuotes(cursor));
 
     // The first record: a header when any field is text, and the number of columns.
     TableRecord table;
@@ -808,17 +814,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
             return UsageStatus;
         }
     }
-    std::vector<int> leftOut;
-    if (defaultY) {
-        for (int c = 0; c < table.Columns; ++c) {
-            if (c == xColumn || !IsNumberColumn(table.Counts[c]))
-                continue;
-            if (ys.size() < static_cast<size_t>(MaxSeries))
-                ys.push_back(c);
-            else
-                leftOut.push_back(c);
-        }
-    }
+    if (defaultY)
+        ChooseDefaultYColumns(table.Counts, xColumn, &ys, nullptr);
     if (ys.empty() && table.RowNumbers.size() > 0) {
         ReportLine(source, "no number column to draw; choose the Y columns with -y");
         return UsageStatus;
@@ -855,38 +852,28 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     StoreText(DataSet.YAxisTitle, TitleSize, seriesCount == 1 ? table.Names[ys[0]] : std::string());
     ComputeFullScale();
 
-    // What the user does not see drawn, one line each.
-    if (request->Quiet)
-        return 0;
-    if (!leftOut.empty()) {
-        std::string names;
-        for (size_t k = 0; k < leftOut.size() && k < static_cast<size_t>(ListedColumnLimit); ++k)
-            names += (k ? ", " : "") + table.Names[leftOut[k]];
-        if (leftOut.size() > static_cast<size_t>(ListedColumnLimit))
-            names += ", ...";
-        ReportLine(source, Counted(static_cast<long>(leftOut.size()), "number column", "number columns") +
-                               " left out, at most 6 are drawn: " + names);
-    }
-    if (table.UnreadColumns > 0)
-        ReportLine(source, Counted(table.UnreadColumns, "column", "columns") + " beyond the " +
-                               std::to_string(MaxTableColumns) + "th not read");
-    if (table.SkippedRows > 0)
-        ReportLine(source, Counted(table.SkippedRows, "row skipped because its X is not a number",
-                                   "rows skipped because their X is not a number"));
-    if (first > 0)
-        ReportLine(source, Counted(static_cast<long>(first), "oldest row left out", "oldest rows left out") +
-                               ", --last keeps the newest " + std::to_string(request->LastRows));
-    long empty = 0;
-    long other = 0;
-    for (int y : ys) {
-        empty += table.Counts[y].PointEmpty;
-        other += table.Counts[y].PointOther;
-    }
-    if (empty > 0)
-        ReportLine(source, Counted(empty, "empty value drawn as a gap", "empty values drawn as gaps"));
-    if (other > 0)
-        ReportLine(source, Counted(other, "value that is not a number drawn as a gap",
-                                   "values that are not numbers drawn as gaps"));
+    // The plan lines appended to the text are read with, and what the user does not see drawn.
+    TablePlanRecord& plan = TablePlan;
+    plan.Header = header ? 1 : 0;
+    plan.DefaultY = defaultY ? 1 : 0;
+    plan.EndsInRecord = endsInRecord ? 1 : 0;
+    plan.Delimiter = cursor.Delimiter;
+    plan.Columns = table.Columns;
+    plan.XColumn = xColumn;
+    plan.SeriesCount = seriesCount;
+    for (int16_t s = 0; s < MaxSeries; ++s)
+        plan.YColumns[s] = s < seriesCount ? ys[s] : 0;
+    plan.LastRows = request->LastRows;
+    plan.Points = static_cast<long>(points);
+    plan.SkippedRows = table.SkippedRows;
+    plan.Records = plan.Points + plan.SkippedRows;
+    plan.UnreadColumns = table.UnreadColumns;
+    plan.Source = source;
+    plan.Names = std::move(table.Names);
+    plan.Counts = std::move(table.Counts);
+    plan.Held = 1;
+    if (!request->Quiet)
+        ReportTablePlan();
     return 0;
 }
 
@@ -933,4 +920,235 @@ bool LooksLikeNativeFile(const char* text, size_t size) {
         p = feed ? lineEnd + 1 : end;
     }
     return count == lines;
+}
+
+// The Y columns drawn when -y names none: the first six number columns other than X, in their order;
+// those beyond the sixth into leftOut when it is given.
+static void ChooseDefaultYColumns(const std::vector<ColumnCounts>& counts, int xColumn, std::vector<int>* ys,
+                                  std::vector<int>* leftOut) {
+    for (int c = 0; c < static_cast<int>(counts.size()); ++c) {
+        if (c == xColumn || !IsNumberColumn(counts[c]))
+            continue;
+        if (ys->size() < static_cast<size_t>(MaxSeries))
+            ys->push_back(c);
+        else if (leftOut)
+            leftOut->push_back(c);
+    }
+}
+
+// True when a field of a record runs to the end of text that ends in a line feed: a field in quotes
+// that the text ends before its closing quote, so that more text would go on in it.
+static bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end) {
+    for (const FieldSpan& field : fields)
+        if (field.Begin + field.Length == end && end[-1] == '\n')
+            return true;
+    return false;
+}
+
+// True when the records from cursor on end at its end outside quotes.
+static bool EndsOutsideQuotes(TableCursor cursor) {
+    cursor.ReadsInPlace = false;
+    std::vector<FieldSpan> fields;
+    while (ReadRecord(&cursor, &fields))
+        if (FieldRunsToEnd(fields, cursor.End))
+            return false;
+    return true;
+}
+
+void ReportTablePlan() {
+    const TablePlanRecord& plan = TablePlan;
+    const char* source = plan.Source.c_str();
+    std::vector<int> ys, leftOut;
+    if (plan.DefaultY)
+        ChooseDefaultYColumns(plan.Counts, plan.XColumn, &ys, &leftOut);
+    if (!leftOut.empty()) {
+        std::string names;
+        for (size_t k = 0; k < leftOut.size() && k < static_cast<size_t>(ListedColumnLimit); ++k)
+            names += (k ? ", " : "") + plan.Names[leftOut[k]];
+        if (leftOut.size() > static_cast<size_t>(ListedColumnLimit))
+            names += ", ...";
+        ReportLine(source, Counted(static_cast<long>(leftOut.size()), "number column", "number columns") +
+                               " left out, at most 6 are drawn: " + names);
+    }
+    if (plan.UnreadColumns > 0)
+        ReportLine(source, Counted(plan.UnreadColumns, "column", "columns") + " beyond the " +
+                               std::to_string(MaxTableColumns) + "th not read");
+    if (plan.SkippedRows > 0)
+        ReportLine(source, Counted(plan.SkippedRows, "row skipped because its X is not a number",
+                                   "rows skipped because their X is not a number"));
+    const size_t points = static_cast<size_t>(plan.Points);
+    if (plan.LastRows > 0 && points > plan.LastRows)
+        ReportLine(source, Counted(static_cast<long>(points - plan.LastRows), "oldest row left out",
+                                   "oldest rows left out") +
+                               ", --last keeps the newest " + std::to_string(plan.LastRows));
+    long empty = 0;
+    long other = 0;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
+        empty += plan.Counts[plan.YColumns[s]].PointEmpty;
+        other += plan.Counts[plan.YColumns[s]].PointOther;
+    }
+    if (empty > 0)
+        ReportLine(source, Counted(empty, "empty value drawn as a gap", "empty values drawn as gaps"));
+    if (other > 0)
+        ReportLine(source, Counted(other, "value that is not a number drawn as a gap",
+                                   "values that are not numbers drawn as gaps"));
+}
+
+// True when the counts after appending keep the columns the plan chose, and none of them is refused.
+static bool PlanStands(const TablePlanRecord& plan, const std::vector<ColumnCounts>& counts) {
+    if (plan.XColumn != RowNumberColumn && IsDateColumn(counts[plan.XColumn]))
+        return false;
+    if (!plan.DefaultY) {
+        for (int16_t s = 0; s < plan.SeriesCount; ++s)
+            if (IsDateColumn(counts[plan.YColumns[s]]))
+                return false;
+        return true;
+    }
+    std::vector<int> ys;
+    ChooseDefaultYColumns(counts, plan.XColumn, &ys, nullptr);
+    if (ys.size() != static_cast<size_t>(plan.SeriesCount))
+        return false;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s)
+        if (ys[s] != plan.YColumns[s])
+            return false;
+    return true;
+}
+
+// Holds rows as the data set's own points: the newest keep of its points and then of the count new
+// rows (X, then one value a series, row after row).
+static void ReplaceDataSetPoints(const float* rows, size_t count, size_t keep) {
+    const int16_t seriesCount = TablePlan.SeriesCount;
+    const size_t held = static_cast<size_t>(DataSet.PointCount);
+    const size_t fromHeld = held + count - keep < held ? held + count - keep : held;  // held points dropped
+    const size_t width = static_cast<size_t>(seriesCount) + 1;
+    float* arrays[MaxSeries + 1];
+    for (int16_t a = 0; a <= seriesCount; ++a) {
+        arrays[a] = static_cast<float*>(FarAlloc(keep * sizeof(float)));
+        if (!arrays[a]) {
+            for (int16_t b = 0; b < a; ++b)
+                FarFree(arrays[b]);
+            EndOutOfMemory();
+        }
+    }
+    // arrays[0] is X, arrays[1 + s] series s.
+    size_t at = 0;
+    for (size_t i = fromHeld; i < held; ++i, ++at) {
+        arrays[0][at] = DataSet.XValues[i];
+        for (int16_t s = 0; s < seriesCount; ++s)
+            arrays[1 + s][at] = DataSet.SeriesTable[s].Values[i];
+    }
+    for (size_t i = count - (keep - at); i < count; ++i, ++at)
+        for (size_t a = 0; a < width; ++a)
+            arrays[a][at] = rows[i * width + a];
+    ReleaseDataSet();
+    DataSet.XValues = arrays[0];
+    for (int16_t s = 0; s < seriesCount; ++s)
+        DataSet.SeriesTable[s].Values = arrays[1 + s];
+    DataSet.PointCount = static_cast<int16_t>(keep);
+}
+
+// Holds the newest keep of the data set's points and the count new rows as a long table.
+static void MoveToLongTable(const float* rows, size_t count, size_t keep) {
+    const int16_t seriesCount = TablePlan.SeriesCount;
+    const size_t held = static_cast<size_t>(DataSet.PointCount);
+    const size_t width = static_cast<size_t>(seriesCount) + 1;
+    std::vector<float> heldRows;
+    try {
+        heldRows.resize(held * width);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
+    }
+    for (size_t i = 0; i < held; ++i) {
+        heldRows[i * width] = DataSet.XValues[i];
+        for (int16_t s = 0; s < seriesCount; ++s)
+            heldRows[i * width + 1 + s] = DataSet.SeriesTable[s].Values[i];
+    }
+    if (!StartLongTable(seriesCount, keep))
+        EndOutOfMemory();
+    for (size_t i = held + count - keep; i < held + count; ++i) {
+        const float* row = i < held ? &heldRows[i * width] : rows + (i - held) * width;
+        if (!AppendLongTableRow(row[0], row + 1))
+            EndOutOfMemory();
+    }
+    if (!FinishLongTable())
+        EndOutOfMemory();
+}
+
+// Appends the count new rows to the long table, keeping its newest keep rows when keep is not 0.
+static void AppendToLongTable(const float* rows, size_t count, size_t keep) {
+    const size_t width = static_cast<size_t>(TablePlan.SeriesCount) + 1;
+    const size_t before = LongTable.RowCount;
+    for (size_t i = 0; i < count; ++i)
+        if (!AppendLongTableRow(rows[i * width], rows + i * width + 1))
+            EndOutOfMemory();
+    size_t from = before;
+    if (keep > 0 && LongTable.RowCount > keep) {
+        KeepNewestLongTableRows(keep);
+        from = 0;
+    }
+    if (!ExtendLongTable(from))
+        EndOutOfMemory();
+}
+
+TableAppendResult AppendTableLines(const char* text, size_t size) {
+    TablePlanRecord& plan = TablePlan;
+    if (!plan.Held || !plan.EndsInRecord || !text)
+        return TableNeedsReload;
+    if (size == 0)
+        return TableAppended;
+    TableCursor cursor{text, text + size, ',', {}, false, 0};
+    SetDelimiter(&cursor, plan.Delimiter);
+    cursor.ReadsInPlace = plan.Delimiter != ';' && text[size - 1] == '\n';
+    if (std::memchr(text, '"', size) && !EndsOutsideQuotes(cursor))
+        return TableNeedsReload;
+    TableRecord table;
+    table.Columns = plan.Columns;
+    table.Counts.assign(static_cast<size_t>(plan.Columns), ColumnCounts{0, 0, 0, 0, 0});
+    std::vector<FieldSpan> fields;
+    std::vector<float> rows;
+    try {
+        ReadAllDataRows(&cursor, &fields, false, plan.XColumn, plan.Delimiter == ';', &table);
+        std::vector<ColumnCounts> counts = plan.Counts;
+        for (size_t c = 0; c < counts.size(); ++c) {
+            counts[c].Numbers += table.Counts[c].Numbers;
+            counts[c].Dates += table.Counts[c].Dates;
+            counts[c].Texts += table.Counts[c].Texts;
+            counts[c].PointEmpty += table.Counts[c].PointEmpty;
+            counts[c].PointOther += table.Counts[c].PointOther;
+        }
+        if (!PlanStands(plan, counts))
+            return TableNeedsReload;
+        plan.Counts.swap(counts);
+        // The new rows as X and one value a series; a row number counts on from the records before.
+        const size_t count = table.RowNumbers.size();
+        const size_t columns = static_cast<size_t>(plan.Columns);
+        const size_t width = static_cast<size_t>(plan.SeriesCount) + 1;
+        rows.resize(count * width);
+        for (size_t i = 0; i < count; ++i) {
+            const float* cells = table.Cells.data() + i * columns;
+            rows[i * width] = plan.XColumn == RowNumberColumn
+                                  ? static_cast<float>(static_cast<double>(plan.Records) + table.RowNumbers[i])
+                                  : cells[plan.XColumn];
+            for (int16_t s = 0; s < plan.SeriesCount; ++s)
+                rows[i * width + 1 + s] = cells[plan.YColumns[s]];
+        }
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
+    }
+    const size_t count = rows.size() / (static_cast<size_t>(plan.SeriesCount) + 1);
+    plan.Points += static_cast<long>(count);
+    plan.SkippedRows += table.SkippedRows;
+    plan.Records += static_cast<long>(count) + table.SkippedRows;
+    if (LongTableHeld()) {
+        AppendToLongTable(rows.data(), count, plan.LastRows);
+    } else {
+        const size_t total = static_cast<size_t>(DataSet.PointCount) + count;
+        const size_t keep = plan.LastRows > 0 && total > plan.LastRows ? plan.LastRows : total;
+        if (keep > static_cast<size_t>(MaxPoints))
+            MoveToLongTable(rows.data(), count, keep);
+        else if (count > 0)
+            ReplaceDataSetPoints(rows.data(), count, keep);
+    }
+    ComputeFullScale();
+    return TableAppended;
 }

@@ -5,6 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+#include "app/app.h"
 
 // ---- Records ------------------------------------------------------------
 
@@ -20,6 +23,46 @@ struct TableRequest {
     uint8_t Quiet = 0;       // 1: no reports of what is not drawn (for a table read again as it grows), 0
     size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
 };
+
+// What the fields of one column held, over every data row, and in the rows that became points.
+struct ColumnCounts {
+    long Numbers;       // fields that are numbers, 0
+    long Dates;         // fields that are dates or times, 0
+    long Texts;         // other fields that are not numbers and not missing, 0
+    long PointEmpty;    // missing or absent fields in rows that became points, 0
+    long PointOther;    // text or date fields in rows that became points, 0
+};
+
+// How the table the data set holds was read, so that lines appended to its text can be read the
+// same way: its column plan, the counts the choice of columns rests on and what the reports say.
+struct TablePlanRecord {
+    uint8_t Held;                      // 1 while the data set holds the table read with this plan, 0
+    uint8_t Header;                    // 1 when the first record named the columns, 0
+    uint8_t DefaultY;                  // 1 when Y are the first number columns after X (no -y), 0
+    uint8_t EndsInRecord;              // 1 when the text read ended outside a field in quotes, 0
+    char Delimiter;                    // ',', ';' or '\t'; 0 for runs of blanks; ','
+    int Columns;                       // columns of the first record, 0
+    int XColumn;                       // the X column, -1 for the row number; 0
+    int16_t SeriesCount;               // Y columns drawn, 0
+    int YColumns[MaxSeries];           // the column of each series, 0
+    size_t LastRows;                   // --last N, 0 for every row
+    long Records;                      // data records read: rows that became points and rows skipped, 0
+    long Points;                       // rows that became points, those --last left out included, 0
+    long SkippedRows;                  // data rows left out for their X, 0
+    long UnreadColumns;                // columns of the first record beyond the most read, 0
+    std::string Source;                // the name shown and reported by, empty
+    std::vector<std::string> Names;    // name of each column, empty
+    std::vector<ColumnCounts> Counts;  // one per column, empty
+};
+
+enum TableAppendResult : uint8_t {
+    TableAppended = 0,     // the rows were appended and the full scale computed
+    TableNeedsReload = 1,  // the lines would change the plan or are no whole records: nothing changed
+};
+
+// ---- State --------------------------------------------------------------
+
+extern TablePlanRecord TablePlan;  // the plan of the table the data set holds, set by LoadTableText
 
 // ---- Operations ---------------------------------------------------------
 
@@ -39,3 +82,12 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request);
 // True when text begins with a native five-line header whose count line's count equals
 // the number of non-empty lines after it (a native file named .csv keeps working).
 bool LooksLikeNativeFile(const char* text, size_t size);
+// Reads the complete lines text[0..size) that follow the text TablePlan was read from, with its plan,
+// and appends their rows to the data set or the long table, keeping the newest LastRows; a table that
+// comes to hold more than 16000 rows moves to the long table once. The counts and reports follow.
+// TableNeedsReload, with nothing changed, when the rows would change the choice of columns or refuse
+// a chosen one, when a field in quotes runs to the end of the lines, or when no table is held: the
+// text read whole again then gives what appending cannot. Running out of memory ends as the loader does.
+TableAppendResult AppendTableLines(const char* text, size_t size);
+// Writes the reports LoadTableText writes for the table TablePlan describes, one line each.
+void ReportTablePlan();
