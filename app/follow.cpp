@@ -468,6 +468,14 @@ bool AwaitKeyWhileFollowing() {
     }
 }
 
+bool LoadFollowedInputNow() {
+    bool changed = Follow.Regular ? ReadFollowedFile() : ReadFollowedStream();
+    if (!changed && !Follow.Pending)
+        return false;
+    Follow.Pending = 0;
+    return LoadFollowedText();
+}
+
 void StopFollowing() {
     if (Follow.Input > STDIN_FILENO)
         close(Follow.Input);

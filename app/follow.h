@@ -47,6 +47,9 @@ void StartFollowing();
 // FollowLoadInterval. True when a key is ready; false when the data set changed and the
 // screen is to be drawn again.
 bool AwaitKeyWhileFollowing();
+// Reads what the followed input has brought and loads it at once, as the wait for a key does at most
+// every FollowLoadInterval; true when the data set changed.
+bool LoadFollowedInputNow();
 // Closes the followed input and releases its texts.
 void StopFollowing();
 // True when native text would load without a message: its count line, read as the loader
