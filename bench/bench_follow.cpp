@@ -1,0 +1,116 @@
+// Benchmarks of following a growing table: a file of 10 million rows (X and
+// two series) followed with --follow, and one update of 1000 new rows appended
+// to it, loaded by appending (BM_FollowUpdateAppended) and by reading the whole
+// text again as every update did before (BM_FollowUpdateFullReload), the two
+// interleaved in one process; counters Rows and HeldBytes.
+// Rests on the follower (app/follow.h), the long table and the options record.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "app/app.h"
+#include "app/follow.h"
+#include "app/long_table.h"
+#include "app/options.h"
+
+namespace {
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr size_t FirstRows = 10000000;  // rows of the file when following starts
+constexpr size_t UpdateRows = 1000;     // rows one update appends
+constexpr int AppendedIterations = 200; // appending updates a run: 200000 rows added
+constexpr int AppendedRepetitions = 5;  // runs of the appending update, for the median
+constexpr int ReloadIterations = 3;     // full reloads a run, each over a second
+
+// ---- State --------------------------------------------------------------
+
+std::string FollowedPath;  // the file followed, removed at the end
+size_t RowsWritten = 0;    // rows the file holds
+
+// ---- Operations ---------------------------------------------------------
+
+// The text of rows first.. first + count: "x,a,b" with a slow wave and a ramp.
+std::string RowsText(size_t first, size_t count) {
+    std::string text;
+    text.reserve(count * 24);
+    char line[64];
+    for (size_t i = first; i < first + count; ++i) {
+        const int length = std::snprintf(line, sizeof line, "%zu,%d.%02d,%zu\n", i, int(i % 997) - 498,
+                                         int(i % 100), i / 7);
+        text.append(line, size_t(length));
+    }
+    return text;
+}
+
+// Appends text to the followed file.
+void AppendToFile(const std::string& text) {
+    const int file = open(FollowedPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (file < 0 || write(file, text.data(), text.size()) != ssize_t(text.size()))
+        std::abort();
+    close(file);
+}
+
+// Writes the file of FirstRows rows and follows it, once per process.
+void StartFollowedFile() {
+    if (!FollowedPath.empty())
+        return;
+    FollowedPath = "/tmp/curview_bench_follow_" + std::to_string(getpid()) + ".csv";
+    const int file = open(FollowedPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        std::abort();
+    close(file);
+    AppendToFile("x,a,b\n");
+    for (size_t first = 0; first < FirstRows; first += 1000000)
+        AppendToFile(RowsText(first, 1000000));
+    RowsWritten = FirstRows;
+    CommandLine.Format = CsvFormat;
+    CommandLine.Follow = 1;
+    CommandLine.FileName = FollowedPath.c_str();
+    StartFollowing();
+    std::atexit([] {
+        StopFollowing();
+        unlink(FollowedPath.c_str());
+    });
+}
+
+// One update: UpdateRows rows appended to the file, then read and loaded; fullReload reads the whole
+// text again, as each update did before appending.
+void RunUpdates(benchmark::State& state, bool fullReload) {
+    StartFollowedFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppendToFile(RowsText(RowsWritten, UpdateRows));
+        RowsWritten += UpdateRows;
+        if (fullReload)
+            Follow.Appendable = 0;
+        state.ResumeTiming();
+        if (!LoadFollowedInputNow())
+            std::abort();
+    }
+    if (LongTable.RowCount != RowsWritten)
+        std::abort();
+    state.counters["Rows"] = double(LongTable.RowCount);
+    state.counters["HeldBytes"] = double(LongTableBytes());
+}
+
+void BM_FollowUpdateAppended(benchmark::State& state) { RunUpdates(state, false); }
+void BM_FollowUpdateFullReload(benchmark::State& state) { RunUpdates(state, true); }
+
+}  // namespace
+
+// Appending, the full reload, and appending again once the table has grown by what both added.
+BENCHMARK(BM_FollowUpdateAppended)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(AppendedIterations)
+    ->Repetitions(AppendedRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FollowUpdateFullReload)->Unit(benchmark::kMillisecond)->Iterations(ReloadIterations);
+BENCHMARK(BM_FollowUpdateAppended)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(AppendedIterations)
+    ->Repetitions(AppendedRepetitions)
+    ->ReportAggregatesOnly(true);
