@@ -43,7 +43,9 @@ struct SilencedOutput {
 
 // ---- State --------------------------------------------------------------
 
-FollowRecord Follow = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0}, 0, 0, 0, 0, 0, 0, 0};
+static const FollowRecord NotFollowing = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0},
+                                         0, 0, 0, 0, 0, 0, 0};  // the record before following and after it
+FollowRecord Follow = NotFollowing;
 
 // ---- Operations ---------------------------------------------------------
 
@@ -484,4 +486,5 @@ void StopFollowing() {
     Follow.Input = Follow.Watch = -1;
     ReleaseStreamText(&Follow.Text);
     ReleaseStreamText(&Follow.Shown);
+    Follow = NotFollowing;
 }

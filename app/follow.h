@@ -50,7 +50,7 @@ bool AwaitKeyWhileFollowing();
 // Reads what the followed input has brought and loads it at once, as the wait for a key does at most
 // every FollowLoadInterval; true when the data set changed.
 bool LoadFollowedInputNow();
-// Closes the followed input and releases its texts.
+// Closes the followed input, releases its texts and empties the record.
 void StopFollowing();
 // True when native text would load without a message: its count line, read as the loader
 // reads it, holds 1 to 16000, and a line after the header is not empty. Loads nothing.

@@ -1,8 +1,9 @@
 // Following a table by appending: random tables grown in random chunks through
 // a pipe and loaded after each chunk as --follow loads them, every state
 // compared with a fresh load of the text the follower holds (or, where that
-// text does not load, of the last one that did); and the pyramid extended in
-// random steps compared with the pyramid built at once.
+// text does not load, of the last one that did); a native stream that runs on
+// past the stream bound keeps its picture; and the pyramid extended in random
+// steps compared with the pyramid built at once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -276,8 +277,6 @@ std::vector<FollowedState> FollowInChunks(const TableCase& table) {
     CommandLine = CommandLineRecord{table.Format, table.XColumn.empty() ? nullptr : table.XColumn.c_str(),
                                     table.YColumns.empty() ? nullptr : table.YColumns.c_str(), nullptr, nullptr, nullptr,
                                     1, table.LastRows, path.c_str(), 1, ViewerProgram};
-    Follow = FollowRecord{-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0}, 0, 0, 0,
-                          0, 0, 0, 0};
     bool started = false;
     size_t written = 0;
     for (size_t k = 0; k < table.Cuts.size(); ++k) {
@@ -384,6 +383,42 @@ TEST(FollowingByAppending, LinesThatChangeThePlanAreLoadedWhole) {
         }
     }
     ReleaseLongTable();
+    ReleaseDataSet();
+}
+
+// A native stream that runs on towards the stream bound after its first load is no data file: reading
+// stops with one line on standard error, the picture shown stays and the process goes on.
+TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, int(PipeRoom));
+    const std::string path = "/dev/fd/" + std::to_string(ends[0]);
+    CommandLine = CommandLineRecord{AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, path.c_str(), 1,
+                                    ViewerProgram};
+    const std::string start = "T\nX\nY\nA\n3,1\n1\n2\n3\n";
+    ASSERT_EQ(write(ends[1], start.data(), start.size()), ssize_t(start.size()));
+    StartFollowing();
+    ASSERT_EQ(DataSet.PointCount, 3);
+    const std::string slice(PipeRoom / 2, '7');
+    ::testing::internal::CaptureStderr();
+    int slices = 0;
+    for (; Follow.Input >= 0 && slices < 200; ++slices) {
+        ASSERT_EQ(write(ends[1], slice.data(), slice.size()), ssize_t(slice.size()));
+        LoadFollowedInputNow();
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_LT(slices, 200);
+    EXPECT_EQ(Follow.Input, -1);
+    EXPECT_EQ(errors, "curview: " + path +
+                          ": 64 MiB without an end; not a data file, stopped reading, the picture shown stays\n");
+    EXPECT_EQ(DataSet.PointCount, 3);
+    EXPECT_EQ(DataSet.SeriesTable[0].Values[2], 3.0f);
+    // What comes after is not read.
+    ASSERT_EQ(write(ends[1], slice.data(), 16), 16);
+    EXPECT_FALSE(LoadFollowedInputNow());
+    StopFollowing();
+    close(ends[1]);
+    close(ends[0]);
     ReleaseDataSet();
 }
 

@@ -1,8 +1,9 @@
 // Following an input on the headless screen: rows written between keys are
 // loaded, the view follows full scale until the user sets a bound, switched
 // off series stay off, a table beyond 16000 rows keeps its newest, a file
-// truncated or replaced is read again, a native file half written keeps the
-// picture shown; and which native texts load without a message.
+// truncated or replaced is read again, a file beyond the stream bound is read
+// whole, a native file half written keeps the picture shown; and which native
+// texts load without a message.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
@@ -160,6 +161,24 @@ TEST(Following, LastKeepsTheNewestRows) {
                                  [] { KeepLastSeen(); }},
                                 [] { return Last.Points == 16000 && Last.FirstX == 24001.0f && Last.LastX == 40000.0f; },
                                 {"--last", "16000"});
+    EXPECT_EQ(child.ExitCode, CheckedCode);
+    EXPECT_EQ(child.Errors, "");
+}
+
+// A followed file is a file: beyond the 64 MiB that end a stream it is read whole, every row kept,
+// and rows appended to it are added.
+TEST(Following, AFileBeyondTheStreamBoundIsReadWholeAndFollowed) {
+    std::string path = FollowPath("wide.csv");
+    const std::string note(1000, 'n');
+    std::string text = "x,y,note\n";
+    for (int x = 0; x < 70000; ++x)
+        text += std::to_string(x) + "," + std::to_string(x % 7) + "," + note + "\n";
+    ASSERT_GT(text.size(), size_t(64) << 20);
+    WriteWhole(path, text);
+    ChildOutcome child = RunFollowing(path, {KeyF8, KeyF8},
+                                      {[&] { Append(path, Rows(70000, 70009)); }, [] { KeepLastSeen(); }},
+                                      [] { return Last.Rows == 70010 && Last.FirstX == 0.0f && Last.LastX == 70009.0f; });
+    std::remove(path.c_str());
     EXPECT_EQ(child.ExitCode, CheckedCode);
     EXPECT_EQ(child.Errors, "");
 }
