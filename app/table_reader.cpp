@@ -73,6 +73,7 @@ TablePlanRecord TablePlan = {0, 0, 0, 0, ',', 0, 0, 0, {}, 0, 0, 0, 0, 0, {}, {}
 
 static bool EndsOutsideQuotes(TableCursor cursor);
 static bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end);
+static bool DelimiterChoiceSettled(const char* text, const char* end);
 static void ChooseDefaultYColumns(const std::vector<ColumnCounts>& counts, int xColumn, std::vector<int>* ys,
                                   std::vector<int>* leftOut);
 
@@ -751,6 +752,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         SetDelimiter(&cursor, 0);
     else
         SetDelimiter(&cursor, ChooseCsvDelimiter(cursor.Next, cursor.End));
+    const bool delimiterSettled = request->Format != CsvTable || DelimiterChoiceSettled(cursor.Next, cursor.End);
     cursor.ReadsInPlace = cursor.Delimiter != ';' && size > 0 && text[size - 1] == '\n';
     const bool decimalComma = cursor.Delimiter == ';';
     if (!ReadRecord(&cursor, &fields)) {
@@ -759,7 +761,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     }
 
     // Whether the text ends outside a field in quotes, so that lines appended to it start a record.
-    const bool endsInRecord = !FieldRunsToEnd(fields, cursor.End) &&
+    const bool endsInRecord = delimiterSettled && !FieldRunsToEnd(fields, cursor.End) &&
                               (!std::memchr(cursor.Next, '"', static_cast<size_t>(cursor.End - cursor.Next)) ||
                                EndsOutsideQuotes(cursor));
 
@@ -942,6 +944,19 @@ static bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end
     for (const FieldSpan& field : fields)
         if (field.Begin + field.Length == end && end[-1] == '\n')
             return true;
+    return false;
+}
+
+// True when the delimiter ChooseCsvDelimiter chose for the text at text cannot change with more text
+// after end: its scan, which turns at every quote, met a line end outside quotes.
+static bool DelimiterChoiceSettled(const char* text, const char* end) {
+    bool inQuotes = false;
+    for (const char* p = text; p < end; ++p) {
+        if (*p == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && (*p == '\n' || *p == '\r'))
+            return true;
+    }
     return false;
 }
 

@@ -365,6 +365,7 @@ TEST(FollowingByAppending, LinesThatChangeThePlanAreLoadedWhole) {
         {"an open quote runs on", nullptr, nullptr, "x,a\n1,\"2\n", "3\"\n4,5\n"},
         {"every column becomes text", nullptr, nullptr, "x,a\n1,2\n", "3,u\n4,v\n"},
         {"row numbers count on over skipped rows", "0", nullptr, "a\n1\nq\n", "2\n\n3\n"},
+        {"the delimiter is chosen past an open quote", nullptr, nullptr, "a\"b,c\n1,2\n", "3,4\"5;6\n7,8\n"},
     };
     for (const PlanCase& plan : cases) {
         TableCase table;
