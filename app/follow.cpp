@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include "app/app.h"
@@ -43,8 +44,8 @@ struct SilencedOutput {
 
 // ---- State --------------------------------------------------------------
 
-static const FollowRecord NotFollowing = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, {nullptr, 0},
-                                         0, 0, 0, 0, 0, 0, 0};  // the record before following and after it
+static const FollowRecord NotFollowing = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, 0,
+                                         {nullptr, 0}, 0, 0, 0, 0, 0, 0, 0};  // the record before following and after it
 FollowRecord Follow = NotFollowing;
 
 // ---- Operations ---------------------------------------------------------
@@ -113,6 +114,12 @@ bool NativeTextLoads(const char* text, size_t size) {
     }
     CloseTextFile(&file);
     return point;
+}
+
+// Counts the line feeds of the text from byte from on into TextLines.
+static void CountNewLines(size_t from) {
+    if (Follow.Text.Bytes && from < Follow.Text.Size)
+        Follow.TextLines += size_t(std::count(Follow.Text.Bytes + from, Follow.Text.Bytes + Follow.Text.Size, '\n'));
 }
 
 // The bytes of the text that the next load reads: up to its last line feed while more may come.
@@ -242,6 +249,8 @@ static void TrimTableToHalfBound() {
     std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
     text.Size = header + (text.Size - keepFrom);
     text.Bytes[text.Size] = '\0';
+    Follow.TextLines = 0;
+    CountNewLines(0);
 }
 
 // With --last N, cuts a table text of more than twice N lines to its header line (when it has one)
@@ -258,11 +267,7 @@ static void TrimTableText() {
             return;
     }
     const size_t keptLines = CommandLine.LastRows;
-    long lines = 0;
-    for (const char* p = text.Bytes; (p = static_cast<const char*>(std::memchr(p, '\n', text.Bytes + text.Size - p)));
-         ++p)
-        ++lines;
-    if (size_t(lines) <= 2 * keptLines)
+    if (Follow.TextLines <= 2 * keptLines)
         return;
     size_t keepFrom = text.Size;
     for (long kept = 0; keepFrom > 0;) {
@@ -277,6 +282,8 @@ static void TrimTableText() {
     std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
     text.Size = header + (text.Size - keepFrom);
     text.Bytes[text.Size] = '\0';
+    Follow.TextLines = 0;
+    CountNewLines(0);
 }
 
 // Decides whether a table's first record is its header: it is when that line alone loads no point.
@@ -301,6 +308,7 @@ static void RestartFile(int descriptor) {
     lseek(descriptor, 0, SEEK_SET);
     Follow.FileOffset = 0;
     Follow.Text.Size = 0;
+    Follow.TextLines = 0;
     if (Follow.Text.Bytes)
         Follow.Text.Bytes[0] = '\0';
 }
@@ -346,6 +354,7 @@ static bool ReadFollowedFile() {
     lseek(Follow.Input, Follow.FileOffset, SEEK_SET);
     ReadRegularFileOn(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
     Follow.FileOffset += off_t(Follow.Text.Size - before);
+    CountNewLines(before);
     TrimTableText();
     return true;
 }
@@ -370,7 +379,9 @@ static bool ReadFollowedStream() {
         StopEndlessStream();
         return false;
     }
+    const size_t before = Follow.Text.Size;
     long got = ReadStreamAvailable(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    CountNewLines(before);
     if (got == StreamEnded) {
         if (Follow.Input != STDIN_FILENO)
             close(Follow.Input);
@@ -403,6 +414,7 @@ void StartFollowing() {
         RestartFile(descriptor);
         ReadRegularFileOn(descriptor, Follow.Path, Follow.Name, &Follow.Text);
         Follow.FileOffset = off_t(Follow.Text.Size);
+        CountNewLines(0);
         std::string directory = Follow.Path;
         size_t slash = directory.rfind('/');
         directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);

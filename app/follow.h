@@ -24,6 +24,7 @@ struct FollowRecord {
     const char* Path;      // the input's name as given, null
     const char* Name;      // the name it is shown and reported by, null
     StreamText Text;       // what has been read: a native file whole, a table its header and newest rows
+    size_t TextLines;      // line feeds in Text, 0
     StreamText Shown;      // the text the data set was last loaded from, to fall back on, once Text no longer begins with it
     size_t ShownSize;      // bytes of Text the data set was last loaded from while ShownInText, 0
     uint8_t ShownInText;   // 1 while the data set's text is Text's first ShownSize bytes, not copied to Shown, 0

@@ -1,6 +1,7 @@
 // The long table: rows appended to arrays that grow by half again, the order
 // of X watched on every row, the newest rows kept for a strip chart, and the
-// extremes handed to the data set for the full scale. Rests on the data set,
+// extremes handed to the data set for the full scale, built at once or
+// extended over rows appended to a finished table. Rests on the data set,
 // the far heap (for the data set's arrays), the big arrays and the pyramid.
 #include "app/long_table.h"
 #include <cmath>

@@ -1,6 +1,7 @@
 // The min/max pyramid: its levels built pairwise from 32-point blocks, each
 // block holding where its extremes stand, the lowest and highest point of a
-// run found from the blocks that tile it, and the gap bits walked to the next gap. Rests on the big arrays.
+// run found from the blocks that tile it, and the gap bits walked to the next gap;
+// a pyramid extended over points appended, with room laid out ahead. Rests on the big arrays.
 #include "app/minmax_pyramid.h"
 #include <bit>
 #include <cmath>

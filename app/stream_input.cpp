@@ -1,5 +1,5 @@
 // Reading a whole input into memory: chunks read with read(2) into a growing
-// buffer, bounded by StreamByteLimit. Rests on POSIX descriptors, the console
+// buffer, bounded by StreamByteLimit, a regular file by RegularFileByteLimit. Rests on POSIX descriptors, the console
 // (for the loader's out-of-memory text), the open-failure report (app/app.h)
 // and the process ending.
 #include "app/stream_input.h"

@@ -1,7 +1,8 @@
 // The table reader: records split from text held in memory (fields in double
 // quotes may hold delimiters, doubled quotes and line breaks), a header row or
 // none, each column classed as numbers, dates or text, the X and Y columns
-// chosen, and the DataSet filled with a gap wherever a Y field holds no number.
+// chosen, and the DataSet filled with a gap wherever a Y field holds no number;
+// at the end, lines appended to a table's text read with the plan of its load.
 // Rests on the data set and the full scale (app/app.h), the loader's number
 // grammar (app/number_grammar.h), gaps (app/series_gaps.h), the far heap, the
 // console and the process ending.

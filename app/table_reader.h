@@ -1,7 +1,9 @@
 // The table reader: delimited tables (comma, semicolon, tab) and tables split
 // at runs of blanks, read from text held in memory into the DataSet, with a
 // header row or without one, chosen X and Y columns, and gaps where a Y field
-// holds no number. Rests on the data set and the loader's number grammar.
+// holds no number; and the plan a table was read with, by which lines appended
+// to its text are appended to what it shows. Rests on the data set and the
+// loader's number grammar.
 #pragma once
 #include <cstddef>
 #include <cstdint>
