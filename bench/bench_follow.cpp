@@ -3,8 +3,9 @@
 // to it, loaded by appending (BM_FollowUpdateAppended) and by reading the whole
 // text again as every update did before (BM_FollowUpdateFullReload), the two
 // interleaved in one process; and the same update to a file of a million rows
-// followed with --last 1000000 (BM_FollowUpdateLastMillion); counters Rows
-// and HeldBytes.
+// followed with --last 1000000, appended and read whole again
+// (BM_FollowUpdateLastMillion, BM_FollowUpdateLastMillionFullReload);
+// counters Rows and HeldBytes.
 // Rests on the follower (app/follow.h), the long table and the options record.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -116,6 +117,7 @@ void RunUpdates(benchmark::State& state, bool fullReload, size_t lastRows) {
 void BM_FollowUpdateAppended(benchmark::State& state) { RunUpdates(state, false, 0); }
 void BM_FollowUpdateFullReload(benchmark::State& state) { RunUpdates(state, true, 0); }
 void BM_FollowUpdateLastMillion(benchmark::State& state) { RunUpdates(state, false, LastRows); }
+void BM_FollowUpdateLastMillionFullReload(benchmark::State& state) { RunUpdates(state, true, LastRows); }
 
 }  // namespace
 
@@ -136,3 +138,4 @@ BENCHMARK(BM_FollowUpdateLastMillion)
     ->Iterations(AppendedIterations)
     ->Repetitions(AppendedRepetitions)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FollowUpdateLastMillionFullReload)->Unit(benchmark::kMillisecond)->Iterations(ReloadIterations * 3);
