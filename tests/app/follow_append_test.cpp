@@ -98,14 +98,17 @@ Shown TakeShown(const std::string& reports) {
             shown.Extremes.push_back(Bits(LongTable.YMin[s]));
             shown.Extremes.push_back(Bits(LongTable.YMax[s]));
             shown.Pyramids.push_back(PyramidNumbers(pyramid));
-            // Runs from a few starts to a few ends, as the reduction asks for them.
+            // The next gap and value from a few starts, and the extremes of runs without a gap from
+            // there to a few ends, as the reduction asks for them.
             const size_t rows = LongTable.RowCount;
-            for (size_t begin = 0; begin < rows; begin += rows / 5 + 1) {
-                for (size_t end = rows; end > begin; end -= (end - begin) / 3 + 1) {
+            for (size_t from = 0; from < rows; from += rows / 5 + 1) {
+                const size_t begin = FindNextValue(pyramid, values, from, rows);
+                const size_t runEnd = FindNextGap(pyramid, values, begin, rows);
+                shown.Answers.insert(shown.Answers.end(), {begin, FindNextGap(pyramid, values, from, rows), runEnd});
+                for (size_t end = runEnd; end > begin; end -= (end - begin) / 3 + 1) {
                     size_t low = 0, high = 0;
                     FindLowestAndHighest(pyramid, values, begin, end, &low, &high);
-                    shown.Answers.insert(shown.Answers.end(), {low, high, FindNextGap(pyramid, values, begin, end),
-                                                               FindNextValue(pyramid, values, begin, end)});
+                    shown.Answers.insert(shown.Answers.end(), {low, high});
                 }
             }
         }
@@ -424,7 +427,7 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
 }
 
 // The pyramid extended step by step, from nothing, across blocks and levels, with gaps in runs and
-// alone, is block for block the pyramid built over all the values at once.
+// alone, is block for block the pyramid built over all the values at once, and answers as it does.
 TEST(PyramidExtension, ExtendingGivesThePyramidBuiltAtOnce) {
     for (int n = 0; n < 40; ++n) {
         std::mt19937 random(uint32_t(104729 * n + 3));
@@ -445,6 +448,24 @@ TEST(PyramidExtension, ExtendingGivesThePyramidBuiltAtOnce) {
             MinMaxPyramid built = {};
             ASSERT_TRUE(BuildMinMaxPyramid(values.data(), count, &built));
             ASSERT_EQ(PyramidNumbers(extended), PyramidNumbers(built)) << "case " << n << " at " << count;
+            // And so are its answers, runs from random starts to random ends.
+            for (int k = 0; k < 8; ++k) {
+                const size_t from = random() % count;
+                const size_t begin = FindNextValue(extended, values.data(), from, count);
+                const size_t gap = FindNextGap(extended, values.data(), from, count);
+                ASSERT_EQ(begin, FindNextValue(built, values.data(), from, count));
+                ASSERT_EQ(gap, FindNextGap(built, values.data(), from, count));
+                if (begin == count)
+                    continue;
+                // A run without a gap, as FindLowestAndHighest takes one.
+                const size_t runEnd = FindNextGap(built, values.data(), begin, count);
+                const size_t end = begin + 1 + random() % (runEnd - begin);
+                size_t low[2], high[2];
+                FindLowestAndHighest(extended, values.data(), begin, end, &low[0], &high[0]);
+                FindLowestAndHighest(built, values.data(), begin, end, &low[1], &high[1]);
+                ASSERT_EQ(low[0], low[1]);
+                ASSERT_EQ(high[0], high[1]);
+            }
             ReleaseMinMaxPyramid(&built);
         }
         ReleaseMinMaxPyramid(&extended);
