@@ -753,7 +753,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         SetDelimiter(&cursor, 0);
     else
         SetDelimiter(&cursor, ChooseCsvDelimiter(cursor.Next, cursor.End));
-    const bool delimiterSettled = request->Format != CsvTable || DelimiterChoiceSettled(cursor.Next, cursor.End);
+    const bool delimiterSettled =
+        !request->KeepNewest || request->Format != CsvTable || DelimiterChoiceSettled(cursor.Next, cursor.End);
     cursor.ReadsInPlace = cursor.Delimiter != ';' && size > 0 && text[size - 1] == '\n';
     const bool decimalComma = cursor.Delimiter == ';';
     if (!ReadRecord(&cursor, &fields)) {
@@ -761,8 +762,9 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         return BadPointCountStatus;
     }
 
-    // Whether the text ends outside a field in quotes, so that lines appended to it start a record.
-    const bool endsInRecord = delimiterSettled && !FieldRunsToEnd(fields, cursor.End) &&
+    // Whether the text ends outside a field in quotes, so that lines appended to it start a record;
+    // asked only of a table read again as it grows.
+    const bool endsInRecord = request->KeepNewest && delimiterSettled && !FieldRunsToEnd(fields, cursor.End) &&
                               (!std::memchr(cursor.Next, '"', static_cast<size_t>(cursor.End - cursor.Next)) ||
                                EndsOutsideQuotes(cursor));
 

@@ -41,7 +41,7 @@ struct TablePlanRecord {
     uint8_t Held;                      // 1 while the data set holds the table read with this plan, 0
     uint8_t Header;                    // 1 when the first record named the columns, 0
     uint8_t DefaultY;                  // 1 when Y are the first number columns after X (no -y), 0
-    uint8_t EndsInRecord;              // 1 when the text read ended outside a field in quotes, 0
+    uint8_t EndsInRecord;              // 1 when lines appended to the text read start a record (KeepNewest only), 0
     char Delimiter;                    // ',', ';' or '\t'; 0 for runs of blanks; ','
     int Columns;                       // columns of the first record, 0
     int XColumn;                       // the X column, -1 for the row number; 0

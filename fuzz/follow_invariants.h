@@ -70,6 +70,7 @@ inline bool LoadTableWhole(const std::string& text, const TableRequest& request)
 inline const char* CheckFollowedInChunks(const uint8_t* data, size_t size) {
     TableInput input = SplitTableInput(data, size);
     TableRequest request = TableRequestOf(input);
+    request.KeepNewest = 1;  // as --follow reads it
     request.LastRows = input.KeepNewest && input.Size > 0 ? 1 + size_t(uint8_t(input.Text[0]) % 40) : 0;
     const std::string text(input.Text, input.Size);
     const size_t chunk = 1 + size % FollowChunkChoices;
