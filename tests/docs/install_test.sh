@@ -44,9 +44,11 @@ for program in curview curview-render; do
     if [[ ! -f $script ]]; then
         fault "no completion at $script"
     else
-        # The installed script, sourced, completes the program it is named after.
-        registered=$(bash -c 'source /usr/share/bash-completion/bash_completion 2>/dev/null; source "$1"; complete -p "$2"' \
-                     bash "$script" "$program" 2>&1)
+        # bash-completion's own loader, looking in the installed directory, finds the
+        # script by the program's name, and the script completes that program.
+        registered=$(BASH_COMPLETION_USER_DIR="$prefix/${completiondir%/completions}" XDG_DATA_DIRS=/nonexistent bash -c \
+                     'source /usr/share/bash-completion/bash_completion; __load_completion "$1" && complete -p "$1"' \
+                     bash "$program" 2>&1)
         [[ $registered == *" $program" ]] || fault "$script does not complete $program: $registered"
         grep -q '@CURVIEW_KEY_NAMES@' "$script" && fault "$script still holds the key names' placeholder"
     fi
