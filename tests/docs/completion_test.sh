@@ -33,10 +33,13 @@ fault() {
     failed=1
 }
 
-# Prints, sorted and one a line, what completing the last of the words offers.
-# A word "=" joins its neighbours without blanks, as the shell splits
-# --format=csv into three words.
+# Prints, sorted and one a line, what completing the last of the words offers,
+# in the shell's own settings (no nounset); anything the completion writes on
+# standard error is printed too, marked, so that no case can pass on a
+# completion that failed. A word "=" joins its neighbours without blanks, as
+# the shell splits --format=csv into three words.
 complete_words() {
+    set +u
     local -a COMP_WORDS=("$@")
     local COMP_CWORD=$(($# - 1)) COMP_LINE="" COMP_POINT k
     local -a COMPREPLY=()
@@ -53,8 +56,12 @@ complete_words() {
         echo "(no completion for $1)"
         return
     fi
-    "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+    local errors
+    errors=$(mktemp)
+    "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>"$errors"
     ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | sort
+    [[ -s $errors ]] && echo "(standard error: $(<"$errors"))"
+    rm -f "$errors"
 }
 
 case $mode in
