@@ -94,10 +94,14 @@ if(CURVIEW_TESTS)
     add_test(NAME docs_render_page_lists_every_key_name
              COMMAND "${curview_docs_tests}/page_contents_test.sh" keys "${CMAKE_BINARY_DIR}/man"
                      "$<TARGET_FILE:make_completion>")
+    add_test(NAME docs_page_examples_run
+             COMMAND "${curview_docs_tests}/page_contents_test.sh" examples "${CMAKE_BINARY_DIR}/man"
+                     "$<TARGET_FILE:curview-render>" "${CMAKE_SOURCE_DIR}")
   else()
     # Without scdoc there are no pages to check: each page test says so and is skipped.
     foreach(name docs_pages_render_without_warnings docs_pages_list_every_option
-                 docs_pages_list_every_exit_status docs_render_page_lists_every_key_name)
+                 docs_pages_list_every_exit_status docs_render_page_lists_every_key_name
+                 docs_page_examples_run)
       add_test(NAME ${name} COMMAND sh -c "echo 'scdoc was not found when configuring: no manual pages to check'; exit 77")
     endforeach()
   endif()
@@ -123,7 +127,7 @@ if(CURVIEW_TESTS)
 
   set(curview_docs_test_names
       docs_pages_render_without_warnings docs_pages_list_every_option docs_pages_list_every_exit_status
-      docs_render_page_lists_every_key_name docs_completion_offers_every_option
+      docs_render_page_lists_every_key_name docs_page_examples_run docs_completion_offers_every_option
       docs_completion_offers_every_key_name docs_completion_cases
       docs_install_puts_pages_and_completion_under_prefix)
   set_tests_properties(${curview_docs_test_names} PROPERTIES LABELS docs SKIP_RETURN_CODE 77 TIMEOUT 120)

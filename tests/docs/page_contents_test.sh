@@ -12,6 +12,12 @@
 #   page_contents_test.sh keys MANDIR MAKE_COMPLETION
 #       the key names of curview-render's key table (make_completion
 #       --key-names) are exactly the entries of KEYS in curview-render(1).
+#   page_contents_test.sh examples MANDIR RENDER SOURCE_DIR
+#       every example of EXAMPLES in both pages runs: curview-render's as
+#       written, curview's that read a file through curview-render with
+#       -o added (the same program without a window), each in a scratch
+#       directory holding SOURCE_DIR's examples/, ending with status 0 and
+#       writing its PNG.
 #
 # Skipped (77) when man is not installed.
 set -uo pipefail
@@ -83,6 +89,35 @@ keys)
         grep -qxF "$entry" <<<"$names" || fault "$page: KEYS has an entry $entry, which is no key name"
     done
     echo "$(wc -l <<<"$names") key names checked"
+    ;;
+examples)
+    render=$1
+    sources=$2
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    ln -s "$sources/examples" "$scratch/examples"
+    count=0
+    for program in curview curview-render; do
+        page="$mandir/$program.1.gz"
+        # The example lines: those of EXAMPLES that start with the program's name.
+        examples=$(page_text "$page" | awk '/^[A-Z][A-Z ]*$/ { inside = ($0 == "EXAMPLES"); next }
+                                             inside { sub(/^ +/, ""); print }' | grep -E "^$program ")
+        [[ -n $examples ]] || fault "$page: no examples"
+        while read -r line; do
+            # A pipe or --follow cannot be run without a window; the others read a file.
+            [[ $program == curview && ($line == *"|"* || $line == *--follow*) ]] && continue
+            # The words as the shell passes them, quotes removed (the page's own text).
+            eval "words=(${line#"$program" })"
+            [[ $program == curview ]] && words+=(-o example.png)
+            rm -f "$scratch"/*.png
+            output=$(cd "$scratch" && "$render" "${words[@]}" 2>&1)
+            status=$?
+            ((status == 0)) || fault "$page: '$line' ended with status $status: $output"
+            compgen -G "$scratch/*.png" >/dev/null || fault "$page: '$line' wrote no PNG"
+            ((count++))
+        done <<<"$examples"
+    done
+    echo "$count examples run"
     ;;
 *)
     fault "unknown mode $mode"
