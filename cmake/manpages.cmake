@@ -111,7 +111,7 @@ if(CURVIEW_TESTS)
                    ${curview_docs_programs})
   add_test(NAME docs_completion_offers_every_key_name
            COMMAND "${curview_docs_tests}/completion_test.sh" keys "${CURVIEW_COMPLETION_SCRIPT}"
-                   "$<TARGET_FILE:make_completion>")
+                   "$<TARGET_FILE:make_completion>" "$<TARGET_FILE:curview-render>")
   add_test(NAME docs_completion_cases
            COMMAND "${curview_docs_tests}/completion_test.sh" cases "${CURVIEW_COMPLETION_SCRIPT}")
   set(curview_docs_installed curview-render)

@@ -6,9 +6,10 @@
 #   completion_test.sh options COMPLETION PROGRAM...
 #       after "PROGRAM -" the completion offers every option of PROGRAM --help
 #       but those the program refuses, and only options the program takes;
-#   completion_test.sh keys COMPLETION MAKE_COMPLETION
+#   completion_test.sh keys COMPLETION MAKE_COMPLETION RENDER
 #       after curview-render's data file it offers exactly the key names of
-#       the renderer's key table (make_completion --key-names);
+#       the renderer's key table (make_completion --key-names), which are
+#       those that RENDER --help lists;
 #   completion_test.sh cases COMPLETION
 #       the table of cases below, in a scratch directory of files.
 set -uo pipefail
@@ -87,6 +88,20 @@ options)
 keys)
     names=$("$1" --key-names | sort)
     [[ -n $names ]] || fault "$1 --key-names gave no names"
+    # The indented lines after "KEY names": names separated by commas, "F1 ... F10" a run.
+    listed=$("$2" --help | awk '/^KEY names/ { inside = 1; next } inside && /^  / { print; next } { inside = 0 }' |
+             tr ',' '\n' | sed -E 's/^ +//; s/ +$//; /^$/d' |
+             while read -r item; do
+                 if [[ $item =~ ^([A-Za-z]+)([0-9]+)\ \.\.\.\ ([A-Za-z]+)([0-9]+)$ && ${BASH_REMATCH[1]} == "${BASH_REMATCH[3]}" ]]; then
+                     for ((n = BASH_REMATCH[2]; n <= BASH_REMATCH[4]; n++)); do echo "${BASH_REMATCH[1]}$n"; done
+                 else
+                     echo "$item"
+                 fi
+             done | sort)
+    if [[ $listed != "$names" ]]; then
+        fault "the key names $(basename "$2") --help lists differ from its key table:"
+        diff <(echo "$names") <(echo "$listed")
+    fi
     offered=$(complete_words curview-render -o out.png data.dat F8 "")
     if [[ $offered != "$names" ]]; then
         fault "key names offered after the data file differ from the key table:"
