@@ -26,6 +26,7 @@ if [[ ! -r /usr/share/bash-completion/bash_completion ]]; then
     exit 77
 fi
 source /usr/share/bash-completion/bash_completion
+# shellcheck source=/dev/null
 source "$completion"
 
 # Reports one fault and marks the run failed.

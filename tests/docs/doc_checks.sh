@@ -38,7 +38,7 @@ option_refused() {
 # Prints the page as man shows it, plain text, one paragraph a line as far as
 # the width allows.
 page_text() {
-    MANWIDTH=400 LC_ALL=C MANOPT= man -l "$1"
+    MANWIDTH=400 LC_ALL=C MANOPT='' man -l "$1"
 }
 
 # Prints the entry heads of SECTION (its tagged paragraphs) in the page text
@@ -62,5 +62,5 @@ dash_words() {
 # Prints the words of the tag lines on standard input split at commas and
 # blanks, one a line.
 tag_words() {
-    tr ', ' '\n\n' | sed '/^$/d' | sort -u
+    tr -s ', ' '\n\n' | sed '/^$/d' | sort -u
 }

@@ -58,7 +58,7 @@ for program in curview curview-render; do
             fault "no manual page at $page"
         elif ! gzip -t "$page"; then
             fault "$page is no gzip file"
-        elif ! MANWIDTH=80 MANOPT= man -l "$page" 2>&1 | grep -qx "NAME"; then
+        elif ! MANWIDTH=80 MANOPT='' man -l "$page" 2>&1 | grep -qx "NAME"; then
             fault "$page does not show as a manual page"
         fi
     elif [[ -e $page ]]; then

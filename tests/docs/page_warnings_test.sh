@@ -17,7 +17,7 @@ fi
 failed=0
 for page in "$@"; do
     errors=$(mktemp)
-    text=$(MANWIDTH=80 LC_ALL=C.UTF-8 MANOPT= man --warnings -l "$page" 2>"$errors")
+    text=$(MANWIDTH=80 LC_ALL=C.UTF-8 MANOPT='' man --warnings -l "$page" 2>"$errors")
     status=$?
     if ((status != 0)); then
         echo "$page: man ended with status $status"
