@@ -153,6 +153,7 @@ cases)
     run_case "$data_files"                  curview --format = csv ""
     run_case "$data_files"                  curview -- ""
     run_case ''                             curview pump.dat ""
+    run_case ''                             curview pump.dat -f ""
     run_case ''                             curview - ""
     run_case ''                             curview --help ""
     run_case '--format'                     curview-render --fo
