@@ -2,7 +2,9 @@
 # The built manual pages render without a warning: man --warnings -l on each
 # page given (the compressed pages as they are installed), at a fixed width and
 # locale, must say nothing on standard error, end with status 0 and show the
-# sections every page has. Skipped (77) when man is not installed.
+# sections every page has; and its NAME line must be one that whatis and
+# apropos read (lexgrog, as Debian's checks do). Skipped (77) when man is not
+# installed.
 set -uo pipefail
 
 if ! command -v man >/dev/null; then
@@ -29,6 +31,9 @@ for page in "$@"; do
         failed=1
     fi
     rm -f "$errors"
+    name=$(basename "$page" .1.gz)
+    whatis=$(lexgrog "$page" 2>&1)
+    [[ $whatis == *": \"$name - "?*'"' ]] || { echo "$page: no whatis entry for $name: $whatis"; failed=1; }
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO"; do
         if ! grep -qx "$section" <<<"$text"; then
             echo "$page: no $section section"
