@@ -162,7 +162,7 @@ RunOutcome RunViewer(Loop loop, const std::string& dataText, const std::vector<i
     RunOutcome outcome;
     outcome.ExitCode = child.ExitCode;
     outcome.Out = child.Output;
-    std::string bytes = ReadWhole(result);
+    std::string bytes = ReadWholeStream(result);
     std::fclose(result);
     size_t stateSize = sizeof(ViewerStateRecord) + sizeof(ViewRangeRecord);
     if (child.Returned && bytes.size() == sizeof(int) + stateSize + sizeof Capture.Pixels) {
