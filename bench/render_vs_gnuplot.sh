@@ -50,9 +50,7 @@ commands=("$render worst.dat -o a.png"
           "gnuplot worst-lines.gp"
           "$render worst.dat F7 F8 -o b.png"
           "gnuplot worst-points.gp")
-for command in "${commands[@]}"; do
-  $command >/dev/null || { echo "render_vs_gnuplot: failed: $command" >&2; exit 1; }
-done
+run_each_once render_vs_gnuplot
 
 : > samples.txt
 time_interleaved "$rounds" "$runs" 1

@@ -30,9 +30,7 @@ commands=("$render worst.dat -o a.png"
           "$render worst.dat F7 F8 -o b.png"
           "$limit worst.dat -o c.png"
           "$limit worst.dat --symbols -o d.png")
-for command in "${commands[@]}"; do
-  $command >/dev/null || { echo "render_vs_limit: failed: $command" >&2; exit 1; }
-done
+run_each_once render_vs_limit
 
 # Each sample is one line "NAME WALL_MS CPU_MS" in samples.txt.
 : > samples.txt

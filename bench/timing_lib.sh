@@ -4,6 +4,16 @@
 # Rests on hyperfine and jq, or without hyperfine a loop timed by the shell
 # and perf stat. The commands are the arrays names and commands of the script.
 
+# Runs every command of the array commands once, its output left out; ends the script with a
+# message from SCRIPT when one fails, so that nothing broken is timed.
+#   run_each_once SCRIPT
+run_each_once() {
+  local command
+  for command in "${commands[@]}"; do
+    $command >/dev/null || { echo "$1: failed: $command" >&2; exit 1; }
+  done
+}
+
 # Runs every command of the arrays names and commands ROUNDS times RUNS times after WARMUP
 # warm-up runs, the order turning from round to round, and appends each run's sample to
 # samples.txt; sets timer to what timed them. Without hyperfine: ROUNDS * RUNS runs each,

@@ -16,7 +16,7 @@ window_test_begin "$4"
 # Waits until the probe's output holds the line, at most 10 s.
 wait_for_line() {
     for _ in $(seq 100); do
-        grep -qx -- "$1" "$work/out.txt" && return 0
+        grep -qx -- "$1" "$work/probe.out" && return 0
         sleep 0.1
     done
     fail "no line '$1' from the probe"
@@ -33,14 +33,7 @@ compare_window() {
 mkdir -p "$work/expected"
 "$headless" "$work/expected" > "$work/headless.txt" || fail "headless twin failed"
 
-"$probe" > "$work/out.txt" 2> "$work/err.txt" &
-pid=$!
-window=$(wait_for_window "$(viewer_title probe.dat)")
-if [ -z "$window" ]; then
-    fail "no window titled 'curview - probe.dat'"
-    kill "$pid" 2> /dev/null
-    exit 1
-fi
+start_viewer probe "$(viewer_title probe.dat)" "$probe" || exit 1
 size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "$expected_size" ] || fail "window is $size, not $expected_size"
 focus_window probe
@@ -89,15 +82,15 @@ wait_gone 10 || {
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "probe ended with status $status"
-grep -qx done "$work/out.txt" || fail "probe did not end normally"
-if [ -s "$work/err.txt" ]; then
+grep -qx done "$work/probe.out" || fail "probe did not end normally"
+if [ -s "$work/probe.err" ]; then
     fail "probe wrote to standard error:"
-    cat "$work/err.txt"
+    cat "$work/probe.err"
 fi
 
 if [ "$failures" -ne 0 ]; then
     echo "--- probe output"
-    cat "$work/out.txt"
+    cat "$work/probe.out"
     exit 1
 fi
 echo "window test passed"
