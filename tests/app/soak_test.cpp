@@ -124,12 +124,10 @@ TEST_F(SoakTest, ExampleFiles) {
     const char* examples[] = {"examples/pump.dat", "examples/explicit_x.dat", "examples/six_series.dat"};
     unsigned seed = SoakSeed();
     for (const char* example : examples) {
-        std::ifstream in(SourcePath(example), std::ios::binary);
-        ASSERT_TRUE(in.good()) << example;
-        std::stringstream text;
-        text << in.rdbuf();
+        const std::string text = ReadFileBytes(SourcePath(example));
+        ASSERT_FALSE(text.empty()) << example;
         SoakCounts counts;
-        std::string failure = Soak(text.str().c_str(), seed, EdgeSoakKeys, counts);
+        std::string failure = Soak(text.c_str(), seed, EdgeSoakKeys, counts);
         EXPECT_EQ(failure, "") << example;
         EXPECT_GT(counts.RangeChanges, 0) << example;
         TearDown();
