@@ -31,9 +31,7 @@ cpu_ticks() {
 
 # ---- A table file: appended bursts, idle, truncated, replaced, ESC ----
 printf 'time,level,flow\n0,1,2\n1,3,1\n2,2,4\n' > live.csv
-"$curview" --follow live.csv > file.out 2> file.err &
-pid=$!
-if find_window live.csv file; then
+if start_viewer file "$(viewer_title live.csv)" "$curview" --follow live.csv; then
     expect_render_screen file-01 live.csv
     for burst in 1 2 3 4 5; do
         for row in 1 2 3 4 5 6 7 8; do
@@ -62,9 +60,7 @@ fi
 
 # ---- A native file is read again whole at every change ----
 printf 'Native\nX\nY\nA,B\n3,1\n1,2\n2,3\n3,1\n' > live.dat
-"$curview" --follow live.dat > native.out 2> native.err &
-pid=$!
-if find_window live.dat native; then
+if start_viewer native "$(viewer_title live.dat)" "$curview" --follow live.dat; then
     expect_render_screen native-01 live.dat
     printf 'Native again\nX\nY\nA\n4,0\n0,1\n1,5\n2,2\n3,3\n' > live.dat
     expect_render_screen native-02 live.dat
