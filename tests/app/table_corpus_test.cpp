@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include "app/app.h"
+#include "app/big_arrays.h"
 #include "app/long_table.h"
 #include "app/table_reader.h"
 #include "fuzz/table_invariants.h"
@@ -19,10 +20,14 @@ int LoadCorpusTable(const uint8_t* data, size_t size) {
     return LoadTableText(input.Text, input.Size, &request);
 }
 
-// The table fuzzer's checks of a table that loaded; the long table is released after them.
+// The table fuzzer's checks of a table that loaded; then, as there, the data set and the long
+// table are released and no big array may be left in use.
 const char* CheckCorpusTable(const uint8_t* data, size_t size) {
     const char* failure = CheckLoadedTableInput(data, size, SplitTableInput(data, size));
+    ReleaseDataSet();
     ReleaseLongTable();
+    if (!failure && BigHeapBytesInUse() != 0)
+        failure = "big arrays left in use";
     return failure;
 }
 
