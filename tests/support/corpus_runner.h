@@ -7,7 +7,6 @@
 // check at the child's end (tests/support/leak_check.h), the fail request of
 // the loader's invariants (fuzz/loader_invariants.h) and the data set (app/).
 #pragma once
-#include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdint>
