@@ -28,11 +28,11 @@ run_once() {
     pid=$!
     local sent
     if [ "$kind" = close ]; then
-        window=$(wait_for_window "$title")
+        window=$(wait_for_window_soon "$title")
         sent=$(now_ms)
         [ -n "$window" ] && { "$tool" close "$window" || fail "$name: cannot close the window"; }
     else
-        window=$(wait_for_window --onlyvisible "$title")
+        window=$(wait_for_window_soon --onlyvisible "$title")
         if [ -n "$window" ]; then
             focus_window "$name"
             sent=$(now_ms)

@@ -29,14 +29,22 @@ viewer_title() {
     printf '^curview - %s$' "$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')"
 }
 
-# Prints the first window whose name matches PATTERN, looking every 10 ms for at most
-# 10 s; OPTIONS are xdotool search's (--onlyvisible).
+# Prints the first window whose name matches PATTERN, waiting for it at most 10 s;
+# OPTIONS are xdotool search's (--onlyvisible).
 #   wait_for_window [OPTION...] PATTERN
 wait_for_window() {
+    timeout 10 xdotool search --sync "${@:1:$#-1}" --name "${@: -1}" | head -n 1
+}
+
+# The same, looking every 10 ms instead of xdotool's half second, for the tests that time
+# what comes right after the window appears; gives up early once the process pid has ended.
+#   wait_for_window_soon [OPTION...] PATTERN
+wait_for_window_soon() {
     local pattern=${*: -1} found
     for _ in $(seq 1000); do
         found=$(xdotool search "${@:1:$#-1}" --name "$pattern" 2> /dev/null | head -n 1)
         [ -n "$found" ] && { echo "$found"; return; }
+        kill -0 "$pid" 2> /dev/null || return
         sleep 0.01
     done
 }
