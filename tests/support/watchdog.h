@@ -21,10 +21,10 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
-    std::mutex Mutex;
-    std::condition_variable Done;
-    bool Finished = false;  // the guarded work has ended, false
-    std::thread Waiter;
+    std::mutex Mutex;                // guards Finished
+    std::condition_variable Done;    // told when Finished is set
+    bool Finished = false;           // the guarded work has ended, false
+    std::thread Waiter;              // waits for Done or the time, then ends the binary; started last
 };
 
 // ---- Operations ---------------------------------------------------------
