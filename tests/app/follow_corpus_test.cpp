@@ -1,29 +1,35 @@
 // Every file of the follow corpus (tests/corpus/follow/: the seeds and every
 // fuzz find) run as the follow fuzzer runs it: its table followed in chunks,
-// each state compared with a fresh load of the text shown.
+// each state compared with a fresh load of the text shown, and released.
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include "app/app.h"
+#include "app/big_arrays.h"
 #include "app/long_table.h"
 #include "fuzz/follow_invariants.h"
-#include "platform/far_heap.h"
-#include "tests/support/test_support.h"
+#include "tests/support/corpus_runner.h"
+
+namespace {
+
+// The follow fuzzer's check; then, as there, the long table is released and no big array may be left.
+const char* CheckCorpusFollowing(const uint8_t* data, size_t size) {
+    const char* failure = CheckFollowedInChunks(data, size);
+    ReleaseDataSet();
+    ReleaseLongTable();
+    if (!failure && BigHeapBytesInUse() != 0)
+        failure = "big arrays left in use";
+    return failure;
+}
+
+}  // namespace
 
 TEST(FollowCorpus, EveryFileFollowsAsAFreshLoadReadsIt) {
-    const std::filesystem::path directory = SourcePath("tests/corpus/follow");
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const char* failure = CheckFollowedInChunks(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_EQ(failure, nullptr) << entry.path().filename() << ": " << failure;
-        ReleaseDataSet();
-        ReleaseLongTable();
-        EXPECT_EQ(FarHeapBlocksInUse(), 0) << entry.path().filename();
-        ++files;
+    const std::vector<CorpusFile> files = ReadCorpus("tests/corpus/follow");
+    for (const CorpusFile& file : files) {
+        SCOPED_TRACE(file.Name);
+        // The following loads as it goes: the child's load step has nothing of its own to do.
+        ChildOutcome child = RunCorpusInput(file.Bytes, [](const uint8_t*, size_t) { return 0; }, CheckCorpusFollowing);
+        EXPECT_EQ(child.ExitCode, ReturnedExitCode) << child.Output;
     }
-    EXPECT_GE(files, 8);
+    EXPECT_GE(files.size(), size_t(8));
 }
