@@ -1,7 +1,8 @@
 // Following a table by appending: random tables grown in random chunks through
 // a pipe and loaded after each chunk as --follow loads them, every state
 // compared with a fresh load of the text the follower holds (or, where that
-// text does not load, of the last one that did); a native stream that runs on
+// text does not load, of the last one that did); every allocation of an
+// append refused in turn; a native stream that runs on
 // past the stream bound keeps its picture; and the pyramid extended in random
 // steps compared with the pyramid built at once.
 #include <gtest/gtest.h>
@@ -14,17 +15,21 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/big_arrays.h"
 #include "app/follow.h"
 #include "app/long_table.h"
 #include "app/minmax_pyramid.h"
 #include "app/options.h"
 #include "app/table_reader.h"
+#include "platform/far_heap.h"
+#include "tests/support/run_in_child.h"
 
 namespace {
 
 constexpr int CaseCount = 160;           // random tables followed
 constexpr int LongCaseEvery = 16;        // every so many cases grows beyond 16000 rows
 constexpr size_t PipeRoom = size_t(1) << 20;  // bytes the pipe holds, so that writes before the start never wait
+constexpr int WrongTableCode = 72;       // a child's code when its table did not load or append as it should
 
 // ---- What a load leaves -------------------------------------------------
 
@@ -424,6 +429,66 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
     close(ends[1]);
     close(ends[0]);
     ReleaseDataSet();
+}
+
+// Every allocation an append makes, refused in turn, ends the process as the loader ends it without
+// memory: into the data set, across 16000 rows into the long table, onto the long table (its arrays
+// and pyramids growing) and onto a long table that keeps its newest rows.
+TEST(AppendingMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
+    struct MemoryCase {
+        const char* Name;
+        int FirstRows, AddedRows;
+        size_t LastRows;
+    };
+    const MemoryCase cases[] = {
+        {"into the data set", 100, 10, 0},
+        {"across 16000 rows", 15990, 20, 0},
+        {"onto the long table", 16001, 3000, 0},
+        {"onto a long table with --last", 17000, 50, 16500},
+    };
+    auto rows = [](int first, int count) {
+        std::string text;
+        for (int x = first; x < first + count; ++x)
+            text += std::to_string(x) + "," + std::to_string(x % 13) + "," + (x % 7 ? std::to_string(x % 5) : "") + "\n";
+        return text;
+    };
+    for (const MemoryCase& memory : cases) {
+        SCOPED_TRACE(memory.Name);
+        const std::string first = "x,a,b\n" + rows(0, memory.FirstRows), added = rows(memory.FirstRows, memory.AddedRows);
+        TableRequest request = {CsvTable, nullptr, nullptr, "grow.csv", 1, 1, memory.LastRows};
+        auto load = [&] {
+            if (LoadTableText(first.data(), first.size(), &request) != 0)
+                _exit(WrongTableCode);
+        };
+        // The big-heap requests one append makes, counted in a child and handed back as its code; on the
+        // far heap every append asks for the data set's arrays, X and the two series.
+        ChildOutcome counted = RunInChild([&] {
+            load();
+            const long before = BigHeapRequests();
+            if (AppendTableLines(added.data(), added.size()) != TableAppended)
+                _exit(WrongTableCode);
+            _exit(int(BigHeapRequests() - before));
+        });
+        ASSERT_NE(counted.ExitCode, WrongTableCode);
+        const long big = counted.ExitCode, far = 3;
+        EXPECT_EQ(big > 0, memory.FirstRows + memory.AddedRows > MaxPoints) << big;
+        for (int heap = 0; heap < 2; ++heap) {
+            for (long n = 1; n <= (heap == 0 ? big : far); ++n) {
+                SCOPED_TRACE(std::string(heap == 0 ? "big" : "far") + " request " + std::to_string(n));
+                ChildOutcome child = RunInChild([&] {
+                    load();
+                    if (heap == 0)
+                        BigHeapFailRequest(n);
+                    else
+                        FarHeapFailRequest(n);
+                    AppendTableLines(added.data(), added.size());
+                    _exit(ReturnedExitCode);
+                });
+                EXPECT_EQ(child.ExitCode, 3);
+                EXPECT_EQ(child.Output, "Out of memory\n");
+            }
+        }
+    }
 }
 
 // The pyramid extended step by step, from nothing, across blocks and levels, with gaps in runs and
