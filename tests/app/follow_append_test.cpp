@@ -2,9 +2,9 @@
 // a pipe and loaded after each chunk as --follow loads them, every state
 // compared with a fresh load of the text the follower holds (or, where that
 // text does not load, of the last one that did); every allocation of an
-// append refused in turn; a native stream that runs on
-// past the stream bound keeps its picture; and the pyramid extended in random
-// steps compared with the pyramid built at once.
+// append refused in turn; a native stream that runs on past the stream bound
+// keeps its picture; and the pyramid extended in random steps compared with
+// the pyramid built at once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
