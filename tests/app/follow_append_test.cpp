@@ -280,7 +280,9 @@ std::vector<FollowedState> FollowInChunks(const TableCase& table) {
     int ends[2];
     if (pipe(ends) != 0)
         return states;
+    // A pipe that cannot hold what is written fails the case rather than waiting.
     fcntl(ends[1], F_SETPIPE_SZ, int(PipeRoom));
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
     const std::string path = "/dev/fd/" + std::to_string(ends[0]);
     CommandLine = CommandLineRecord{table.Format, table.XColumn.empty() ? nullptr : table.XColumn.c_str(),
                                     table.YColumns.empty() ? nullptr : table.YColumns.c_str(), nullptr, nullptr, nullptr,
@@ -289,8 +291,10 @@ std::vector<FollowedState> FollowInChunks(const TableCase& table) {
     size_t written = 0;
     for (size_t k = 0; k < table.Cuts.size(); ++k) {
         const size_t cut = table.Cuts[k];
-        if (write(ends[1], table.Text.data() + written, cut - written) != ssize_t(cut - written))
+        if (write(ends[1], table.Text.data() + written, cut - written) != ssize_t(cut - written)) {
+            ADD_FAILURE() << "the pipe took less than a chunk";
             break;
+        }
         written = cut;
         if (k + 1 == table.Cuts.size() && table.Ends) {
             close(ends[1]);
@@ -401,6 +405,9 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     fcntl(ends[1], F_SETPIPE_SZ, int(PipeRoom));
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const int room = fcntl(ends[1], F_GETPIPE_SZ);
+    ASSERT_GT(room, 0);
     const std::string path = "/dev/fd/" + std::to_string(ends[0]);
     CommandLine = CommandLineRecord{AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, path.c_str(), 1,
                                     ViewerProgram};
@@ -408,15 +415,16 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
     ASSERT_EQ(write(ends[1], start.data(), start.size()), ssize_t(start.size()));
     StartFollowing();
     ASSERT_EQ(DataSet.PointCount, 3);
-    const std::string slice(PipeRoom / 2, '7');
+    const std::string slice(size_t(room) / 2, '7');
+    const int most = int(2 * StreamByteLimit / slice.size());  // slices that pass the bound at the latest
     ::testing::internal::CaptureStderr();
     int slices = 0;
-    for (; Follow.Input >= 0 && slices < 200; ++slices) {
+    for (; Follow.Input >= 0 && slices < most; ++slices) {
         ASSERT_EQ(write(ends[1], slice.data(), slice.size()), ssize_t(slice.size()));
         LoadFollowedInputNow();
     }
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_LT(slices, 200);
+    EXPECT_LT(slices, most);
     EXPECT_EQ(Follow.Input, -1);
     EXPECT_EQ(errors, "curview: " + path +
                           ": 64 MiB without an end; not a data file, stopped reading, the picture shown stays\n");
