@@ -10,7 +10,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 // ---- Constants ----------------------------------------------------------
 
@@ -37,6 +36,9 @@ CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
 PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0};
 // The last short outline drawn: a symbol plot draws the same one at every point.
 static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
+// The starts of the outlines DrawOutlineAtWorldPoints draws, in viewport pixels, all 0.
+static int16_t OutlineStartColumns[INT16_MAX];
+static int16_t OutlineStartRows[INT16_MAX];
 
 // ---- Operations ---------------------------------------------------------
 
@@ -244,11 +246,11 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
         KeepOutline(dx, dy, count);
     const int32_t firstX = KeptOutline.StepsX[0], firstY = KeptOutline.StepsY[0];
     // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
-    std::vector<int16_t> columns(size_t(n > 0 ? n : 0)), rows(columns.size());
-    for (int16_t i = 0; i < n; ++i) {
-        columns[size_t(i)] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
-        rows[size_t(i)] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    const int starts = n > 0 ? n : 0;
+    for (int i = 0; i < starts; ++i) {
+        OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+        OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
     }
-    StampRelativeOutlines(columns.data(), rows.data(), int(columns.size()), KeptOutline.StepsX + 1,
+    StampRelativeOutlines(OutlineStartColumns, OutlineStartRows, starts, KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);
 }
