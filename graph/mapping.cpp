@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // ---- Constants ----------------------------------------------------------
 
@@ -30,6 +31,16 @@ struct KeptOutlineRecord {
     int16_t StepsY[KeptOutlineLength];
 };
 
+// Points as DrawPolylineWorld was given them, the mapping then and the pixels they mapped to.
+struct MappedPointsRecord {
+    int Count;                      // points kept, 0 none
+    CurrentMappingRecord Mapping;   // the mapping they were mapped under, all 0
+    float Xs[INT16_MAX];            // world units, all 0
+    float Ys[INT16_MAX];            // world units, all 0
+    int16_t Columns[INT16_MAX];     // device viewport pixels, PixelColumn of each X, all 0
+    int16_t Rows[INT16_MAX];        // device viewport pixels, PixelRow of each Y, all 0
+};
+
 // ---- State --------------------------------------------------------------
 
 CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
@@ -39,6 +50,9 @@ static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
 // The starts of the outlines DrawOutlineAtWorldPoints draws, in viewport pixels, all 0.
 static int16_t OutlineStartColumns[INT16_MAX];
 static int16_t OutlineStartRows[INT16_MAX];
+// The points of the last polyline and their pixels: the symbol plot of a series follows its
+// line plot and maps the same points under the same mapping.
+static MappedPointsRecord MappedPoints = {0, {0.0, 0.0, 0.0f, 0.0f, 0, 0}, {}, {}, {}, {}};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -163,20 +177,41 @@ void MoveToWorld(double x, double y) { moveto(PixelColumn(x), PixelRow(y)); }
 
 void LineToWorld(double x, double y) { lineto(PixelColumn(x), PixelRow(y)); }
 
-// The points are mapped a run at a time and each run drawn by one device call.
+// True when the mapping record a and b map every point to the same pixel.
+static bool IsSameMapping(const CurrentMappingRecord& a, const CurrentMappingRecord& b) {
+    return a.OriginX == b.OriginX && a.OriginY == b.OriginY && a.ScaleX == b.ScaleX && a.ScaleY == b.ScaleY &&
+           a.ViewportHeight == b.ViewportHeight;
+}
+
+// Maps the points to pixels and keeps them, their pixels and the mapping.
+static void MapAndKeepPoints(const float* xs, const float* ys, int count) {
+    MappedPoints.Count = count;
+    MappedPoints.Mapping = CurrentMapping;
+    for (int i = 0; i < count; ++i) {
+        const float x = xs[i], y = ys[i];
+        MappedPoints.Xs[i] = x;
+        MappedPoints.Ys[i] = y;
+        MappedPoints.Columns[i] = PixelColumn(x);
+        MappedPoints.Rows[i] = PixelRow(y);
+    }
+}
+
+// True when the kept points are these, to the bit, under the current mapping: their pixels are the kept ones.
+static bool AreMappedPoints(const float* xs, const float* ys, int count) {
+    return count == MappedPoints.Count && IsSameMapping(CurrentMapping, MappedPoints.Mapping) &&
+           std::memcmp(xs, MappedPoints.Xs, size_t(count) * sizeof(float)) == 0 &&
+           std::memcmp(ys, MappedPoints.Ys, size_t(count) * sizeof(float)) == 0;
+}
+
+// The points are mapped and kept first, then drawn a run at a time, each run by one device call.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
     if (count < 1)
         return;
-    MoveToWorld(xs[0], ys[0]);
-    int16_t columns[PixelRunLength];
-    int16_t rows[PixelRunLength];
+    MapAndKeepPoints(xs, ys, count);
+    moveto(MappedPoints.Columns[0], MappedPoints.Rows[0]);
     for (int start = 1; start < count; start += PixelRunLength) {
         const int length = count - start < PixelRunLength ? count - start : PixelRunLength;
-        for (int i = 0; i < length; ++i) {
-            columns[i] = PixelColumn(xs[start + i]);
-            rows[i] = PixelRow(ys[start + i]);
-        }
-        polylineto(columns, rows, length);
+        polylineto(MappedPoints.Columns + start, MappedPoints.Rows + start, length);
     }
 }
 
@@ -246,10 +281,18 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
         KeepOutline(dx, dy, count);
     const int32_t firstX = KeptOutline.StepsX[0], firstY = KeptOutline.StepsY[0];
     // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
+    // The points of the series' polyline just drawn are not mapped again.
     const int starts = n > 0 ? n : 0;
-    for (int i = 0; i < starts; ++i) {
-        OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
-        OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    if (AreMappedPoints(xs, ys, starts)) {
+        for (int i = 0; i < starts; ++i) {
+            OutlineStartColumns[i] = SaturateToPixel(int32_t(MappedPoints.Columns[i]) + firstX);
+            OutlineStartRows[i] = SaturateToPixel(int32_t(MappedPoints.Rows[i]) + firstY);
+        }
+    } else {
+        for (int i = 0; i < starts; ++i) {
+            OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+            OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+        }
     }
     StampRelativeOutlines(OutlineStartColumns, OutlineStartRows, starts, KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);

@@ -161,6 +161,57 @@ TEST_F(GraphPolylineTest, OutlineAtWorldPointsDrawsAsAMoveAndAnOutlineAtEachPoin
     }
 }
 
+// The outlines after a polyline: at the polyline's own points under the same mapping, whose
+// pixels are kept, and at points or under a mapping that differ from it in one thing only.
+TEST_F(GraphPolylineTest, OutlineAtWorldPointsAfterAPolylineIsTheOutlineAtEachPoint) {
+    std::mt19937 random(1989);
+    const std::vector<float> xs = RandomCurve(random, 3000, -2.0f, 10.0f);
+    const std::vector<float> ys = RandomCurve(random, 3000, -150.0f, 40.0f);
+    const float dx[] = {-4.0f, 8.0f, 0.0f, -8.0f, 0.0f}, dy[] = {-4.0f, 0.0f, 8.0f, 0.0f, -8.0f};
+    struct Case {
+        const char* What;
+        int Changed;        // index of the outline's point that differs from the polyline's, -1 none
+        float Value;        // its value there
+        bool OtherMapping;  // the mapping moves between the polyline and the outlines
+        int Count;          // points of the outlines; the polyline has 3000
+    };
+    const Case cases[] = {
+        {"the same points", -1, 0.0f, false, 3000},
+        {"another mapping", -1, 0.0f, true, 3000},
+        {"the first Y moved", 0, 3.0f, false, 3000},
+        {"the last Y moved", 2999, -3.0f, false, 3000},
+        {"a Y not a number", 1500, std::numeric_limits<float>::quiet_NaN(), false, 3000},
+        {"fewer points", -1, 0.0f, false, 2999},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> outlineYs = ys;
+        if (c.Changed >= 0)
+            outlineYs[size_t(c.Changed)] = c.Value;
+        auto start = [&]() {
+            BlankScreen();
+            SetDeviceViewport(96, 43, 607, 388);
+            SetMapping(-1.0f, -120.0f, 9.0f, 30.0f);
+            setcolor(3);
+            DrawPolylineWorld(xs.data(), ys.data(), 3000);
+            if (c.OtherMapping)
+                SetMapping(-1.0f, -120.0f, 9.5f, 30.0f);
+            setcolor(14);
+        };
+        start();
+        for (int i = 0; i < c.Count; ++i) {
+            MoveToWorld(xs[size_t(i)], outlineYs[size_t(i)]);
+            DrawRelativeOutline(dx, dy, 5);
+        }
+        const ScreenCopy expected = CopyScreen();
+        const int16_t expectedX = getx(), expectedY = gety();
+        start();
+        DrawOutlineAtWorldPoints(xs.data(), outlineYs.data(), int16_t(c.Count), dx, dy, 5);
+        EXPECT_EQ(ScreenDifferences(expected), "") << c.What;
+        EXPECT_EQ(getx(), expectedX) << c.What;
+        EXPECT_EQ(gety(), expectedY) << c.What;
+    }
+}
+
 // Mapped points land on RoundToPixel of the mapped distance for every float near the
 // values where the rounding turns to the next pixel, over the whole clamp range.
 TEST_F(GraphPolylineTest, MappedPointsRoundAsRoundToPixelNearEveryPixelEdge) {
