@@ -166,8 +166,14 @@ void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int s
     bool lastWritten = false;  // the last start was written from the kept pixels, or passed over
     // NOTE: the same pixels in the same colour as an outline written before in this call change
     // nothing, so a start inside the clip that was written already is passed over.
+    // A start equal to the one before it, which was written or passed over, is passed over at once.
     std::memset(StartsWritten, 0, sizeof StartsWritten);
+    int16_t previousX = 0, previousY = 0;
     for (int i = 0; i < starts; ++i) {
+        if (lastWritten && startXs[i] == previousX && startYs[i] == previousY)
+            continue;
+        previousX = startXs[i];
+        previousY = startYs[i];
         const int startX = viewLeft + startXs[i], startY = viewTop + startYs[i];
         lastWritten = written && unsigned(startX - lowX) <= spanX && unsigned(startY - lowY) <= spanY;
         if (!lastWritten) {
