@@ -190,7 +190,14 @@ void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int s
             continue;
         word |= bit;
         uint8_t* start = &Graphics.Pixels[startY][startX];
-        for (int k = 0; k < kept; ++k)
+        int k = 0;
+        for (; k + 4 <= kept; k += 4) {
+            start[pixels[k]] = colour;
+            start[pixels[k + 1]] = colour;
+            start[pixels[k + 2]] = colour;
+            start[pixels[k + 3]] = colour;
+        }
+        for (; k < kept; ++k)
             start[pixels[k]] = colour;
     }
     if (lastWritten) {
