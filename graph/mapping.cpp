@@ -31,14 +31,15 @@ struct KeptOutlineRecord {
     int16_t StepsY[KeptOutlineLength];
 };
 
-// Points as DrawPolylineWorld was given them, the mapping then and the pixels they mapped to.
-struct MappedPointsRecord {
-    int Count;                      // points kept, 0 none
-    CurrentMappingRecord Mapping;   // the mapping they were mapped under, all 0
-    float Xs[INT16_MAX];            // world units, all 0
-    float Ys[INT16_MAX];            // world units, all 0
-    int16_t Columns[INT16_MAX];     // device viewport pixels, PixelColumn of each X, all 0
-    int16_t Rows[INT16_MAX];        // device viewport pixels, PixelRow of each Y, all 0
+// Values of one axis as DrawPolylineWorld was given them, the mapping of that axis then and
+// the pixels they mapped to.
+struct MappedAxisRecord {
+    int Count;                     // values kept, 0 none
+    double Origin;                 // CurrentMapping's origin of the axis then, 0
+    float Scale;                   // CurrentMapping's scale of the axis then, 0
+    int16_t ViewportHeight;        // CurrentMapping's viewport height then (rows only), 0
+    float Values[INT16_MAX];       // world units, all 0
+    int16_t Pixels[INT16_MAX];     // device viewport pixels, PixelColumn or PixelRow of each, all 0
 };
 
 // ---- State --------------------------------------------------------------
@@ -50,9 +51,10 @@ static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
 // The starts of the outlines DrawOutlineAtWorldPoints draws, in viewport pixels, all 0.
 static int16_t OutlineStartColumns[INT16_MAX];
 static int16_t OutlineStartRows[INT16_MAX];
-// The points of the last polyline and their pixels: the symbol plot of a series follows its
-// line plot and maps the same points under the same mapping.
-static MappedPointsRecord MappedPoints = {0, {0.0, 0.0, 0.0f, 0.0f, 0, 0}, {}, {}, {}, {}};
+// The X and the Y of the last polyline and their pixels: the symbol plot of a series follows its
+// line plot and maps the same points under the same mapping, and the series share their X.
+static MappedAxisRecord MappedColumns = {0, 0.0, 0.0f, 0, {}, {}};
+static MappedAxisRecord MappedRows = {0, 0.0, 0.0f, 0, {}, {}};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -177,41 +179,56 @@ void MoveToWorld(double x, double y) { moveto(PixelColumn(x), PixelRow(y)); }
 
 void LineToWorld(double x, double y) { lineto(PixelColumn(x), PixelRow(y)); }
 
-// True when the mapping record a and b map every point to the same pixel.
-static bool IsSameMapping(const CurrentMappingRecord& a, const CurrentMappingRecord& b) {
-    return a.OriginX == b.OriginX && a.OriginY == b.OriginY && a.ScaleX == b.ScaleX && a.ScaleY == b.ScaleY &&
-           a.ViewportHeight == b.ViewportHeight;
+// True when the kept Xs are these, to the bit, under the current mapping: their columns are the kept ones.
+static bool AreMappedColumns(const float* xs, int count) {
+    return count == MappedColumns.Count && MappedColumns.Origin == CurrentMapping.OriginX &&
+           MappedColumns.Scale == CurrentMapping.ScaleX &&
+           std::memcmp(xs, MappedColumns.Values, size_t(count) * sizeof(float)) == 0;
 }
 
-// Maps the points to pixels and keeps them, their pixels and the mapping.
-static void MapAndKeepPoints(const float* xs, const float* ys, int count) {
-    MappedPoints.Count = count;
-    MappedPoints.Mapping = CurrentMapping;
+// True when the kept Ys are these, to the bit, under the current mapping: their rows are the kept ones.
+static bool AreMappedRows(const float* ys, int count) {
+    return count == MappedRows.Count && MappedRows.Origin == CurrentMapping.OriginY &&
+           MappedRows.Scale == CurrentMapping.ScaleY && MappedRows.ViewportHeight == CurrentMapping.ViewportHeight &&
+           std::memcmp(ys, MappedRows.Values, size_t(count) * sizeof(float)) == 0;
+}
+
+// Maps the Xs to columns and keeps them, unless they are the kept ones already.
+static void MapAndKeepColumns(const float* xs, int count) {
+    if (AreMappedColumns(xs, count))
+        return;
+    MappedColumns.Count = count;
+    MappedColumns.Origin = CurrentMapping.OriginX;
+    MappedColumns.Scale = CurrentMapping.ScaleX;
     for (int i = 0; i < count; ++i) {
-        const float x = xs[i], y = ys[i];
-        MappedPoints.Xs[i] = x;
-        MappedPoints.Ys[i] = y;
-        MappedPoints.Columns[i] = PixelColumn(x);
-        MappedPoints.Rows[i] = PixelRow(y);
+        MappedColumns.Values[i] = xs[i];
+        MappedColumns.Pixels[i] = PixelColumn(xs[i]);
     }
 }
 
-// True when the kept points are these, to the bit, under the current mapping: their pixels are the kept ones.
-static bool AreMappedPoints(const float* xs, const float* ys, int count) {
-    return count == MappedPoints.Count && IsSameMapping(CurrentMapping, MappedPoints.Mapping) &&
-           std::memcmp(xs, MappedPoints.Xs, size_t(count) * sizeof(float)) == 0 &&
-           std::memcmp(ys, MappedPoints.Ys, size_t(count) * sizeof(float)) == 0;
+// Maps the Ys to rows and keeps them.
+static void MapAndKeepRows(const float* ys, int count) {
+    MappedRows.Count = count;
+    MappedRows.Origin = CurrentMapping.OriginY;
+    MappedRows.Scale = CurrentMapping.ScaleY;
+    MappedRows.ViewportHeight = CurrentMapping.ViewportHeight;
+    for (int i = 0; i < count; ++i) {
+        MappedRows.Values[i] = ys[i];
+        MappedRows.Pixels[i] = PixelRow(ys[i]);
+    }
 }
 
-// The points are mapped and kept first, then drawn a run at a time, each run by one device call.
+// The points are mapped and kept first (the Xs only when they are not the kept ones), then drawn
+// a run at a time, each run by one device call.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
     if (count < 1)
         return;
-    MapAndKeepPoints(xs, ys, count);
-    moveto(MappedPoints.Columns[0], MappedPoints.Rows[0]);
+    MapAndKeepColumns(xs, count);
+    MapAndKeepRows(ys, count);
+    moveto(MappedColumns.Pixels[0], MappedRows.Pixels[0]);
     for (int start = 1; start < count; start += PixelRunLength) {
         const int length = count - start < PixelRunLength ? count - start : PixelRunLength;
-        polylineto(MappedPoints.Columns + start, MappedPoints.Rows + start, length);
+        polylineto(MappedColumns.Pixels + start, MappedRows.Pixels + start, length);
     }
 }
 
@@ -283,16 +300,19 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
     // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
     // The points of the series' polyline just drawn are not mapped again.
     const int starts = n > 0 ? n : 0;
-    if (AreMappedPoints(xs, ys, starts)) {
-        for (int i = 0; i < starts; ++i) {
-            OutlineStartColumns[i] = SaturateToPixel(int32_t(MappedPoints.Columns[i]) + firstX);
-            OutlineStartRows[i] = SaturateToPixel(int32_t(MappedPoints.Rows[i]) + firstY);
-        }
+    if (AreMappedColumns(xs, starts)) {
+        for (int i = 0; i < starts; ++i)
+            OutlineStartColumns[i] = SaturateToPixel(int32_t(MappedColumns.Pixels[i]) + firstX);
     } else {
-        for (int i = 0; i < starts; ++i) {
+        for (int i = 0; i < starts; ++i)
             OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+    }
+    if (AreMappedRows(ys, starts)) {
+        for (int i = 0; i < starts; ++i)
+            OutlineStartRows[i] = SaturateToPixel(int32_t(MappedRows.Pixels[i]) + firstY);
+    } else {
+        for (int i = 0; i < starts; ++i)
             OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
-        }
     }
     StampRelativeOutlines(OutlineStartColumns, OutlineStartRows, starts, KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);
