@@ -25,6 +25,7 @@ static void StartTextFile(TextFile* file, FILE* stream, const char* path) {
     file->AheadNext = 0;
     file->AheadEnd = 0;
     file->StreamDone = false;
+    file->AheadPlain = false;
 }
 
 // The file is opened without waiting, so a pipe or device named by mistake is refused, not waited on.
@@ -69,6 +70,7 @@ static bool ReadAhead(TextFile* file) {
     file->StreamDone = got < TextAheadSize;
     file->AheadNext = 0;
     file->AheadEnd = got;
+    file->AheadPlain = !std::memchr(file->Ahead, CarriageReturn, got) && !std::memchr(file->Ahead, EndOfFileMark, got);
     return got > 0;
 }
 
@@ -119,11 +121,13 @@ int ReadTextLineBytes(TextFile* file, char* buffer, int size) {
         const size_t available = file->AheadEnd - file->AheadNext;
         const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', available));
         size_t count = lineFeed ? size_t(lineFeed - piece) : available;
-        const char* mark = static_cast<const char*>(std::memchr(piece, EndOfFileMark, count));
+        // In a block without carriage returns and end marks the piece is copied as it is.
+        const bool plain = file->AheadPlain;
+        const char* mark = plain ? nullptr : static_cast<const char*>(std::memchr(piece, EndOfFileMark, count));
         if (mark)
             count = size_t(mark - piece);
         file->AheadNext += lineFeed && !mark ? count + 1 : count;
-        if (!std::memchr(piece, CarriageReturn, count)) {
+        if (plain || !std::memchr(piece, CarriageReturn, count)) {
             const size_t stored = std::min(count, size_t(size - 1 - length));
             std::memcpy(buffer + length, piece, stored);
             length += int(stored);

@@ -18,6 +18,7 @@ struct TextFile {
     size_t AheadNext = 0;        // bytes of Ahead handed out, 0
     size_t AheadEnd = 0;         // bytes of Ahead read from the stream, 0
     bool StreamDone = false;     // the stream's last byte (before its end or a read error) is in Ahead, false
+    bool AheadPlain = false;     // the bytes in Ahead hold no carriage return and no byte 26, false
     char Ahead[TextAheadSize] = {};  // bytes read ahead from the stream, all 0
 };
 
