@@ -106,11 +106,12 @@ NumberScan ReadNumber(const char* text) {
     return NumberScan{negative ? -value : value, end};
 }
 
-// The prefix is read by one conversion up to end when it starts with a digit or a point and a
-// digit, as every value of a data file does; the conversion then stops where the grammar ends
-// the prefix and gives what ReadNumber gives. Any other start, and a magnitude beyond the
-// float range, is read by ReadNumber itself.
-NumberScan ReadNumberBefore(const char* text, const char* end) {
+// ReadNumberBefore, inlined where the loader reads each value. The prefix is read by one
+// conversion up to end when it starts with a digit or a point and a digit, as every value of
+// a data file does; the conversion then stops where the grammar ends the prefix and gives what
+// ReadNumber gives. Any other start, and a magnitude beyond the float range, is read by
+// ReadNumber itself.
+static inline NumberScan ReadValueBefore(const char* text, const char* end) {
     const char* p = text;
     while (IsWhiteSpace(*p))
         ++p;
@@ -125,6 +126,8 @@ NumberScan ReadNumberBefore(const char* text, const char* end) {
         return ReadNumber(text);
     return NumberScan{negative ? -value : value, result.ptr};
 }
+
+NumberScan ReadNumberBefore(const char* text, const char* end) { return ReadValueBefore(text, end); }
 
 // The whole line is consumed, whatever its length: what does not fit is skipped.
 // At the end of the file the buffer is left unchanged.
@@ -252,7 +255,7 @@ static void StoreYValues(const char* fields, const char* lineEnd, int16_t index)
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         float value = 0.0f;
         if (fields) {
-            NumberScan number = ReadNumberBefore(fields, lineEnd);
+            NumberScan number = ReadValueBefore(fields, lineEnd);
             value = number.Value;
             const char* comma = FindComma(number.End);
             fields = comma ? comma + 1 : nullptr;
@@ -311,7 +314,7 @@ void LoadDataFile(TextFile* file) {
             if (stored > 0)
                 x = NextGeneratedX(x, step);
         } else {
-            NumberScan number = ReadNumberBefore(line, lineEnd);
+            NumberScan number = ReadValueBefore(line, lineEnd);
             x = number.Value;
             const char* comma = FindComma(number.End);
             fields = comma ? comma + 1 : nullptr;
