@@ -106,6 +106,15 @@ struct RowsRead {
     long Records = 0;                              // data rows read
 };
 
+// How the last table loaded was read: enough to read rows appended to it the same way.
+struct TableReading {
+    bool Held = false;     // true after a load that gave the data set a table, false
+    char Delimiter = ',';  // its delimiter, 0 for runs of blanks
+    ColumnPlan Plan;       // the plan its rows were read with
+    std::vector<int> Ys;   // its Y columns, in series order
+    size_t Points = 0;     // its points, the oldest left out by --last included
+};
+
 // One piece of the data rows, read by a thread of its own.
 struct RowPiece {
     TableCursor Cursor;   // the piece's text: whole lines
@@ -117,6 +126,7 @@ struct RowPiece {
 // ---- State --------------------------------------------------------------
 
 TablePieceSettings TablePieces;
+static TableReading LastReading;  // how the last table loaded was read
 
 // ---- Operations ---------------------------------------------------------
 
@@ -702,6 +712,15 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     }
 }
 
+// Reads the whole lines from begin to end as data rows of the last table loaded, with its delimiter and
+// plan, into rows (ReadRows, which a piece reads with, and CopyPoints then give their values).
+[[maybe_unused]] static void ReadRowsOfLastTable(const char* begin, const char* end, RowsRead* rows) {
+    TableCursor cursor{begin, end, ',', {}, 0};
+    SetDelimiter(&cursor, LastReading.Delimiter);
+    std::vector<FieldSpan> fields;
+    ReadRows(&cursor, &fields, false, LastReading.Plan, rows);
+}
+
 // Reads one piece, the piece numbered number (0 the first); with quotesEndPieces a piece that holds a quote
 // is left unread, since its lines may not be records.
 static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<FieldSpan>* firstFields,
@@ -999,6 +1018,7 @@ static void ReadAndCount(const TableCursor& cursor, const std::vector<FieldSpan>
 int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     ReleaseLongTable();
     ClearDataSet();
+    LastReading = TableReading{};
     const char* source = request->SourceName ? request->SourceName : "";
     if (!text)
         size = 0;
@@ -1121,6 +1141,11 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         CopyPoints(&pieces, plan, ys, first, DataSet.XValues, values);
         pieces.clear();
     }
+    LastReading.Held = true;
+    LastReading.Delimiter = cursor.Delimiter;
+    LastReading.Plan = plan;
+    LastReading.Ys = ys;
+    LastReading.Points = points;
     for (int16_t s = 0; s < seriesCount; ++s)
         StoreText(DataSet.SeriesTable[s].Name, NameSize, table.Names[ys[s]]);
     StoreText(DataSet.PlotTitle, TitleSize, source);
