@@ -109,6 +109,17 @@ void TakeLongTableRows(size_t rows) {
     LongTable.Generation = ++LastGeneration;
 }
 
+// Takes the arrays as its own, emptied first; their rows are then held as if filled in place.
+void AdoptLongTableRows(int16_t seriesCount, float* x, float* const* values, size_t rows, size_t capacity) {
+    ReleaseLongTable();
+    LongTable.SeriesCount = seriesCount < 1 ? 1 : (seriesCount > MaxSeries ? MaxSeries : seriesCount);
+    LongTable.X = x;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        LongTable.Values[s] = values[s];
+    LongTable.Capacity = capacity;
+    TakeLongTableRows(rows);
+}
+
 // Keeps only the newest keep rows (keep 0: all of them); the order of X is that of the rows kept.
 void KeepNewestLongTableRows(size_t keep) {
     if (keep == 0 || LongTable.RowCount <= keep)

@@ -11,12 +11,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include "app/app.h"
+#include "app/big_arrays.h"
 #include "app/long_table.h"
 #include "app/number_grammar.h"
 #include "app/series_gaps.h"
@@ -94,13 +95,29 @@ struct ColumnExceptions {
     long PointOther;    // text, date or time fields in rows that became points, 0
 };
 
+// An array of floats from the big arrays, owned: released with the record unless handed on.
+struct BigFloats {
+    float* Data = nullptr;  // the array, null
+    size_t Count = 0;       // floats it has room for, 0
+    BigFloats() = default;
+    BigFloats(const BigFloats&) = delete;
+    BigFloats& operator=(const BigFloats&) = delete;
+    BigFloats(BigFloats&& other) noexcept : Data(other.Data), Count(other.Count) { other.Data = nullptr; }
+    BigFloats& operator=(BigFloats&& other) noexcept {
+        std::swap(Data, other.Data);
+        std::swap(Count, other.Count);
+        return *this;
+    }
+    ~BigFloats() { BigFree(Data, Count * sizeof(float)); }
+};
+
 // The data rows of a range of the text as read with a column plan. The numbers of each column follow
 // from the rows that reach it, less its exceptions, so that only fields that are no number are counted.
 struct RowsRead {
     std::vector<ColumnExceptions> Exceptions;      // one per column of the plan
     std::vector<long> RowsWith;                    // entry k: data rows with k fields in the plan's columns
     std::vector<long> PointsWith;                  // entry k: those of them that became points
-    std::vector<std::unique_ptr<float[]>> Values;  // each kept column's value in each point, a gap where none
+    std::vector<BigFloats> Values;                 // each kept column's value in each point, a gap where none
     size_t Points = 0;                             // rows that became points
     size_t Capacity = 0;                           // points each of Values has room for
     long Records = 0;                              // data rows read
@@ -567,11 +584,12 @@ static std::string Counted(long count, const char* one, const char* many) {
 static void GrowRows(RowsRead* rows, size_t kept, size_t count) {
     if (rows->Values.size() != kept)
         rows->Values.resize(kept);
-    for (std::unique_ptr<float[]>& values : rows->Values) {
-        std::unique_ptr<float[]> grown(new float[count]);
-        if (values && rows->Points > 0)
-            std::memcpy(grown.get(), values.get(), rows->Points * sizeof(float));
-        values = std::move(grown);
+    for (BigFloats& values : rows->Values) {
+        void* grown = BigRealloc(values.Data, values.Count * sizeof(float), count * sizeof(float));
+        if (!grown)
+            throw std::bad_alloc();
+        values.Data = static_cast<float*>(grown);
+        values.Count = count;
     }
     rows->Capacity = count;
 }
@@ -615,7 +633,7 @@ static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, R
     const char* end = cursor->End;
     const char delimiter = cursor->Delimiter;
     const int* slotOf = plan.SlotOf.data();
-    std::unique_ptr<float[]>* values = rows->Values.data();
+    BigFloats* values = rows->Values.data();
     const size_t point = rows->Points;
     for (int c = 0; c < plan.Columns; ++c) {
         if (!StartsPlainNumber(p, end))
@@ -625,7 +643,7 @@ static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, R
         if (number.ec != std::errc() || number.ptr >= end)
             return false;
         if (slotOf[c] >= 0)
-            values[slotOf[c]][point] = value;
+            values[slotOf[c]].Data[point] = value;
         const char after = *number.ptr;
         p = number.ptr + 1;
         if (c + 1 < plan.Columns) {
@@ -700,13 +718,13 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             if (kind != NumberField)
                 CountException(&exceptions[c], kind, isPoint);
             if (isPoint && slotOf[c] >= 0)
-                rows->Values[static_cast<size_t>(slotOf[c])][point] = value;
+                rows->Values[static_cast<size_t>(slotOf[c])].Data[point] = value;
         }
         if (!isPoint)
             continue;
         for (size_t s = 0; s < kept; ++s)
             if (plan.Kept[s] >= present)
-                rows->Values[s][point] = GapValue;
+                rows->Values[s].Data[point] = GapValue;
         ++rows->PointsWith[present];
         rows->Points = point + 1;
     }
@@ -864,11 +882,11 @@ static void CopyPiecePoints(RowPiece* piece, size_t skip, size_t from, size_t at
         for (size_t i = 0; i < count; ++i)
             x[at + i] = static_cast<float>(from + skip + i);
     } else {
-        std::memcpy(x + at, rows.Values[static_cast<size_t>(plan->SlotOf[plan->XColumn])].get() + skip,
+        std::memcpy(x + at, rows.Values[static_cast<size_t>(plan->SlotOf[plan->XColumn])].Data + skip,
                     count * sizeof(float));
     }
     for (int16_t s = 0; s < seriesCount; ++s)
-        std::memcpy(values[s] + at, rows.Values[static_cast<size_t>(plan->SlotOf[ys[s]])].get() + skip,
+        std::memcpy(values[s] + at, rows.Values[static_cast<size_t>(plan->SlotOf[ys[s]])].Data + skip,
                     count * sizeof(float));
     rows.Values.clear();  // its memory is given back here, beside the other pieces
 }
@@ -892,6 +910,50 @@ static void CopyPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, co
         const size_t skip = first > from[k] ? first - from[k] : 0;
         CopyPiecePoints(&piece, skip, from[k], from[k] + skip - first, &plan, ys.data(), seriesCount, x, values);
     });
+}
+
+// Hands the arrays of a text read in one piece to the long table as they are, when they are its rows
+// whole: every point kept, and each series and X an array of its own (X the row number is written into
+// an array of its own). False, with nothing done, otherwise: the points are then copied.
+static bool HandOverPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+                           size_t first) {
+    if (pieces->size() != 1 || first > 0)
+        return false;
+    RowsRead& rows = (*pieces)[0].Rows;
+    std::vector<int> slots;
+    if (plan.XColumn != RowNumberColumn)
+        slots.push_back(plan.SlotOf[static_cast<size_t>(plan.XColumn)]);
+    for (int y : ys)
+        slots.push_back(plan.SlotOf[static_cast<size_t>(y)]);
+    for (size_t a = 0; a < slots.size(); ++a)
+        for (size_t b = 0; b < a; ++b)
+            if (slots[a] == slots[b])
+                return false;
+    BigFloats rowNumbers;
+    float* x = nullptr;
+    if (plan.XColumn == RowNumberColumn) {
+        rowNumbers.Data = static_cast<float*>(BigAlloc(rows.Capacity * sizeof(float)));
+        if (!rowNumbers.Data) {
+            pieces->clear();
+            EndOutOfMemory();
+        }
+        rowNumbers.Count = rows.Capacity;
+        for (size_t i = 0; i < rows.Points; ++i)
+            rowNumbers.Data[i] = static_cast<float>(i);
+        x = rowNumbers.Data;
+        rowNumbers.Data = nullptr;
+    } else {
+        x = rows.Values[static_cast<size_t>(slots[0])].Data;
+        rows.Values[static_cast<size_t>(slots[0])].Data = nullptr;
+    }
+    float* values[MaxSeries] = {};
+    for (size_t s = 0; s < ys.size(); ++s) {
+        BigFloats& series = rows.Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
+        values[s] = series.Data;
+        series.Data = nullptr;
+    }
+    AdoptLongTableRows(static_cast<int16_t>(ys.size()), x, values, rows.Points, rows.Capacity);
+    return true;
 }
 
 // The plan that keeps X and the columns ys.
@@ -1121,13 +1183,15 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     const size_t first = request->LastRows > 0 && points > request->LastRows ? points - request->LastRows : 0;
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
     if (points - first > static_cast<size_t>(MaxPoints)) {
-        if (!StartLongTable(seriesCount, points - first)) {
-            pieces.clear();
-            EndOutOfMemory();
+        if (!HandOverPoints(&pieces, plan, ys, first)) {
+            if (!StartLongTable(seriesCount, points - first)) {
+                pieces.clear();
+                EndOutOfMemory();
+            }
+            CopyPoints(&pieces, plan, ys, first, LongTable.X, LongTable.Values);
+            TakeLongTableRows(points - first);
         }
-        CopyPoints(&pieces, plan, ys, first, LongTable.X, LongTable.Values);
         pieces.clear();
-        TakeLongTableRows(points - first);
         if (!FinishLongTable())
             EndOutOfMemory();
     } else {
