@@ -2,9 +2,12 @@
 // quotes may hold delimiters, doubled quotes and line breaks), a header row or
 // none, each column classed as numbers, dates or text, the X and Y columns
 // chosen, and the DataSet filled with a gap wherever a Y field holds no number.
+// The data rows are read with a plan of the columns kept (X and the series),
+// a long text in pieces that the cores share out, each piece into arrays of
+// its own that are then handed to the long table or copied into it.
 // Rests on the data set and the full scale (app/app.h), the loader's number
-// grammar (app/number_grammar.h), gaps (app/series_gaps.h), the far heap, the
-// console and the process ending.
+// grammar (app/number_grammar.h), gaps (app/series_gaps.h), the long table and
+// the big arrays, the far heap, the console and the process ending.
 #include "app/table_reader.h"
 #include <sched.h>
 #include <atomic>
