@@ -120,9 +120,12 @@ struct RowsRead {
     std::vector<ColumnExceptions> Exceptions;      // one per column of the plan
     std::vector<long> RowsWith;                    // entry k: data rows with k fields in the plan's columns
     std::vector<long> PointsWith;                  // entry k: those of them that became points
-    std::vector<BigFloats> Values;                 // each kept column's value in each point, a gap where none
+    std::vector<float*> Values;                    // each kept column's value in each point, a gap where none
+    std::vector<BigFloats> Owned;                  // the arrays of Values when they are the record's own
     size_t Points = 0;                             // rows that became points
     size_t Capacity = 0;                           // points each of Values has room for
+    bool FixedRoom = false;                        // true when Values are parts of arrays shared with other pieces
+    bool Overflowed = false;                       // true when a fixed room was too small: the rows are incomplete
     long Records = 0;                              // data rows read
 };
 
@@ -583,18 +586,26 @@ static std::string Counted(long count, const char* one, const char* many) {
     EndProcess(NoMemoryForDataStatus);
 }
 
-// The room of rows for count points of each kept column; the values held are kept. Throws when it cannot be had.
-static void GrowRows(RowsRead* rows, size_t kept, size_t count) {
-    if (rows->Values.size() != kept)
-        rows->Values.resize(kept);
-    for (BigFloats& values : rows->Values) {
+// The room of rows for count points of each kept column, the values held kept; false, with Overflowed set,
+// when the room is fixed. Throws when it cannot be had.
+static bool GrowRows(RowsRead* rows, size_t kept, size_t count) {
+    if (rows->FixedRoom) {
+        rows->Overflowed = true;
+        return false;
+    }
+    rows->Owned.resize(kept);
+    rows->Values.resize(kept);
+    for (size_t s = 0; s < kept; ++s) {
+        BigFloats& values = rows->Owned[s];
         void* grown = BigRealloc(values.Data, values.Count * sizeof(float), count * sizeof(float));
         if (!grown)
             throw std::bad_alloc();
         values.Data = static_cast<float*>(grown);
         values.Count = count;
+        rows->Values[s] = values.Data;
     }
     rows->Capacity = count;
+    return true;
 }
 
 // The records the text from begin to end may hold at most when its lines end in line feeds: one a line
@@ -636,7 +647,7 @@ static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, R
     const char* end = cursor->End;
     const char delimiter = cursor->Delimiter;
     const int* slotOf = plan.SlotOf.data();
-    BigFloats* values = rows->Values.data();
+    float* const* values = rows->Values.data();
     const size_t point = rows->Points;
     for (int c = 0; c < plan.Columns; ++c) {
         if (!StartsPlainNumber(p, end))
@@ -646,7 +657,7 @@ static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, R
         if (number.ec != std::errc() || number.ptr >= end)
             return false;
         if (slotOf[c] >= 0)
-            values[slotOf[c]].Data[point] = value;
+            values[slotOf[c]][point] = value;
         const char after = *number.ptr;
         p = number.ptr + 1;
         if (c + 1 < plan.Columns) {
@@ -677,7 +688,8 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     rows->Exceptions.assign(static_cast<size_t>(columns), ColumnExceptions{0, 0, 0, 0, 0});
     rows->RowsWith.assign(static_cast<size_t>(columns) + 1, 0);
     rows->PointsWith.assign(static_cast<size_t>(columns) + 1, 0);
-    GrowRows(rows, kept, LineFeedsAndOne(cursor->Next, cursor->End) + (firstIsData ? 1 : 0));
+    if (!rows->FixedRoom)
+        GrowRows(rows, kept, LineFeedsAndOne(cursor->Next, cursor->End) + (firstIsData ? 1 : 0));
     const int* slotOf = plan.SlotOf.data();
     ColumnExceptions* exceptions = rows->Exceptions.data();
     // Records of plain numbers only are read at once in a table split at a delimiter.
@@ -685,12 +697,9 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     bool firstPending = firstIsData;
     for (;;) {
         if (!firstPending) {
-            if (plainRecords) {
-                if (rows->Points == rows->Capacity)
-                    GrowRows(rows, kept, rows->Capacity + rows->Capacity / 2 + 1);
-                if (ReadPlainNumberRecord(cursor, plan, rows))
-                    continue;
-            }
+            // A full room is grown, or found too small, only for a record that becomes a point.
+            if (plainRecords && rows->Points < rows->Capacity && ReadPlainNumberRecord(cursor, plan, rows))
+                continue;
             if (!ReadRecord(cursor, fields))
                 break;
         }
@@ -710,8 +719,8 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
                 isPoint = xKind == NumberField;
             }
         }
-        if (isPoint && rows->Points == rows->Capacity)
-            GrowRows(rows, kept, rows->Capacity + rows->Capacity / 2 + 1);
+        if (isPoint && rows->Points == rows->Capacity && !GrowRows(rows, kept, rows->Capacity + rows->Capacity / 2 + 1))
+            return;
         const size_t point = rows->Points;
         for (int c = 0; c < present; ++c) {
             float value = x;
@@ -721,13 +730,13 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             if (kind != NumberField)
                 CountException(&exceptions[c], kind, isPoint);
             if (isPoint && slotOf[c] >= 0)
-                rows->Values[static_cast<size_t>(slotOf[c])].Data[point] = value;
+                rows->Values[static_cast<size_t>(slotOf[c])][point] = value;
         }
         if (!isPoint)
             continue;
         for (size_t s = 0; s < kept; ++s)
             if (plan.Kept[s] >= present)
-                rows->Values[s].Data[point] = GapValue;
+                rows->Values[s][point] = GapValue;
         ++rows->PointsWith[present];
         rows->Points = point + 1;
     }
@@ -794,6 +803,91 @@ static void RunJobs(size_t jobs, size_t threads, const Work& work) {
         helper.join();
 }
 
+// Reads the pieces side by side into arrays shared by them all, each piece into the part that its line
+// feeds make room for (so that each part is first touched by the thread that fills it), and then folds
+// them into one piece, moving parts together where a piece had fewer points than lines; false, with
+// pieces left to be read again whole, when a piece holds a quote or more records than line feeds.
+// Throws std::bad_alloc when the memory cannot be had.
+static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::vector<FieldSpan>& first,
+                                     bool firstIsData, const ColumnPlan& plan, size_t cores) {
+    const size_t count = pieces->size();
+    std::vector<size_t> room(count);  // points each piece may give at most
+    std::vector<uint8_t> quoted(count);
+    RunJobs(count, cores, [pieces, &room, &quoted, firstIsData](size_t k) {
+        const TableCursor& cursor = (*pieces)[k].Cursor;
+        const size_t length = static_cast<size_t>(cursor.End - cursor.Next);
+        quoted[k] = std::memchr(cursor.Next, '"', length) != nullptr;
+        room[k] = LineFeedsAndOne(cursor.Next, cursor.End) - (cursor.End[-1] == '\n' ? 1 : 0) +
+                  (k == 0 && firstIsData ? 1 : 0);
+    });
+    size_t total = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (quoted[k])
+            return false;
+        total += room[k];
+    }
+    const size_t kept = plan.Kept.size();
+    RowPiece whole{};
+    whole.Rows.Owned.resize(kept);
+    for (BigFloats& values : whole.Rows.Owned) {
+        values.Data = static_cast<float*>(BigAlloc(total * sizeof(float)));
+        if (!values.Data)
+            throw std::bad_alloc();
+        values.Count = total;
+    }
+    size_t at = 0;
+    for (size_t k = 0; k < count; ++k) {
+        RowsRead& rows = (*pieces)[k].Rows;
+        rows.FixedRoom = true;
+        rows.Capacity = room[k];
+        for (BigFloats& values : whole.Rows.Owned)
+            rows.Values.push_back(values.Data + at);
+        at += room[k];
+    }
+    RunJobs(count, cores, [pieces, firstIsData, &first, &plan](size_t k) {
+        ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan, false);
+    });
+    for (const RowPiece& piece : *pieces)
+        if (piece.Failed)
+            throw std::bad_alloc();
+    for (const RowPiece& piece : *pieces)
+        if (piece.Rows.Overflowed)
+            return false;
+    // One piece of them all: the points moved together, the counts added up.
+    RowsRead& sum = whole.Rows;
+    const size_t columns = static_cast<size_t>(plan.Columns);
+    sum.Exceptions.assign(columns, ColumnExceptions{0, 0, 0, 0, 0});
+    sum.RowsWith.assign(columns + 1, 0);
+    sum.PointsWith.assign(columns + 1, 0);
+    sum.Capacity = total;
+    for (size_t k = 0; k < count; ++k) {
+        const RowsRead& rows = (*pieces)[k].Rows;
+        for (size_t s = 0; s < kept; ++s)
+            if (rows.Values[s] != sum.Owned[s].Data + sum.Points && rows.Points > 0)
+                std::memmove(sum.Owned[s].Data + sum.Points, rows.Values[s], rows.Points * sizeof(float));
+        for (size_t c = 0; c < columns; ++c) {
+            ColumnExceptions& into = sum.Exceptions[c];
+            const ColumnExceptions& add = rows.Exceptions[c];
+            into.Missing += add.Missing;
+            into.Dates += add.Dates;
+            into.Texts += add.Texts;
+            into.PointMissing += add.PointMissing;
+            into.PointOther += add.PointOther;
+        }
+        for (size_t c = 0; c <= columns; ++c) {
+            sum.RowsWith[c] += rows.RowsWith[c];
+            sum.PointsWith[c] += rows.PointsWith[c];
+        }
+        sum.Points += rows.Points;
+        sum.Records += rows.Records;
+    }
+    for (BigFloats& values : sum.Owned)
+        sum.Values.push_back(values.Data);
+    pieces->clear();
+    pieces->push_back(std::move(whole));
+    return true;
+}
+
 // Reads the data rows from cursor on with plan into pieces, in order; a text of many megabytes without
 // quotes is split at line ends into pieces (a few a core, so that the cores share them out as they go)
 // that the machine's cores read side by side, any other text in one piece. Throws std::bad_alloc when a
@@ -830,16 +924,7 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
             start = end;
         }
         pieces->resize(used);
-        RunJobs(used, cores, [pieces, firstIsData, &first, &plan](size_t k) {
-            ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan, true);
-        });
-        bool whole = false;
-        for (const RowPiece& piece : *pieces) {
-            if (piece.Failed)
-                throw std::bad_alloc();
-            whole = whole || piece.Quoted;
-        }
-        if (!whole)
+        if (ReadPiecesIntoSharedRows(pieces, first, firstIsData, plan, cores))
             return;
         pieces->clear();
     }
@@ -885,13 +970,14 @@ static void CopyPiecePoints(RowPiece* piece, size_t skip, size_t from, size_t at
         for (size_t i = 0; i < count; ++i)
             x[at + i] = static_cast<float>(from + skip + i);
     } else {
-        std::memcpy(x + at, rows.Values[static_cast<size_t>(plan->SlotOf[plan->XColumn])].Data + skip,
+        std::memcpy(x + at, rows.Values[static_cast<size_t>(plan->SlotOf[plan->XColumn])] + skip,
                     count * sizeof(float));
     }
     for (int16_t s = 0; s < seriesCount; ++s)
-        std::memcpy(values[s] + at, rows.Values[static_cast<size_t>(plan->SlotOf[ys[s]])].Data + skip,
+        std::memcpy(values[s] + at, rows.Values[static_cast<size_t>(plan->SlotOf[ys[s]])] + skip,
                     count * sizeof(float));
-    rows.Values.clear();  // its memory is given back here, beside the other pieces
+    rows.Values.clear();
+    rows.Owned.clear();  // its memory is given back here, beside the other pieces
 }
 
 // Copies the points first.. of the pieces into x and the series' values (ys their columns), in order; each
@@ -946,12 +1032,12 @@ static bool HandOverPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan
         x = rowNumbers.Data;
         rowNumbers.Data = nullptr;
     } else {
-        x = rows.Values[static_cast<size_t>(slots[0])].Data;
-        rows.Values[static_cast<size_t>(slots[0])].Data = nullptr;
+        x = rows.Owned[static_cast<size_t>(slots[0])].Data;
+        rows.Owned[static_cast<size_t>(slots[0])].Data = nullptr;
     }
     float* values[MaxSeries] = {};
     for (size_t s = 0; s < ys.size(); ++s) {
-        BigFloats& series = rows.Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
+        BigFloats& series = rows.Owned[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
         values[s] = series.Data;
         series.Data = nullptr;
     }
