@@ -65,14 +65,11 @@ TEST_F(GraphPolylineTest, PolylineDrawsAsAMoveAndALineToEachPoint) {
         MoveToWorld(xs[0], ys[0]);
         for (int i = 1; i < count; ++i)
             LineToWorld(xs[i], ys[i]);
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
+        const DrawnScreen expected = CopyDrawnScreen();
 
         BlankScreen();
         DrawPolylineWorld(xs.data(), ys.data(), int16_t(count));
-        ASSERT_EQ(ScreenDifferences(expected), "") << "polyline " << n << " of " << count << " points";
-        EXPECT_EQ(getx(), expectedX) << "polyline " << n;
-        EXPECT_EQ(gety(), expectedY) << "polyline " << n;
+        ASSERT_EQ(DrawnScreenDifferences(expected), "") << "polyline " << n << " of " << count << " points";
     }
 }
 
@@ -101,15 +98,12 @@ TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset
         moverel(RoundToPixel(dx[0]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[0]))))));
         for (int i = 1; i < count; ++i)
             linerel(RoundToPixel(dx[i]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[i]))))));
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
+        const DrawnScreen expected = CopyDrawnScreen();
 
         BlankScreen();
         moveto(startX, startY);
         DrawRelativeOutline(dx.data(), dy.data(), int16_t(count));
-        ASSERT_EQ(ScreenDifferences(expected), "") << "outline " << n << " of " << count << " offsets";
-        EXPECT_EQ(getx(), expectedX) << "outline " << n;
-        EXPECT_EQ(gety(), expectedY) << "outline " << n;
+        ASSERT_EQ(DrawnScreenDifferences(expected), "") << "outline " << n << " of " << count << " offsets";
     }
 }
 
@@ -150,14 +144,11 @@ TEST_F(GraphPolylineTest, OutlineAtWorldPointsDrawsAsAMoveAndAnOutlineAtEachPoin
             MoveToWorld(xs[size_t(i)], ys[size_t(i)]);
             DrawRelativeOutline(dx.data(), dy.data(), int16_t(outlineCount));
         }
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
+        const DrawnScreen expected = CopyDrawnScreen();
 
         start();
         DrawOutlineAtWorldPoints(xs.data(), ys.data(), int16_t(count), dx.data(), dy.data(), int16_t(outlineCount));
-        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
-        EXPECT_EQ(getx(), expectedX) << "run " << n;
-        EXPECT_EQ(gety(), expectedY) << "run " << n;
+        ASSERT_EQ(DrawnScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
     }
 }
 
