@@ -142,7 +142,6 @@ struct TableReading {
 struct RowPiece {
     TableCursor Cursor;   // the piece's text: whole lines
     RowsRead Rows;        // what it read
-    bool Quoted = false;  // it holds a quote, so its lines may not be records: the text is read again whole
     bool Failed = false;  // its memory could not be had
 };
 
@@ -751,18 +750,12 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     ReadRows(&cursor, &fields, false, LastReading.Plan, rows);
 }
 
-// Reads one piece, the piece numbered number (0 the first); with quotesEndPieces a piece that holds a quote
-// is left unread, since its lines may not be records.
+// Reads one piece, the piece numbered number (0 the first), with firstFields as its first record when given.
 static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<FieldSpan>* firstFields,
-                         const ColumnPlan* plan, bool quotesEndPieces) {
+                         const ColumnPlan* plan) {
     try {
         if (TablePieces.FailingPiece == number + 1)
             throw std::bad_alloc();
-        const size_t length = static_cast<size_t>(piece->Cursor.End - piece->Cursor.Next);
-        if (quotesEndPieces && std::memchr(piece->Cursor.Next, '"', length)) {
-            piece->Quoted = true;
-            return;
-        }
         std::vector<FieldSpan> fields;
         if (firstFields)
             fields = *firstFields;
@@ -845,7 +838,7 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
         at += room[k];
     }
     RunJobs(count, cores, [pieces, firstIsData, &first, &plan](size_t k) {
-        ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan, false);
+        ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan);
     });
     for (const RowPiece& piece : *pieces)
         if (piece.Failed)
@@ -888,10 +881,10 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
     return true;
 }
 
-// Reads the data rows from cursor on with plan into pieces, in order; a text of many megabytes without
-// quotes is split at line ends into pieces (a few a core, so that the cores share them out as they go)
-// that the machine's cores read side by side, any other text in one piece. Throws std::bad_alloc when a
-// piece's memory cannot be had.
+// Reads the data rows from cursor on with plan into pieces, which then hold one piece: a text of many
+// megabytes without quotes is split at line ends into pieces (a few a core, so that the cores share them
+// out as they go) that the machine's cores read side by side and that are then folded into one; any
+// other text is read as one piece. Throws std::bad_alloc when the memory cannot be had.
 static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                          const ColumnPlan& plan, std::vector<RowPiece>* pieces) {
     constexpr size_t PiecesPerCore = 4;
@@ -930,7 +923,7 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
     }
     pieces->resize(1);
     (*pieces)[0].Cursor = cursor;
-    ReadRowPiece(&(*pieces)[0], 0, firstIsData ? &first : nullptr, &plan, false);
+    ReadRowPiece(&(*pieces)[0], 0, firstIsData ? &first : nullptr, &plan);
     if ((*pieces)[0].Failed)
         throw std::bad_alloc();
 }
