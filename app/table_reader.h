@@ -26,6 +26,13 @@ struct TableRequest {
     size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
 };
 
+// How a long text is split into pieces that the cores read side by side (tests set it to split small texts).
+struct TablePieceSettings {
+    size_t PieceBytesMin = size_t(4) << 20;  // bytes of text a piece must have for a thread of its own, 4 MB
+    size_t Pieces = 0;                       // pieces at most; 0: four a core of the affinity mask, 0
+    size_t FailingPiece = 0;                 // tests: the piece (1 the first) whose memory is refused; 0 none
+};
+
 // What the fields of one column held, over every data row, and in the rows that became points.
 struct ColumnCounts {
     long Numbers;       // fields that are numbers, 0
@@ -64,6 +71,7 @@ enum TableAppendResult : uint8_t {
 
 // ---- State --------------------------------------------------------------
 
+extern TablePieceSettings TablePieces;
 extern TablePlanRecord TablePlan;  // the plan of the table the data set holds, set by LoadTableText
 
 // ---- Operations ---------------------------------------------------------

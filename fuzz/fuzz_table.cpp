@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long failRequest = FailRequestOf(data, size);
     TableInput input = SplitTableInput(data, size);
     TableRequest request = TableRequestOf(input);
+    // Any text, however short, is read in one to three pieces side by side, as its length chooses.
+    TablePieces.PieceBytesMin = 1;
+    TablePieces.Pieces = 1 + size % 3;
     FarHeapFailRequest(failRequest);
     int code = 0;
     try {
