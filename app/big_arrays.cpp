@@ -10,7 +10,7 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t HugePageBytes = size_t(2) << 20;  // bytes of a huge page on x86-64
-constexpr size_t HugeBlockMin = 4 * HugePageBytes;  // blocks from which huge pages are asked for
+constexpr size_t HugeBlockMin = 2 * HugePageBytes;  // blocks from which huge pages are asked for: each holds a whole one
 
 // ---- State --------------------------------------------------------------
 

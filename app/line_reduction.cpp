@@ -212,10 +212,18 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     // to the plot area can meet it, by its line to the first or from the last point inside.
     runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
     runs->End = FirstAtColumn(x, runs->First, count, CurrentMapping.ViewportWidth + LineReachColumns + 1);
+    // The next columns most likely end as far apart as this one did: the X there are asked of the
+    // memory SearchAhead columns ahead, so that the search of each end finds them fetched.
+    constexpr size_t SearchAhead = 4;
     size_t p = runs->First, last = p;
     while (p < runs->End) {
         AppendColumnStart(runs, p);
         const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
+        for (size_t k = 1; k <= SearchAhead; ++k) {
+            const size_t ahead = next + k * (next - p);
+            if (ahead < runs->End)
+                __builtin_prefetch(x + ahead);
+        }
         last = p;
         p = next;
     }
