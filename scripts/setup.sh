@@ -11,6 +11,7 @@ CURVIEW_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
+  scdoc man-db bash-completion
 )
 
 curview_install_packages() {
