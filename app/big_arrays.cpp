@@ -1,5 +1,6 @@
 // Arrays of any length from the C heap, counted in bytes in use, with a test
-// hook that refuses a chosen request; large blocks asked for in huge pages.
+// hook that refuses a chosen request; large blocks start on a huge page and
+// are asked for in huge pages.
 // Rests on the C heap and the kernel's memory advice (madvise).
 #include "app/big_arrays.h"
 #include <sys/mman.h>
@@ -50,7 +51,12 @@ static bool RefuseThisRequest() {
 void* BigAlloc(size_t bytes) {
     if (RefuseThisRequest() || bytes == 0)
         return nullptr;
-    void* block = std::malloc(bytes);
+    // A large block starts on a huge page, so that all of it but its tail can be one.
+    void* block = nullptr;
+    if (bytes < HugeBlockMin)
+        block = std::malloc(bytes);
+    else if (posix_memalign(&block, HugePageBytes, bytes) != 0)
+        block = nullptr;
     if (block)
         BytesInUse += bytes;
     AdviseHugePages(block, bytes);
