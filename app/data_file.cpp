@@ -106,6 +106,29 @@ NumberScan ReadNumber(const char* text) {
     return NumberScan{negative ? -value : value, end};
 }
 
+// ReadNumberBefore, inlined where the loader reads each value. The prefix is read by one
+// conversion up to end when it starts with a digit or a point and a digit, as every value of
+// a data file does; the conversion then stops where the grammar ends the prefix and gives what
+// ReadNumber gives. Any other start, and a magnitude beyond the float range, is read by
+// ReadNumber itself.
+static inline NumberScan ReadValueBefore(const char* text, const char* end) {
+    const char* p = text;
+    while (IsWhiteSpace(*p))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1])))
+        return ReadNumber(text);
+    float value = 0.0f;
+    std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec != std::errc())
+        return ReadNumber(text);
+    return NumberScan{negative ? -value : value, result.ptr};
+}
+
+NumberScan ReadNumberBefore(const char* text, const char* end) { return ReadValueBefore(text, end); }
+
 // The whole line is consumed, whatever its length: what does not fit is skipped.
 // At the end of the file the buffer is left unchanged.
 char* ReadTextLine(char* buffer, int size, TextFile* file) {
@@ -226,12 +249,13 @@ static const char* FindComma(const char* text) {
     return *text == ',' ? text : nullptr;
 }
 
-// Splits the Y fields of one point at commas and stores field k for series k; missing fields give 0.
-static void StoreYValues(const char* fields, int16_t index) {
+// Splits the Y fields of one point, a line ending at lineEnd, at commas and stores field k for
+// series k; missing fields give 0.
+static void StoreYValues(const char* fields, const char* lineEnd, int16_t index) {
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         float value = 0.0f;
         if (fields) {
-            NumberScan number = ReadNumber(fields);
+            NumberScan number = ReadValueBefore(fields, lineEnd);
             value = number.Value;
             const char* comma = FindComma(number.End);
             fields = comma ? comma + 1 : nullptr;
@@ -281,20 +305,22 @@ void LoadDataFile(TextFile* file) {
     float x = 0.0f;
     while (stored < count && ReadTextLine(line, DataLineSize, file)) {
         // An empty line is no point, and the generated X does not advance.
-        if (TrimTrailingBlanks(line) == 0)
+        const int16_t length = TrimTrailingBlanks(line);
+        if (length == 0)
             continue;
+        const char* lineEnd = line + length;
         const char* fields = line;
         if (step != 0.0f) {
             if (stored > 0)
                 x = NextGeneratedX(x, step);
         } else {
-            NumberScan number = ReadNumber(line);
+            NumberScan number = ReadValueBefore(line, lineEnd);
             x = number.Value;
             const char* comma = FindComma(number.End);
             fields = comma ? comma + 1 : nullptr;
         }
         DataSet.XValues[stored] = x;
-        StoreYValues(fields, stored);
+        StoreYValues(fields, lineEnd, stored);
         ++stored;
     }
     EndLoadIfFailed(file);

@@ -97,6 +97,29 @@ bool AppendLongTableRow(float x, const float* values) {
     return true;
 }
 
+// Takes rows rows filled in place as the rows held; X is ordered when it never decreases and is always finite.
+void TakeLongTableRows(size_t rows) {
+    const size_t count = rows < LongTable.Capacity ? rows : LongTable.Capacity;
+    uint8_t ordered = 1;
+    for (size_t i = 0; i < count && ordered; ++i)
+        if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1]))
+            ordered = 0;
+    LongTable.RowCount = count;
+    LongTable.XOrdered = ordered;
+    LongTable.Generation = ++LastGeneration;
+}
+
+// Takes the arrays as its own, emptied first; their rows are then held as if filled in place.
+void AdoptLongTableRows(int16_t seriesCount, float* x, float* const* values, size_t rows, size_t capacity) {
+    ReleaseLongTable();
+    LongTable.SeriesCount = seriesCount < 1 ? 1 : (seriesCount > MaxSeries ? MaxSeries : seriesCount);
+    LongTable.X = x;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        LongTable.Values[s] = values[s];
+    LongTable.Capacity = capacity;
+    TakeLongTableRows(rows);
+}
+
 // Keeps only the newest keep rows (keep 0: all of them); the order of X is that of the rows kept.
 void KeepNewestLongTableRows(size_t keep) {
     if (keep == 0 || LongTable.RowCount <= keep)

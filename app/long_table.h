@@ -40,6 +40,12 @@ bool StartLongTable(int16_t seriesCount, size_t capacity);
 // Appends one row: its X and one value a series (NaN a gap); the arrays grow as needed. Notes
 // whether X still never decreases. False when the memory cannot be had; the rows before it stay.
 bool AppendLongTableRow(float x, const float* values);
+// Takes the first rows rows of the arrays (at most the capacity StartLongTable made room for), which the
+// caller has filled in place, as the rows held; notes whether X never decreases.
+void TakeLongTableRows(size_t rows);
+// Makes the long table hold rows rows of seriesCount series (1 to 6) in the arrays x and values, blocks of
+// the big arrays with room for capacity rows each, which it then owns; notes whether X never decreases.
+void AdoptLongTableRows(int16_t seriesCount, float* x, float* const* values, size_t rows, size_t capacity);
 // Keeps only the newest keep rows (keep 0: all of them); FinishLongTable then builds the pyramids anew.
 void KeepNewestLongTableRows(size_t keep);
 // Gives up room beyond the rows held, builds the pyramids and the extremes, and shows the table to the

@@ -16,3 +16,6 @@ struct NumberScan {
 // Reads the longest prefix of text that is a number: optional white space, an optional sign,
 // digits with at most one decimal point and at least one digit, and an exponent when complete.
 NumberScan ReadNumber(const char* text);
+// ReadNumber of a text whose terminating zero stands at end: the same value and end, the
+// common number read with one conversion.
+NumberScan ReadNumberBefore(const char* text, const char* end);

@@ -2,18 +2,25 @@
 // quotes may hold delimiters, doubled quotes and line breaks), a header row or
 // none, each column classed as numbers, dates or text, the X and Y columns
 // chosen, and the DataSet filled with a gap wherever a Y field holds no number.
+// The data rows are read with a plan of the columns kept (X and the series),
+// a long text in pieces that the cores share out, each piece into arrays of
+// its own that are then handed to the long table or copied into it.
 // Rests on the data set and the full scale (app/app.h), the loader's number
-// grammar (app/number_grammar.h), gaps (app/series_gaps.h), the far heap, the
-// console and the process ending.
+// grammar (app/number_grammar.h), gaps (app/series_gaps.h), the long table and
+// the big arrays, the far heap, the console and the process ending.
 #include "app/table_reader.h"
-#include <cstdio>
-#include <new>
 #include <sched.h>
-#include <thread>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 #include "app/app.h"
+#include "app/big_arrays.h"
 #include "app/long_table.h"
 #include "app/number_grammar.h"
 #include "app/series_gaps.h"
@@ -28,6 +35,7 @@ constexpr int FieldBufferSize = DataLineSize;  // bytes of a number field copied
 constexpr int RowNumberColumn = -1;            // the X "column" of -x 0: the row number 0, 1, 2...
 constexpr int NativeHeaderLines = 5;           // title lines, names line and count line of a native file
 constexpr int ListedColumnLimit = 12;          // names listed in a report of columns left out
+constexpr int SpareKeptColumns = 2;           // columns kept beyond six while the Y columns are still to be chosen
 constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";  // skipped at the start of a table
 
 // ---- Records ------------------------------------------------------------
@@ -50,7 +58,6 @@ struct TableCursor {
     const char* End;   // one past the last character of the text
     char Delimiter;    // ',', ';' or '\t'; 0 for runs of blanks
     bool Stops[256];   // true for the characters that end a field not in quotes, after SetDelimiter
-    bool ReadsInPlace; // true when numbers are read where they stand while splitting, false
     long PassedOver;   // fields passed over beyond MaxTableColumns in the records read, 0
 };
 
@@ -68,11 +75,80 @@ struct TableRecord {
     int Columns = 0;                    // columns of the first record, at most MaxTableColumns
     std::vector<std::string> Names;     // name of each column: the header field or "column N"
     std::vector<ColumnCounts> Counts;   // one per column
-    std::vector<float> Cells;           // Columns values a point, row after row; GapValue where no number
-    std::vector<float> RowNumbers;      // the data row number of each point, 0 first
+    size_t Points = 0;                  // data rows that became points
     long SkippedRows = 0;               // data rows left out for their X
     long UnreadColumns = 0;             // columns of the first record beyond MaxTableColumns
 };
+
+// Which columns of a table's data rows are kept as values, and which of them is X: the plan rows are read with.
+struct ColumnPlan {
+    int Columns = 0;            // columns of the first record, at most MaxTableColumns
+    int XColumn = 0;            // the X column, RowNumberColumn for the row number
+    bool DecimalComma = false;  // true when a comma stands for the decimal point (tables split at semicolons)
+    std::vector<int> Kept;      // the columns kept, in column order; X among them unless the row number
+    std::vector<int> SlotOf;    // for each column its index in Kept, -1 when it is not kept
+};
+
+// What the fields of one column held that is not a number, in the data rows of a range of the text.
+struct ColumnExceptions {
+    long Missing;       // missing fields (empty, nan, NA, a lone minus), 0
+    long Dates;         // dates or times, 0
+    long Texts;         // other fields that are not numbers, 0
+    long PointMissing;  // missing fields in rows that became points, 0
+    long PointOther;    // text, date or time fields in rows that became points, 0
+};
+
+// An array of floats from the big arrays, owned: released with the record unless handed on.
+struct BigFloats {
+    float* Data = nullptr;  // the array, null
+    size_t Count = 0;       // floats it has room for, 0
+    BigFloats() = default;
+    BigFloats(const BigFloats&) = delete;
+    BigFloats& operator=(const BigFloats&) = delete;
+    BigFloats(BigFloats&& other) noexcept : Data(other.Data), Count(other.Count) { other.Data = nullptr; }
+    BigFloats& operator=(BigFloats&& other) noexcept {
+        std::swap(Data, other.Data);
+        std::swap(Count, other.Count);
+        return *this;
+    }
+    ~BigFloats() { BigFree(Data, Count * sizeof(float)); }
+};
+
+// The data rows of a range of the text as read with a column plan. The numbers of each column follow
+// from the rows that reach it, less its exceptions, so that only fields that are no number are counted.
+struct RowsRead {
+    std::vector<ColumnExceptions> Exceptions;      // one per column of the plan
+    std::vector<long> RowsWith;                    // entry k: data rows with k fields in the plan's columns
+    std::vector<long> PointsWith;                  // entry k: those of them that became points
+    std::vector<float*> Values;                    // each kept column's value in each point, a gap where none
+    std::vector<BigFloats> Owned;                  // the arrays of Values when they are the record's own
+    size_t Points = 0;                             // rows that became points
+    size_t Capacity = 0;                           // points each of Values has room for
+    bool FixedRoom = false;                        // true when Values are parts of arrays shared with other pieces
+    bool Overflowed = false;                       // true when a fixed room was too small: the rows are incomplete
+    long Records = 0;                              // data rows read
+};
+
+// How the last table loaded was read: enough to read rows appended to it the same way.
+struct TableReading {
+    bool Held = false;     // true after a load that gave the data set a table, false
+    char Delimiter = ',';  // its delimiter, 0 for runs of blanks
+    ColumnPlan Plan;       // the plan its rows were read with
+    std::vector<int> Ys;   // its Y columns, in series order
+    size_t Points = 0;     // its points, the oldest left out by --last included
+};
+
+// One piece of the data rows, read by a thread of its own.
+struct RowPiece {
+    TableCursor Cursor;   // the piece's text: whole lines
+    RowsRead Rows;        // what it read
+    bool Failed = false;  // its memory could not be had
+};
+
+// ---- State --------------------------------------------------------------
+
+TablePieceSettings TablePieces;
+static TableReading LastReading;  // how the last table loaded was read
 
 // ---- Operations ---------------------------------------------------------
 
@@ -324,18 +400,28 @@ static void SetDelimiter(TableCursor* cursor, char delimiter) {
         cursor->Stops[static_cast<unsigned char>(delimiter)] = true;
 }
 
+// True when the text at p begins as a number that the grammar and from_chars read alike: a digit, or a point
+// or a minus sign and then a digit or a point (which leaves out inf and nan).
+static bool StartsPlainNumber(const char* p, const char* end) {
+    if (p < end && *p == '-')
+        ++p;
+    return p < end && (IsDigit(*p) || *p == '.');
+}
+
 // Reads a field not in quotes: up to the delimiter or the end of the line.
 static FieldSpan ReadPlainField(TableCursor* cursor) {
     const char* p = cursor->Next;
     const char* end = cursor->End;
     const bool* stops = cursor->Stops;
-    if (cursor->ReadsInPlace && p < end && !IsWhiteSpace(*p)) {
-        // A field that is a number and nothing else is read at once; the line feed that ends
-        // the text ends every number before the end.
-        NumberScan number = ReadNumber(p);
-        if (number.End != p && stops[static_cast<unsigned char>(*number.End)]) {
-            cursor->Next = number.End;
-            return FieldSpan{p, static_cast<size_t>(number.End - p), false, true, number.Value};
+    if (StartsPlainNumber(p, end)) {
+        // A field that is a plain number and nothing else, ended by a delimiter or a line end, is read at
+        // once. NOTE: as the number grammar reads it: what it does not take (a plus sign, a number too
+        // large or too small for a float, a field at the very end of the text) is read by ReadField.
+        float value = 0.0f;
+        const std::from_chars_result number = std::from_chars(p, end, value);
+        if (number.ec == std::errc() && number.ptr < end && stops[static_cast<unsigned char>(*number.ptr)]) {
+            cursor->Next = number.ptr;
+            return FieldSpan{p, static_cast<size_t>(number.ptr - p), false, true, value};
         }
     }
     while (p < end && !stops[static_cast<unsigned char>(*p)])
@@ -491,68 +577,189 @@ static std::string Counted(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Reads the data rows after the first record (and the first record itself when it is no header)
-// into table: counts for every column, and the values of each row whose X is a number.
-// Reads every data row into table.Cells, however many there are; returns the records read.
-static long ReadDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
-                         bool decimalComma, TableRecord* table) {
-    const int columns = table->Columns;
-    std::vector<float> row(static_cast<size_t>(columns));
-    std::vector<FieldClass> classes(static_cast<size_t>(columns));
-    long rowNumber = 0;
-    bool more = firstIsData || ReadRecord(cursor, fields);
-    for (; more; more = ReadRecord(cursor, fields), ++rowNumber) {
-        int present = static_cast<int>(fields->size()) < columns ? static_cast<int>(fields->size()) : columns;
-        for (int c = 0; c < present; ++c) {
-            classes[c] = ReadField((*fields)[c], decimalComma, cursor->End, &row[c]);
-            ColumnCounts& counts = table->Counts[c];
-            counts.Numbers += classes[c] == NumberField;
-            counts.Dates += classes[c] == DateTimeField;
-            counts.Texts += classes[c] == TextField;
-        }
-        bool isPoint = xColumn == RowNumberColumn || (xColumn < present && classes[xColumn] == NumberField);
-        if (!isPoint) {
-            ++table->SkippedRows;
-            continue;
-        }
-        for (int c = 0; c < columns; ++c) {
-            ColumnCounts& counts = table->Counts[c];
-            if (c >= present) {
-                row[c] = GapValue;
-                ++counts.PointEmpty;
-            } else {
-                counts.PointEmpty += classes[c] == MissingField;
-                counts.PointOther += classes[c] == TextField || classes[c] == DateTimeField;
-            }
-        }
-        table->Cells.insert(table->Cells.end(), row.begin(), row.end());
-        table->RowNumbers.push_back(static_cast<float>(rowNumber));
-    }
-    return rowNumber;
+// Ends the process as the loader ends it without memory: "Out of memory", code 3.
+[[noreturn]] static void EndOutOfMemory() {
+    ReleaseLongTable();
+    ReleaseDataSet();
+    WriteText("Out of memory\n");
+    EndProcess(NoMemoryForDataStatus);
 }
 
-// One piece of the data rows read by a thread of its own.
-struct RowPiece {
-    TableCursor Cursor;   // the piece's text: whole lines
-    TableRecord Table;    // its rows, counts and row numbers counted from its first record
-    long Records = 0;     // records it read
-    bool Quoted = false;  // it holds a quote, so its lines may not be records: read it again whole
-    bool Failed = false;  // its memory could not be had
-};
+// The room of rows for count points of each kept column, the values held kept; false, with Overflowed set,
+// when the room is fixed. Throws when it cannot be had.
+static bool GrowRows(RowsRead* rows, size_t kept, size_t count) {
+    if (rows->FixedRoom) {
+        rows->Overflowed = true;
+        return false;
+    }
+    rows->Owned.resize(kept);
+    rows->Values.resize(kept);
+    for (size_t s = 0; s < kept; ++s) {
+        BigFloats& values = rows->Owned[s];
+        void* grown = BigRealloc(values.Data, values.Count * sizeof(float), count * sizeof(float));
+        if (!grown)
+            throw std::bad_alloc();
+        values.Data = static_cast<float*>(grown);
+        values.Count = count;
+        rows->Values[s] = values.Data;
+    }
+    rows->Capacity = count;
+    return true;
+}
 
-// Reads one piece: the same as the whole text would give for its lines, unless a quote stands in it.
-static void ReadRowPiece(RowPiece* piece, std::vector<FieldSpan>* firstFields, int xColumn, bool decimalComma) {
-    try {
-        const size_t length = static_cast<size_t>(piece->Cursor.End - piece->Cursor.Next);
-        if (std::memchr(piece->Cursor.Next, '"', length)) {
-            piece->Quoted = true;
-            return;
+// The records the text from begin to end may hold at most when its lines end in line feeds: one a line
+// feed, and one more after the last.
+static size_t LineFeedsAndOne(const char* begin, const char* end) {
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 1;
+    const char* p = begin;
+    // Eight bytes at a time: a byte of x is 0 where a line feed stands, and only there is its top bit left 0.
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const uint64_t x = word ^ (Ones * '\n');
+        const uint64_t top = ((x & Low7) + Low7) | x;
+        count += static_cast<size_t>((((~top & ~Low7) >> 7) * Ones) >> 56);  // the sum of the bytes' flags
+    }
+    for (; p < end; ++p)
+        count += *p == '\n';
+    return count;
+}
+
+// Counts a field of column c that is not a number, in every row and, when its row became a point, there.
+static void CountException(ColumnExceptions* counts, FieldClass kind, bool isPoint) {
+    counts->Missing += kind == MissingField;
+    counts->Dates += kind == DateTimeField;
+    counts->Texts += kind == TextField;
+    if (isPoint) {
+        counts->PointMissing += kind == MissingField;
+        counts->PointOther += kind == TextField || kind == DateTimeField;
+    }
+}
+
+// Reads a record of plan's columns that are plain numbers and nothing else (the most common record by far)
+// at cursor into the point rows->Points of rows, as ReadRecord and ReadField would read it; false, with
+// nothing changed, for any other record, which the general reading then reads.
+static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, RowsRead* rows) {
+    const char* p = cursor->Next;
+    const char* end = cursor->End;
+    const char delimiter = cursor->Delimiter;
+    const int* slotOf = plan.SlotOf.data();
+    float* const* values = rows->Values.data();
+    const size_t point = rows->Points;
+    for (int c = 0; c < plan.Columns; ++c) {
+        if (!StartsPlainNumber(p, end))
+            return false;
+        float value = 0.0f;
+        const std::from_chars_result number = std::from_chars(p, end, value);
+        if (number.ec != std::errc() || number.ptr >= end)
+            return false;
+        if (slotOf[c] >= 0)
+            values[slotOf[c]][point] = value;
+        const char after = *number.ptr;
+        p = number.ptr + 1;
+        if (c + 1 < plan.Columns) {
+            if (after != delimiter)
+                return false;
+            continue;
         }
+        if (after == '\r' && p < end && *p == '\n')
+            ++p;
+        else if (after != '\n' && after != '\r')
+            return false;
+    }
+    cursor->Next = p;
+    ++rows->Records;
+    ++rows->RowsWith[static_cast<size_t>(plan.Columns)];
+    ++rows->PointsWith[static_cast<size_t>(plan.Columns)];
+    rows->Points = point + 1;
+    return true;
+}
+
+// Reads the data rows from cursor to the end of its text with plan into rows (and the record in fields
+// first when firstIsData): the kinds of every field that is not a number, and the kept values of each row
+// whose X is a number. Throws std::bad_alloc when the room for the values cannot be had.
+static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, const ColumnPlan& plan,
+                     RowsRead* rows) {
+    const int columns = plan.Columns;
+    const size_t kept = plan.Kept.size();
+    rows->Exceptions.assign(static_cast<size_t>(columns), ColumnExceptions{0, 0, 0, 0, 0});
+    rows->RowsWith.assign(static_cast<size_t>(columns) + 1, 0);
+    rows->PointsWith.assign(static_cast<size_t>(columns) + 1, 0);
+    if (!rows->FixedRoom)
+        GrowRows(rows, kept, LineFeedsAndOne(cursor->Next, cursor->End) + (firstIsData ? 1 : 0));
+    const int* slotOf = plan.SlotOf.data();
+    ColumnExceptions* exceptions = rows->Exceptions.data();
+    // Records of plain numbers only are read at once in a table split at a delimiter.
+    const bool plainRecords = cursor->Delimiter != 0 && plan.Columns > 0;
+    bool firstPending = firstIsData;
+    for (;;) {
+        if (!firstPending) {
+            // A full room is grown, or found too small, only for a record that becomes a point.
+            if (plainRecords && rows->Points < rows->Capacity && ReadPlainNumberRecord(cursor, plan, rows))
+                continue;
+            if (!ReadRecord(cursor, fields))
+                break;
+        }
+        firstPending = false;
+        ++rows->Records;
+        const FieldSpan* field = fields->data();
+        const int present = static_cast<int>(fields->size()) < columns ? static_cast<int>(fields->size()) : columns;
+        ++rows->RowsWith[present];
+        // X first: whether the row becomes a point decides what its other fields count for.
+        float x = 0.0f;
+        FieldClass xKind = NumberField;
+        bool isPoint = true;
+        if (plan.XColumn != RowNumberColumn) {
+            isPoint = plan.XColumn < present;
+            if (isPoint) {
+                xKind = ReadField(field[plan.XColumn], plan.DecimalComma, cursor->End, &x);
+                isPoint = xKind == NumberField;
+            }
+        }
+        if (isPoint && rows->Points == rows->Capacity && !GrowRows(rows, kept, rows->Capacity + rows->Capacity / 2 + 1))
+            return;
+        const size_t point = rows->Points;
+        for (int c = 0; c < present; ++c) {
+            float value = x;
+            FieldClass kind = xKind;
+            if (c != plan.XColumn)
+                kind = ReadField(field[c], plan.DecimalComma, cursor->End, &value);
+            if (kind != NumberField)
+                CountException(&exceptions[c], kind, isPoint);
+            if (isPoint && slotOf[c] >= 0)
+                rows->Values[static_cast<size_t>(slotOf[c])][point] = value;
+        }
+        if (!isPoint)
+            continue;
+        for (size_t s = 0; s < kept; ++s)
+            if (plan.Kept[s] >= present)
+                rows->Values[s][point] = GapValue;
+        ++rows->PointsWith[present];
+        rows->Points = point + 1;
+    }
+}
+
+// Reads the whole lines from begin to end as data rows of the last table loaded, with its delimiter and
+// plan, into rows (ReadRows, which a piece reads with, and CopyPoints then give their values).
+[[maybe_unused]] static void ReadRowsOfLastTable(const char* begin, const char* end, RowsRead* rows) {
+    TableCursor cursor{begin, end, ',', {}, 0};
+    SetDelimiter(&cursor, LastReading.Delimiter);
+    std::vector<FieldSpan> fields;
+    ReadRows(&cursor, &fields, false, LastReading.Plan, rows);
+}
+
+// Reads one piece, the piece numbered number (0 the first), with firstFields as its first record when given.
+static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<FieldSpan>* firstFields,
+                         const ColumnPlan* plan) {
+    try {
+        if (TablePieces.FailingPiece == number + 1)
+            throw std::bad_alloc();
         std::vector<FieldSpan> fields;
         if (firstFields)
             fields = *firstFields;
-        piece->Records = ReadDataRows(&piece->Cursor, &fields, firstFields != nullptr, xColumn, decimalComma,
-                                      &piece->Table);
+        ReadRows(&piece->Cursor, &fields, firstFields != nullptr, *plan, &piece->Rows);
     } catch (const std::bad_alloc&) {
         piece->Failed = true;
     }
@@ -568,117 +775,294 @@ static size_t UsableCores() {
     return cores > 0 ? cores : 1;
 }
 
-// Reads every data row as ReadDataRows does; a text of many megabytes without quotes is split at line
-// ends into pieces that the machine's cores read side by side, their rows then joined in order.
-static void ReadAllDataRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, int xColumn,
-                            bool decimalComma, TableRecord* table) {
-    constexpr size_t PieceBytesMin = size_t(4) << 20;  // bytes below which a piece is not worth a thread
-    constexpr size_t PieceRowsMax = size_t(1) << 24;   // a piece's row numbers stay exact as floats below this
-    const size_t size = static_cast<size_t>(cursor->End - cursor->Next);
-    size_t pieces = UsableCores();
-    if (pieces > size / PieceBytesMin)
-        pieces = size / PieceBytesMin;
-    if (pieces < 2) {
-        ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
-        return;
-    }
-    std::vector<RowPiece> parts(pieces);
-    const char* start = cursor->Next;
-    size_t used = 0;
-    for (size_t k = 0; k < pieces && start < cursor->End; ++k) {
-        const char* end = cursor->End;
-        if (k + 1 < pieces) {
-            const char* guess = cursor->Next + size / pieces * (k + 1);
-            const void* feed = guess < cursor->End ? std::memchr(guess, '\n', static_cast<size_t>(cursor->End - guess))
-                                                   : nullptr;
-            end = feed ? static_cast<const char*>(feed) + 1 : cursor->End;
-        }
-        if (end <= start)
-            continue;
-        parts[used].Cursor = *cursor;
-        parts[used].Cursor.Next = start;
-        parts[used].Cursor.End = end;
-        parts[used].Table.Columns = table->Columns;
-        parts[used].Table.Counts.assign(table->Counts.size(), ColumnCounts{0, 0, 0, 0, 0});
-        ++used;
-        start = end;
-    }
-    std::vector<std::thread> threads;
-    bool started = true;
+// Runs work(k) for each job k from 0 to jobs - 1 on this thread and up to threads - 1 more, each taking
+// the next job not yet taken, so that a core slowed by other work takes fewer; returns when all are done.
+// A thread that cannot be started leaves its jobs to the others.
+template <typename Work>
+static void RunJobs(size_t jobs, size_t threads, const Work& work) {
+    std::atomic<size_t> next{0};
+    auto takeJobs = [&next, jobs, &work] {
+        for (size_t k = next++; k < jobs; k = next++)
+            work(k);
+    };
+    std::vector<std::thread> helpers;
     try {
-        for (size_t k = 1; k < used; ++k)
-            threads.emplace_back(ReadRowPiece, &parts[k], nullptr, xColumn, decimalComma);
+        for (size_t t = 1; t < threads && t < jobs; ++t)
+            helpers.emplace_back(takeJobs);
     } catch (const std::exception&) {
-        started = false;  // no more threads: what runs is joined and the text read whole
     }
-    ReadRowPiece(&parts[0], firstIsData ? fields : nullptr, xColumn, decimalComma);
-    for (std::thread& thread : threads)
-        thread.join();
-    bool whole = !started;
-    for (size_t k = 0; k < used; ++k) {
-        if (parts[k].Failed)
+    takeJobs();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// Reads the pieces side by side into arrays shared by them all, each piece into the part that its line
+// feeds make room for (so that each part is first touched by the thread that fills it), and then folds
+// them into one piece, moving parts together where a piece had fewer points than lines; false, with
+// pieces left to be read again whole, when a piece holds a quote or more records than line feeds.
+// Throws std::bad_alloc when the memory cannot be had.
+static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::vector<FieldSpan>& first,
+                                     bool firstIsData, const ColumnPlan& plan, size_t cores) {
+    const size_t count = pieces->size();
+    std::vector<size_t> room(count);  // points each piece may give at most
+    std::vector<uint8_t> quoted(count);
+    RunJobs(count, cores, [pieces, &room, &quoted, firstIsData](size_t k) {
+        const TableCursor& cursor = (*pieces)[k].Cursor;
+        const size_t length = static_cast<size_t>(cursor.End - cursor.Next);
+        quoted[k] = std::memchr(cursor.Next, '"', length) != nullptr;
+        room[k] = LineFeedsAndOne(cursor.Next, cursor.End) - (cursor.End[-1] == '\n' ? 1 : 0) +
+                  (k == 0 && firstIsData ? 1 : 0);
+    });
+    size_t total = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (quoted[k])
+            return false;
+        total += room[k];
+    }
+    const size_t kept = plan.Kept.size();
+    RowPiece whole{};
+    whole.Rows.Owned.resize(kept);
+    for (BigFloats& values : whole.Rows.Owned) {
+        values.Data = static_cast<float*>(BigAlloc(total * sizeof(float)));
+        if (!values.Data)
             throw std::bad_alloc();
-        whole = whole || parts[k].Quoted || static_cast<size_t>(parts[k].Records) > PieceRowsMax;
+        values.Count = total;
     }
-    if (whole) {
-        parts.clear();
-        ReadDataRows(cursor, fields, firstIsData, xColumn, decimalComma, table);
-        return;
+    size_t at = 0;
+    for (size_t k = 0; k < count; ++k) {
+        RowsRead& rows = (*pieces)[k].Rows;
+        rows.FixedRoom = true;
+        rows.Capacity = room[k];
+        for (BigFloats& values : whole.Rows.Owned)
+            rows.Values.push_back(values.Data + at);
+        at += room[k];
     }
-    size_t cells = 0, rows = 0;
-    for (size_t k = 0; k < used; ++k) {
-        cells += parts[k].Table.Cells.size();
-        rows += parts[k].Table.RowNumbers.size();
+    RunJobs(count, cores, [pieces, firstIsData, &first, &plan](size_t k) {
+        ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan);
+    });
+    for (const RowPiece& piece : *pieces)
+        if (piece.Failed)
+            throw std::bad_alloc();
+    for (const RowPiece& piece : *pieces)
+        if (piece.Rows.Overflowed)
+            return false;
+    // One piece of them all: the points moved together, the counts added up.
+    RowsRead& sum = whole.Rows;
+    const size_t columns = static_cast<size_t>(plan.Columns);
+    sum.Exceptions.assign(columns, ColumnExceptions{0, 0, 0, 0, 0});
+    sum.RowsWith.assign(columns + 1, 0);
+    sum.PointsWith.assign(columns + 1, 0);
+    sum.Capacity = total;
+    for (size_t k = 0; k < count; ++k) {
+        const RowsRead& rows = (*pieces)[k].Rows;
+        for (size_t s = 0; s < kept; ++s)
+            if (rows.Values[s] != sum.Owned[s].Data + sum.Points && rows.Points > 0)
+                std::memmove(sum.Owned[s].Data + sum.Points, rows.Values[s], rows.Points * sizeof(float));
+        for (size_t c = 0; c < columns; ++c) {
+            ColumnExceptions& into = sum.Exceptions[c];
+            const ColumnExceptions& add = rows.Exceptions[c];
+            into.Missing += add.Missing;
+            into.Dates += add.Dates;
+            into.Texts += add.Texts;
+            into.PointMissing += add.PointMissing;
+            into.PointOther += add.PointOther;
+        }
+        for (size_t c = 0; c <= columns; ++c) {
+            sum.RowsWith[c] += rows.RowsWith[c];
+            sum.PointsWith[c] += rows.PointsWith[c];
+        }
+        sum.Points += rows.Points;
+        sum.Records += rows.Records;
     }
-    table->Cells.reserve(table->Cells.size() + cells);
-    table->RowNumbers.reserve(table->RowNumbers.size() + rows);
-    double firstRecord = 0;  // the record number of the piece's first record
-    for (size_t k = 0; k < used; ++k) {
-        RowPiece& part = parts[k];
-        table->Cells.insert(table->Cells.end(), part.Table.Cells.begin(), part.Table.Cells.end());
-        std::vector<float>().swap(part.Table.Cells);
-        for (float local : part.Table.RowNumbers)
-            table->RowNumbers.push_back(static_cast<float>(firstRecord + local));
-        for (size_t c = 0; c < table->Counts.size(); ++c) {
+    for (BigFloats& values : sum.Owned)
+        sum.Values.push_back(values.Data);
+    pieces->clear();
+    pieces->push_back(std::move(whole));
+    return true;
+}
+
+// Reads the data rows from cursor on with plan into pieces, which then hold one piece: a text of many
+// megabytes without quotes is split at line ends into pieces (a few a core, so that the cores share them
+// out as they go) that the machine's cores read side by side and that are then folded into one; any
+// other text is read as one piece. Throws std::bad_alloc when the memory cannot be had.
+static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                         const ColumnPlan& plan, std::vector<RowPiece>* pieces) {
+    constexpr size_t PiecesPerCore = 4;
+    const size_t bytesMin = TablePieces.PieceBytesMin > 0 ? TablePieces.PieceBytesMin : 1;
+    const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
+    const size_t cores = UsableCores();
+    size_t count = TablePieces.Pieces > 0 ? TablePieces.Pieces : (cores > 1 ? cores * PiecesPerCore : 1);
+    if (count > size / bytesMin)
+        count = size / bytesMin;
+    pieces->clear();
+    if (count >= 2) {
+        // Whole lines to each piece, about as many bytes each.
+        pieces->resize(count);
+        const char* start = cursor.Next;
+        size_t used = 0;
+        for (size_t k = 0; k < count && start < cursor.End; ++k) {
+            const char* end = cursor.End;
+            if (k + 1 < count) {
+                const char* guess = cursor.Next + size / count * (k + 1);
+                const void* feed = guess < cursor.End ? std::memchr(guess, '\n', static_cast<size_t>(cursor.End - guess))
+                                                      : nullptr;
+                end = feed ? static_cast<const char*>(feed) + 1 : cursor.End;
+            }
+            if (end <= start)
+                continue;
+            (*pieces)[used].Cursor = cursor;
+            (*pieces)[used].Cursor.Next = start;
+            (*pieces)[used].Cursor.End = end;
+            ++used;
+            start = end;
+        }
+        pieces->resize(used);
+        if (ReadPiecesIntoSharedRows(pieces, first, firstIsData, plan, cores))
+            return;
+        pieces->clear();
+    }
+    pieces->resize(1);
+    (*pieces)[0].Cursor = cursor;
+    ReadRowPiece(&(*pieces)[0], 0, firstIsData ? &first : nullptr, &plan);
+    if ((*pieces)[0].Failed)
+        throw std::bad_alloc();
+}
+
+// Adds up what the pieces read into table: the counts of every column and the points.
+static void CountPieces(const std::vector<RowPiece>& pieces, TableRecord* table) {
+    const size_t columns = static_cast<size_t>(table->Columns);
+    table->Counts.assign(columns, ColumnCounts{0, 0, 0, 0, 0});
+    table->Points = 0;
+    table->SkippedRows = 0;
+    for (const RowPiece& piece : pieces) {
+        const RowsRead& rows = piece.Rows;
+        long rowsWith = 0, pointsWith = 0;  // rows and points with a field in column c, from the last column down
+        for (size_t c = columns; c-- > 0;) {
+            rowsWith += rows.RowsWith[c + 1];
+            pointsWith += rows.PointsWith[c + 1];
+            const ColumnExceptions& add = rows.Exceptions[c];
             ColumnCounts& sum = table->Counts[c];
-            const ColumnCounts& add = part.Table.Counts[c];
-            sum.Numbers += add.Numbers;
+            sum.Numbers += rowsWith - add.Missing - add.Dates - add.Texts;
             sum.Dates += add.Dates;
             sum.Texts += add.Texts;
-            sum.PointEmpty += add.PointEmpty;
+            sum.PointEmpty += add.PointMissing + (static_cast<long>(rows.Points) - pointsWith);
             sum.PointOther += add.PointOther;
         }
-        table->SkippedRows += part.Table.SkippedRows;
-        firstRecord += static_cast<double>(part.Records);
+        table->Points += rows.Points;
+        table->SkippedRows += rows.Records - static_cast<long>(rows.Points);
     }
-    cursor->Next = cursor->End;
 }
 
-// Ends the process as the loader ends it without memory: "Out of memory", code 3.
-[[noreturn]] static void EndOutOfMemory() {
-    ReleaseLongTable();
-    ReleaseDataSet();
-    WriteText("Out of memory\n");
-    EndProcess(NoMemoryForDataStatus);
+// Copies the points of piece from its first one on, beginning at point index from of the whole table, into
+// the arrays x and values at index at; X is the point's index when the plan's X is the row number.
+static void CopyPiecePoints(RowPiece* piece, size_t skip, size_t from, size_t at, const ColumnPlan* plan,
+                            const int* ys, int16_t seriesCount, float* x, float* const* values) {
+    RowsRead& rows = piece->Rows;
+    const size_t count = rows.Points - skip;
+    if (plan->XColumn == RowNumberColumn) {
+        for (size_t i = 0; i < count; ++i)
+            x[at + i] = static_cast<float>(from + skip + i);
+    } else {
+        std::memcpy(x + at, rows.Values[static_cast<size_t>(plan->SlotOf[plan->XColumn])] + skip,
+                    count * sizeof(float));
+    }
+    for (int16_t s = 0; s < seriesCount; ++s)
+        std::memcpy(values[s] + at, rows.Values[static_cast<size_t>(plan->SlotOf[ys[s]])] + skip,
+                    count * sizeof(float));
+    rows.Values.clear();
+    rows.Owned.clear();  // its memory is given back here, beside the other pieces
 }
 
-// Holds the rows first.. of the table as a long table, which the data set then shows.
-static void StoreLongTable(const TableRecord& table, size_t first, int xColumn, const std::vector<int>& ys) {
-    const size_t points = table.RowNumbers.size();
+// Copies the points first.. of the pieces into x and the series' values (ys their columns), in order; each
+// piece of a large table on a thread of its own, so that each part of the arrays is filled where it is read.
+static void CopyPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+                       size_t first, float* x, float* const* values) {
+    constexpr size_t ThreadedPointsMin = size_t(1) << 16;  // points from which the pieces are copied side by side
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
-    if (!StartLongTable(seriesCount, points - first))
-        EndOutOfMemory();
-    const size_t columns = static_cast<size_t>(table.Columns);
-    float row[MaxSeries];
-    for (size_t i = first; i < points; ++i) {
-        const float* cells = table.Cells.data() + i * columns;
-        for (int16_t s = 0; s < seriesCount; ++s)
-            row[s] = cells[ys[s]];
-        if (!AppendLongTableRow(xColumn == RowNumberColumn ? table.RowNumbers[i] : cells[xColumn], row))
-            EndOutOfMemory();
+    std::vector<size_t> from(pieces->size());  // point index of each piece's first point
+    size_t points = 0;
+    for (size_t k = 0; k < pieces->size(); ++k) {
+        from[k] = points;
+        points += (*pieces)[k].Rows.Points;
     }
-    if (!FinishLongTable())
-        EndOutOfMemory();
+    RunJobs(pieces->size(), points - first >= ThreadedPointsMin ? UsableCores() : 1, [&](size_t k) {
+        RowPiece& piece = (*pieces)[k];
+        if (from[k] + piece.Rows.Points <= first)
+            return;
+        const size_t skip = first > from[k] ? first - from[k] : 0;
+        CopyPiecePoints(&piece, skip, from[k], from[k] + skip - first, &plan, ys.data(), seriesCount, x, values);
+    });
+}
+
+// Hands the arrays of a text read in one piece to the long table as they are, when they are its rows
+// whole: every point kept, and each series and X an array of its own (X the row number is written into
+// an array of its own). False, with nothing done, otherwise: the points are then copied.
+static bool HandOverPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+                           size_t first) {
+    if (pieces->size() != 1 || first > 0)
+        return false;
+    RowsRead& rows = (*pieces)[0].Rows;
+    std::vector<int> slots;
+    if (plan.XColumn != RowNumberColumn)
+        slots.push_back(plan.SlotOf[static_cast<size_t>(plan.XColumn)]);
+    for (int y : ys)
+        slots.push_back(plan.SlotOf[static_cast<size_t>(y)]);
+    for (size_t a = 0; a < slots.size(); ++a)
+        for (size_t b = 0; b < a; ++b)
+            if (slots[a] == slots[b])
+                return false;
+    BigFloats rowNumbers;
+    float* x = nullptr;
+    if (plan.XColumn == RowNumberColumn) {
+        rowNumbers.Data = static_cast<float*>(BigAlloc(rows.Capacity * sizeof(float)));
+        if (!rowNumbers.Data) {
+            pieces->clear();
+            EndOutOfMemory();
+        }
+        rowNumbers.Count = rows.Capacity;
+        for (size_t i = 0; i < rows.Points; ++i)
+            rowNumbers.Data[i] = static_cast<float>(i);
+        x = rowNumbers.Data;
+        rowNumbers.Data = nullptr;
+    } else {
+        x = rows.Owned[static_cast<size_t>(slots[0])].Data;
+        rows.Owned[static_cast<size_t>(slots[0])].Data = nullptr;
+    }
+    float* values[MaxSeries] = {};
+    for (size_t s = 0; s < ys.size(); ++s) {
+        BigFloats& series = rows.Owned[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
+        values[s] = series.Data;
+        series.Data = nullptr;
+    }
+    AdoptLongTableRows(static_cast<int16_t>(ys.size()), x, values, rows.Points, rows.Capacity);
+    return true;
+}
+
+// The plan that keeps X and the columns ys.
+static ColumnPlan PlanKeeping(int columns, int xColumn, bool decimalComma, const std::vector<int>& ys) {
+    ColumnPlan plan;
+    plan.Columns = columns;
+    plan.XColumn = xColumn;
+    plan.DecimalComma = decimalComma;
+    plan.SlotOf.assign(static_cast<size_t>(columns), -1);
+    for (int c = 0; c < columns; ++c) {
+        bool keep = c == xColumn;
+        for (int y : ys)
+            keep = keep || y == c;
+        if (keep) {
+            plan.SlotOf[static_cast<size_t>(c)] = static_cast<int>(plan.Kept.size());
+            plan.Kept.push_back(c);
+        }
+    }
+    return plan;
+}
+
+// True when the plan keeps every column of ys.
+static bool PlanKeeps(const ColumnPlan& plan, const std::vector<int>& ys) {
+    for (int y : ys)
+        if (plan.SlotOf[static_cast<size_t>(y)] < 0)
+            return false;
+    return true;
 }
 
 // Allocates the DataSet's arrays for count points: the series in slot order, then X.
@@ -731,15 +1115,58 @@ static bool ResolveYColumns(const TableRecord& table, const char* list, const ch
     }
 }
 
+// The plan a load first reads its rows with: X and the Y columns asked for; with none asked for, X and the
+// columns after it that the first data row holds a number in (or nothing) as far as six and a spare few,
+// which the choice of Y columns made after reading usually keeps to.
+static ColumnPlan FirstPlan(const TableCursor& cursor, const std::vector<FieldSpan>& fields, bool header,
+                            int columns, int xColumn, bool decimalComma, bool defaultY, const std::vector<int>& ys) {
+    if (!defaultY)
+        return PlanKeeping(columns, xColumn, decimalComma, ys);
+    std::vector<FieldSpan> firstRow;
+    const std::vector<FieldSpan>* row = &fields;
+    if (header) {
+        TableCursor peek = cursor;
+        if (!ReadRecord(&peek, &firstRow))
+            firstRow.clear();
+        row = &firstRow;
+    }
+    std::vector<int> candidates;
+    for (int c = 0; c < columns && candidates.size() < size_t(MaxSeries + SpareKeptColumns); ++c) {
+        if (c == xColumn)
+            continue;
+        float value;
+        const FieldClass kind = static_cast<size_t>(c) < row->size()
+                                    ? ReadField((*row)[static_cast<size_t>(c)], decimalComma, cursor.End, &value)
+                                    : MissingField;
+        if (kind == NumberField || kind == MissingField)
+            candidates.push_back(c);
+    }
+    return PlanKeeping(columns, xColumn, decimalComma, candidates);
+}
+
+// Reads the data rows with plan into pieces and adds up their counts into table; without memory the process
+// ends as the loader ends it.
+static void ReadAndCount(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                         const ColumnPlan& plan, std::vector<RowPiece>* pieces, TableRecord* table) {
+    try {
+        ReadDataRows(cursor, first, firstIsData, plan, pieces);
+    } catch (const std::bad_alloc&) {
+        pieces->clear();
+        EndOutOfMemory();
+    }
+    CountPieces(*pieces, table);
+}
+
 // Reads a whole table held in memory into the DataSet and computes the full scale; 0 when it holds it,
 // else the exit code after its message.
 int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     ReleaseLongTable();
     ClearDataSet();
+    LastReading = TableReading{};
     const char* source = request->SourceName ? request->SourceName : "";
     if (!text)
         size = 0;
-    TableCursor cursor{text, text + size, ',', {}, false, 0};
+    TableCursor cursor{text, text + size, ',', {}, 0};
     if (size >= 3 && std::memcmp(text, Utf8ByteOrderMark, 3) == 0)
         cursor.Next += 3;
     std::vector<FieldSpan> fields;
@@ -750,7 +1177,6 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
         SetDelimiter(&cursor, 0);
     else
         SetDelimiter(&cursor, ChooseCsvDelimiter(cursor.Next, cursor.End));
-    cursor.ReadsInPlace = cursor.Delimiter != ';' && size > 0 && text[size - 1] == '\n';
     const bool decimalComma = cursor.Delimiter == ';';
     if (!ReadRecord(&cursor, &fields)) {
         WriteText("Number of data points is 0\n");
@@ -790,11 +1216,11 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
     if (!defaultY && !ResolveYColumns(table, request->YColumns, source, &ys))
         return UsageStatus;
 
-    try {
-        ReadAllDataRows(&cursor, &fields, !header, xColumn, decimalComma, &table);
-    } catch (const std::bad_alloc&) {
-        EndOutOfMemory();
-    }
+    // The data rows, read with a plan of the columns to keep; read again with the Y columns chosen when
+    // those are not all kept.
+    ColumnPlan plan = FirstPlan(cursor, fields, header, table.Columns, xColumn, decimalComma, defaultY, ys);
+    std::vector<RowPiece> pieces;
+    ReadAndCount(cursor, fields, !header, plan, &pieces, &table);
 
     // Dates and times cannot be drawn yet: a date column chosen, or left as the X, is refused.
     if (xColumn != RowNumberColumn && IsDateColumn(table.Counts[xColumn])) {
@@ -818,36 +1244,54 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
             else
                 leftOut.push_back(c);
         }
+        if (!PlanKeeps(plan, ys)) {
+            pieces.clear();
+            plan = PlanKeeping(table.Columns, xColumn, decimalComma, ys);
+            ReadAndCount(cursor, fields, !header, plan, &pieces, &table);
+        }
     }
-    if (ys.empty() && table.RowNumbers.size() > 0) {
+    if (ys.empty() && table.Points > 0) {
         ReportLine(source, "no number column to draw; choose the Y columns with -y");
         return UsageStatus;
     }
-    if (table.RowNumbers.empty()) {
+    if (table.Points == 0) {
         WriteText("Number of data points is 0\n");
         return BadPointCountStatus;
     }
 
     // The newest LastRows rows when asked, every row otherwise: up to 16000 points into the DataSet,
     // more as a long table beside it.
-    size_t points = table.RowNumbers.size();
-    size_t first = request->LastRows > 0 && points > request->LastRows ? points - request->LastRows : 0;
+    const size_t points = table.Points;
+    const size_t first = request->LastRows > 0 && points > request->LastRows ? points - request->LastRows : 0;
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
     if (points - first > static_cast<size_t>(MaxPoints)) {
-        StoreLongTable(table, first, xColumn, ys);
+        if (!HandOverPoints(&pieces, plan, ys, first)) {
+            if (!StartLongTable(seriesCount, points - first)) {
+                pieces.clear();
+                EndOutOfMemory();
+            }
+            CopyPoints(&pieces, plan, ys, first, LongTable.X, LongTable.Values);
+            TakeLongTableRows(points - first);
+        }
+        pieces.clear();
+        if (!FinishLongTable())
+            EndOutOfMemory();
     } else {
         const int16_t count = static_cast<int16_t>(points - first);
         AllocateDataSet(seriesCount, count);
         DataSet.SeriesCount = seriesCount;
         DataSet.PointCount = count;
-        const size_t columns = static_cast<size_t>(table.Columns);
-        for (int16_t i = 0; i < count; ++i) {
-            const float* cells = table.Cells.data() + (first + i) * columns;
-            DataSet.XValues[i] = xColumn == RowNumberColumn ? table.RowNumbers[first + i] : cells[xColumn];
-            for (int16_t s = 0; s < seriesCount; ++s)
-                DataSet.SeriesTable[s].Values[i] = cells[ys[s]];
-        }
+        float* values[MaxSeries] = {};
+        for (int16_t s = 0; s < seriesCount; ++s)
+            values[s] = DataSet.SeriesTable[s].Values;
+        CopyPoints(&pieces, plan, ys, first, DataSet.XValues, values);
+        pieces.clear();
     }
+    LastReading.Held = true;
+    LastReading.Delimiter = cursor.Delimiter;
+    LastReading.Plan = plan;
+    LastReading.Ys = ys;
+    LastReading.Points = points;
     for (int16_t s = 0; s < seriesCount; ++s)
         StoreText(DataSet.SeriesTable[s].Name, NameSize, table.Names[ys[s]]);
     StoreText(DataSet.PlotTitle, TitleSize, source);

@@ -21,6 +21,17 @@ struct TableRequest {
     size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
 };
 
+// How a long text is split into pieces that the cores read side by side (tests set it to split small texts).
+struct TablePieceSettings {
+    size_t PieceBytesMin = size_t(4) << 20;  // bytes of text a piece must have for a thread of its own, 4 MB
+    size_t Pieces = 0;                       // pieces at most; 0: four a core of the affinity mask, 0
+    size_t FailingPiece = 0;                 // tests: the piece (1 the first) whose memory is refused; 0 none
+};
+
+// ---- State --------------------------------------------------------------
+
+extern TablePieceSettings TablePieces;
+
 // ---- Operations ---------------------------------------------------------
 
 // Reads a whole table held in memory into the DataSet (titles, series names and values, X)

@@ -12,6 +12,7 @@
 #   and BIG_RUNS (default 3) for the table; BIG_ROWS=0 leaves the table out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/timing_lib.sh"
 build="$(cd "${1:-$root/build}" && pwd)"
 rounds="${ROUNDS:-5}"
 runs="${RUNS:-5}"
@@ -49,35 +50,18 @@ commands=("$render worst.dat -o a.png"
           "gnuplot worst-lines.gp"
           "$render worst.dat F7 F8 -o b.png"
           "gnuplot worst-points.gp")
-for command in "${commands[@]}"; do
-  $command >/dev/null || { echo "render_vs_gnuplot: failed: $command" >&2; exit 1; }
-done
+run_each_once render_vs_gnuplot
 
 : > samples.txt
-for ((round = 0; round < rounds; round++)); do
-  arguments=()
-  for ((k = 0; k < ${#names[@]}; k++)); do
-    i=$(((k + round) % ${#names[@]}))
-    arguments+=(-n "${names[i]}" "${commands[i]}")
-  done
-  hyperfine -N -w 1 -r "$runs" --export-json round.json "${arguments[@]}" >/dev/null 2>&1
-  jq -r '.results[] | . as $r | .times[] | "\($r.command) \(. * 1000) \(($r.user + $r.system) * 1000)"' \
-    round.json >> samples.txt
-done
-
-# The median of the numbers in column COLUMN of the lines for NAME in FILE.
-median() {
-  awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$3" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+time_interleaved "$rounds" "$runs" 1
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $(gnuplot --version)"
 echo "native:  six series of 16000 points, hyperfine, $rounds rounds of $runs runs each"
 printf '%-20s %12s %12s\n' program "wall ms" "cpu ms"
 for name in "${names[@]}"; do
-  printf '%-20s %12.2f %12.2f\n' "$name" "$(median "$name" 2 samples.txt)" "$(median "$name" 3 samples.txt)"
+  printf '%-20s %12.2f %12.2f\n' "$name" "$(median "$name" 2)" "$(median "$name" 3)"
 done
-ratio() { awk -v a="$(median "$1" 2 samples.txt)" -v b="$(median "$2" 2 samples.txt)" 'BEGIN { printf "%.1f", a / b }'; }
+ratio() { awk -v a="$(median "$1" 2)" -v b="$(median "$2" 2)" 'BEGIN { printf "%.1f", a / b }'; }
 echo "gnuplot lines / curview-render:             $(ratio gnuplot-lines render)x"
 echo "gnuplot linespoints / curview-render F7 F8: $(ratio gnuplot-linespoints render-F7-F8)x"
 

@@ -10,6 +10,7 @@
 #   ROUNDS (default 10) and RUNS (default 10) in the environment.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/timing_lib.sh"
 build="$(cd "${1:-$root/build}" && pwd)"
 rounds="${ROUNDS:-10}"
 runs="${RUNS:-10}"
@@ -29,44 +30,11 @@ commands=("$render worst.dat -o a.png"
           "$render worst.dat F7 F8 -o b.png"
           "$limit worst.dat -o c.png"
           "$limit worst.dat --symbols -o d.png")
-for command in "${commands[@]}"; do
-  $command >/dev/null || { echo "render_vs_limit: failed: $command" >&2; exit 1; }
-done
+run_each_once render_vs_limit
 
 # Each sample is one line "NAME WALL_MS CPU_MS" in samples.txt.
 : > samples.txt
-if command -v hyperfine >/dev/null; then
-  timer="hyperfine $(hyperfine --version | cut -d' ' -f2), $rounds rounds of $runs runs each"
-  for ((round = 0; round < rounds; round++)); do
-    arguments=()
-    for ((k = 0; k < ${#names[@]}; k++)); do
-      i=$(((k + round) % ${#names[@]}))
-      arguments+=(-n "${names[i]}" "${commands[i]}")
-    done
-    hyperfine -N -w 2 -r "$runs" --export-json round.json "${arguments[@]}" >/dev/null 2>&1
-    # hyperfine gives every run's wall time, and the CPU time as the round's mean.
-    jq -r '.results[] | . as $r | .times[] | "\($r.command) \(. * 1000) \(($r.user + $r.system) * 1000)"' \
-      round.json >> samples.txt
-  done
-else
-  timer="shell loop with perf stat, $((rounds * runs)) runs each"
-  for ((round = 0; round < rounds * runs; round++)); do
-    for ((k = 0; k < ${#names[@]}; k++)); do
-      i=$(((k + round) % ${#names[@]}))
-      start=$EPOCHREALTIME
-      cpu=$(perf stat -x, -e task-clock ${commands[i]} 2>&1 >/dev/null | awk -F, '/task-clock/ {print $1}')
-      end=$EPOCHREALTIME
-      awk -v n="${names[i]}" -v s="$start" -v e="$end" -v c="$cpu" 'BEGIN { printf "%s %.3f %.3f\n", n, (e - s) * 1000, c }' \
-        >> samples.txt
-    done
-  done
-fi
-
-# The median of the numbers in column COLUMN of the lines for NAME.
-median() {
-  awk -v n="$1" -v c="$2" '$1 == n { print $c }' samples.txt | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+time_interleaved "$rounds" "$runs" 2
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "timer:   $timer"

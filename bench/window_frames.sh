@@ -7,6 +7,7 @@
 # Needs a build with the window and the benchmarks (frame_time), Xvfb and xdotool.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/timing_lib.sh"
 build=${1:-$root/build} starts=${2:-15} presses=${3:-41}
 curview=$build/curview render=$build/curview-render timer=$build/bench/frame_time
 for program in "$curview" "$render" "$timer"; do
@@ -17,11 +18,6 @@ trap 'rm -rf "$work"' EXIT
 sh "$root/examples/make_worst_case.sh" "$work/worst.dat"
 "$render" "$work/worst.dat" -o "$work/first.png" > /dev/null
 
-# Median of the numbers on standard input.
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
 measure() {
     local label=$1
     local firsts=()
@@ -30,7 +26,7 @@ measure() {
             sed -n 's/^first frame \([0-9.]*\) ms$/\1/p')")
     done
     local first
-    first=$(printf '%s\n' "${firsts[@]}" | median)
+    first=$(printf '%s\n' "${firsts[@]}" | median_of_lines)
     "$curview" "$work/worst.dat" > /dev/null 2>&1 &
     local pid=$!
     local window

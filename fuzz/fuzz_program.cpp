@@ -4,9 +4,8 @@
 // Rests on the harness and the fuzz build's process ending, which returns a
 // refused data file to here.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include "fuzz/fuzz_exit.h"
+#include "fuzz/fuzz_scaffold.h"
 #include "fuzz/program_harness.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -17,8 +16,7 @@ constexpr double RedrawBoundSeconds = 1.0;  // longest time allowed between two 
 
 // The loader's messages and the help text would fill the fuzzer's output; they go nowhere.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!std::freopen("/dev/null", "w", stdout))
-        std::abort();
+    SendOutputNowhere(false);
     return 0;
 }
 

@@ -143,3 +143,14 @@ inline void FindOperationBytes(const uint8_t* data, size_t size, const uint8_t**
     *bytes = static_cast<const uint8_t*>(separator) + 1;
     *count = size - static_cast<size_t>(*bytes - data);
 }
+
+// Null when the data set a load of the input left is sound and its view range stays sound
+// under the bound operations the input's bytes give; otherwise what is wrong.
+inline const char* CheckLoadedInput(const uint8_t* data, size_t size) {
+    if (const char* failure = CheckLoadedDataSet())
+        return failure;
+    const uint8_t* operations;
+    size_t count;
+    FindOperationBytes(data, size, &operations, &count);
+    return ApplyBoundOperations(operations, count);
+}

@@ -2,9 +2,10 @@
 // table fuzzer (fuzz/fuzz_table.cpp) and the table corpus test (tests/app/).
 // An input is a request line (format, X column, Y columns, "keep") and the
 // table after it; the loader's invariants hold with one change, a series value
-// is finite or a gap, and every run handed to the curves holds no gap.
-// Rests on the loader's invariants (fuzz/loader_invariants.h), the table
-// reader and gaps (app/).
+// is finite or a gap, and every run handed to the curves holds no gap; a
+// table that loads is drawn and moved with the invariants kept.
+// Rests on the loader's and the reduction's invariants (fuzz/), the table
+// reader, gaps and the long table (app/) and the headless screen (graph/).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -12,8 +13,11 @@
 #include <string>
 #include "app/app.h"
 #include "app/series_gaps.h"
+#include "app/long_table.h"
 #include "app/table_reader.h"
 #include "fuzz/loader_invariants.h"
+#include "fuzz/reduction_invariants.h"
+#include "graph/graph.h"
 
 // ---- Records ------------------------------------------------------------
 
@@ -101,4 +105,33 @@ inline const char* CheckLoadedTable() {
     if (const char* failure = CheckGapRuns())
         return failure;
     return CheckViewRange();
+}
+
+// Null when the table a load of the input left is sound (CheckLoadedTable), its reduced drawing
+// keeps its invariants when it is drawn once in the format the first byte of the table chooses
+// (the grid on for odd ones), and its view range stays sound under the bound operations the
+// input's bytes give; otherwise what is wrong. Graphics are shut down again unless a check failed.
+inline const char* CheckLoadedTableInput(const uint8_t* data, size_t size, const TableInput& input) {
+    if (const char* failure = CheckLoadedTable())
+        return failure;
+    uint8_t choice = input.Size > 0 ? static_cast<uint8_t>(input.Text[0]) : 0;
+    ResetViewerState();
+    ViewerState.Format = static_cast<uint8_t>(choice % 3);
+    ViewerState.GridOn = static_cast<uint8_t>((choice / 3) % 2);
+    InitSEGraphics("", 0, 0);
+    RedrawScreen();
+    // The reduced drawing of each series at the view just drawn.
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        const char* failure = LongTableHeld()
+                                  ? CheckReducedPoints(LongTable.X, LongTable.Values[s], LongTable.RowCount)
+                                  : CheckReducedPoints(DataSet.XValues, DataSet.SeriesTable[s].Values,
+                                                       size_t(DataSet.PointCount));
+        if (failure)
+            return failure;
+    }
+    ShutdownGraphics();
+    const uint8_t* operations;
+    size_t count;
+    FindOperationBytes(data, size, &operations, &count);
+    return ApplyBoundOperations(operations, count);
 }

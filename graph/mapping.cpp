@@ -10,7 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 // ---- Constants ----------------------------------------------------------
 
@@ -31,12 +31,30 @@ struct KeptOutlineRecord {
     int16_t StepsY[KeptOutlineLength];
 };
 
+// Values of one axis as DrawPolylineWorld was given them, the mapping of that axis then and
+// the pixels they mapped to.
+struct MappedAxisRecord {
+    int Count;                     // values kept, 0 none
+    double Origin;                 // CurrentMapping's origin of the axis then, 0
+    float Scale;                   // CurrentMapping's scale of the axis then, 0
+    int16_t ViewportHeight;        // CurrentMapping's viewport height then (rows only), 0
+    float Values[INT16_MAX];       // world units, all 0
+    int16_t Pixels[INT16_MAX];     // device viewport pixels, PixelColumn or PixelRow of each, all 0
+};
+
 // ---- State --------------------------------------------------------------
 
 CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
 PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0};
 // The last short outline drawn: a symbol plot draws the same one at every point.
 static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
+// The starts of the outlines DrawOutlineAtWorldPoints draws, in viewport pixels, all 0.
+static int16_t OutlineStartColumns[INT16_MAX];
+static int16_t OutlineStartRows[INT16_MAX];
+// The X and the Y of the last polyline and their pixels: the symbol plot of a series follows its
+// line plot and maps the same points under the same mapping, and the series share their X.
+static MappedAxisRecord MappedColumns = {0, 0.0, 0.0f, 0, {}, {}};
+static MappedAxisRecord MappedRows = {0, 0.0, 0.0f, 0, {}, {}};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -161,20 +179,56 @@ void MoveToWorld(double x, double y) { moveto(PixelColumn(x), PixelRow(y)); }
 
 void LineToWorld(double x, double y) { lineto(PixelColumn(x), PixelRow(y)); }
 
-// The points are mapped a run at a time and each run drawn by one device call.
+// True when the kept Xs are these, to the bit, under the current mapping: their columns are the kept ones.
+static bool AreMappedColumns(const float* xs, int count) {
+    return count == MappedColumns.Count && MappedColumns.Origin == CurrentMapping.OriginX &&
+           MappedColumns.Scale == CurrentMapping.ScaleX &&
+           std::memcmp(xs, MappedColumns.Values, size_t(count) * sizeof(float)) == 0;
+}
+
+// True when the kept Ys are these, to the bit, under the current mapping: their rows are the kept ones.
+static bool AreMappedRows(const float* ys, int count) {
+    return count == MappedRows.Count && MappedRows.Origin == CurrentMapping.OriginY &&
+           MappedRows.Scale == CurrentMapping.ScaleY && MappedRows.ViewportHeight == CurrentMapping.ViewportHeight &&
+           std::memcmp(ys, MappedRows.Values, size_t(count) * sizeof(float)) == 0;
+}
+
+// Maps the Xs to columns and keeps them, unless they are the kept ones already.
+static void MapAndKeepColumns(const float* xs, int count) {
+    if (AreMappedColumns(xs, count))
+        return;
+    MappedColumns.Count = count;
+    MappedColumns.Origin = CurrentMapping.OriginX;
+    MappedColumns.Scale = CurrentMapping.ScaleX;
+    for (int i = 0; i < count; ++i) {
+        MappedColumns.Values[i] = xs[i];
+        MappedColumns.Pixels[i] = PixelColumn(xs[i]);
+    }
+}
+
+// Maps the Ys to rows and keeps them.
+static void MapAndKeepRows(const float* ys, int count) {
+    MappedRows.Count = count;
+    MappedRows.Origin = CurrentMapping.OriginY;
+    MappedRows.Scale = CurrentMapping.ScaleY;
+    MappedRows.ViewportHeight = CurrentMapping.ViewportHeight;
+    for (int i = 0; i < count; ++i) {
+        MappedRows.Values[i] = ys[i];
+        MappedRows.Pixels[i] = PixelRow(ys[i]);
+    }
+}
+
+// The points are mapped and kept first (the Xs only when they are not the kept ones), then drawn
+// a run at a time, each run by one device call.
 void DrawPolylineWorld(const float* xs, const float* ys, int16_t count) {
     if (count < 1)
         return;
-    MoveToWorld(xs[0], ys[0]);
-    int16_t columns[PixelRunLength];
-    int16_t rows[PixelRunLength];
+    MapAndKeepColumns(xs, count);
+    MapAndKeepRows(ys, count);
+    moveto(MappedColumns.Pixels[0], MappedRows.Pixels[0]);
     for (int start = 1; start < count; start += PixelRunLength) {
         const int length = count - start < PixelRunLength ? count - start : PixelRunLength;
-        for (int i = 0; i < length; ++i) {
-            columns[i] = PixelColumn(xs[start + i]);
-            rows[i] = PixelRow(ys[start + i]);
-        }
-        polylineto(columns, rows, length);
+        polylineto(MappedColumns.Pixels + start, MappedRows.Pixels + start, length);
     }
 }
 
@@ -244,11 +298,22 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
         KeepOutline(dx, dy, count);
     const int32_t firstX = KeptOutline.StepsX[0], firstY = KeptOutline.StepsY[0];
     // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
-    std::vector<int16_t> columns(size_t(n > 0 ? n : 0)), rows(columns.size());
-    for (int16_t i = 0; i < n; ++i) {
-        columns[size_t(i)] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
-        rows[size_t(i)] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    // The points of the series' polyline just drawn are not mapped again.
+    const int starts = n > 0 ? n : 0;
+    if (AreMappedColumns(xs, starts)) {
+        for (int i = 0; i < starts; ++i)
+            OutlineStartColumns[i] = SaturateToPixel(int32_t(MappedColumns.Pixels[i]) + firstX);
+    } else {
+        for (int i = 0; i < starts; ++i)
+            OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
     }
-    StampRelativeOutlines(columns.data(), rows.data(), int(columns.size()), KeptOutline.StepsX + 1,
+    if (AreMappedRows(ys, starts)) {
+        for (int i = 0; i < starts; ++i)
+            OutlineStartRows[i] = SaturateToPixel(int32_t(MappedRows.Pixels[i]) + firstY);
+    } else {
+        for (int i = 0; i < starts; ++i)
+            OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    }
+    StampRelativeOutlines(OutlineStartColumns, OutlineStartRows, starts, KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);
 }

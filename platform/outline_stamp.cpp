@@ -152,32 +152,52 @@ void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int s
     }
     if (!IsStampOf(dxs, dys, count))
         KeepStampOf(dxs, dys, count);
-    // The absolute starts whose box lies wholly inside the clip, as StampInsideClip takes them.
+    // The absolute starts whose box lies wholly inside the clip, as StampInsideClip takes them:
+    // startX - lowX from 0 to spanX and startY - lowY from 0 to spanY.
     const int lowX = DeviceState.ClipLeft - Stamp.BoxLeft, highX = DeviceState.ClipRight - Stamp.BoxRight;
     const int lowY = DeviceState.ClipTop - Stamp.BoxTop, highY = DeviceState.ClipBottom - Stamp.BoxBottom;
+    const bool anyInside = Stamp.Fits && highX >= lowX && highY >= lowY;
+    const unsigned spanX = unsigned(highX - lowX), spanY = unsigned(highY - lowY);
     const int viewLeft = DeviceState.ViewLeft, viewTop = DeviceState.ViewTop;
     const uint8_t colour = DeviceState.Colour;
+    const int32_t* pixels = Stamp.Pixels;
+    int kept = Stamp.PixelCount;          // pixels of the stamp, -1 until the device has drawn it once
+    bool written = anyInside && kept >= 0;  // starts inside the clip are written from the kept pixels
     bool lastWritten = false;  // the last start was written from the kept pixels, or passed over
     // NOTE: the same pixels in the same colour as an outline written before in this call change
     // nothing, so a start inside the clip that was written already is passed over.
+    // A start equal to the one before it, which was written or passed over, is passed over at once.
     std::memset(StartsWritten, 0, sizeof StartsWritten);
+    int16_t previousX = 0, previousY = 0;
     for (int i = 0; i < starts; ++i) {
+        if (lastWritten && startXs[i] == previousX && startYs[i] == previousY)
+            continue;
+        previousX = startXs[i];
+        previousY = startYs[i];
         const int startX = viewLeft + startXs[i], startY = viewTop + startYs[i];
-        lastWritten = Stamp.Fits && Stamp.PixelCount >= 0 && startX >= lowX && startX <= highX && startY >= lowY &&
-                      startY <= highY;
+        lastWritten = written && unsigned(startX - lowX) <= spanX && unsigned(startY - lowY) <= spanY;
         if (!lastWritten) {
             moveto(startXs[i], startYs[i]);
             DrawKeptOutline(dxs, dys, count);
+            kept = Stamp.PixelCount;
+            written = anyInside && kept >= 0;
             continue;
         }
         const int index = startY * ScreenWidth + startX;
         const uint64_t bit = uint64_t(1) << (index & 63);
-        if (StartsWritten[index >> 6] & bit)
+        uint64_t& word = StartsWritten[index >> 6];
+        if (word & bit)
             continue;
-        StartsWritten[index >> 6] |= bit;
+        word |= bit;
         uint8_t* start = &Graphics.Pixels[startY][startX];
-        const int32_t* pixels = Stamp.Pixels;
-        for (int k = 0, kept = Stamp.PixelCount; k < kept; ++k)
+        int k = 0;
+        for (; k + 4 <= kept; k += 4) {
+            start[pixels[k]] = colour;
+            start[pixels[k + 1]] = colour;
+            start[pixels[k + 2]] = colour;
+            start[pixels[k + 3]] = colour;
+        }
+        for (; k < kept; ++k)
             start[pixels[k]] = colour;
     }
     if (lastWritten) {

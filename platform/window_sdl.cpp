@@ -1,12 +1,14 @@
 // The display backend of the curview program: the screen shown in a real
 // SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
 // screens and the palette (platform/screen.h), the reading of text bytes as
-// characters (platform/font.h), on SDL2 and, on an X display, on Xlib for
-// the connection's fatal errors and for what the server offers.
+// characters (platform/font.h), the program's icon (platform/window_icon.h),
+// on SDL2 and, on an X display, on Xlib for the connection's fatal errors and
+// for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/window_icon.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -350,6 +352,17 @@ static void WatchConnection() {
     XSetIOErrorExitHandler(Win.XDisplay, OnConnectionErrorExit, nullptr);
 }
 
+// Gives the window the program's icon, when the build has one; SDL keeps its own copy.
+static void SetIcon() {
+    if (WindowIcon.Width <= 0 || WindowIcon.Height <= 0 || !WindowIcon.Argb) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WindowIcon.Argb), WindowIcon.Width,
+                                                           WindowIcon.Height, 32, WindowIcon.Width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(Win.Window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // Opens the window at the first call, scaled by the largest whole factor that fits the desktop;
 // later calls do nothing, so the window keeps its place and the keyboard focus. The window is
 // created hidden and shown once its renderer exists, so that it is mapped once, and named
@@ -366,6 +379,7 @@ void DisplayOpen() {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!Win.Window) { Win.Closed = 1; return; }
     WatchConnection();
+    SetIcon();
     // The frame a window manager adds also has to fit the desktop.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(Win.Window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {

@@ -12,6 +12,7 @@ CURVIEW_PACKAGES=(
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
   scdoc man-db bash-completion
+  librsvg2-bin desktop-file-utils dpkg-dev lintian
 )
 
 curview_install_packages() {

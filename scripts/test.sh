@@ -2,7 +2,8 @@
 # Installs what is missing, builds curview and runs every test: the test
 # suite, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the window tests under Xvfb (and once more beside stress-ng, in the release
-# build and in a sanitizer build with the window), and each fuzzer for a minute.
+# build and in a sanitizer build with the window), each fuzzer for a minute, and
+# then builds the Debian package, installs it, tries it and removes it again.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 curview_install_packages
@@ -49,4 +50,6 @@ for fuzzer in "$CURVIEW_ROOT"/build-fuzz/fuzz/fuzz_*; do
   (cd "$CURVIEW_ROOT/build-fuzz" && "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$work" "$seeds")
 done
+echo "== Debian package: built, installed, used and removed"
+bash "$CURVIEW_ROOT/scripts/package_check.sh"
 echo "== all tests passed"

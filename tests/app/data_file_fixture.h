@@ -11,19 +11,10 @@
 #include "app/app.h"
 #include "platform/far_heap.h"
 #include "platform/text_file.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/run_in_child.h"
 
-// ---- Constants ----------------------------------------------------------
-
-constexpr int LeakedExitCode = 99;  // a child ended with far-heap blocks still in use
-
 // ---- Operations ---------------------------------------------------------
-
-// At the process end: a far-heap block still in use turns the exit code into LeakedExitCode.
-inline void EndWithLeakCheck() {
-    if (FarHeapBlocksInUse() != 0)
-        _exit(LeakedExitCode);
-}
 
 // Loads bytes as a data file in this process.
 inline void LoadText(const std::string& bytes) {

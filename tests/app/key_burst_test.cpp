@@ -162,7 +162,7 @@ RunOutcome RunViewer(Loop loop, const std::string& dataText, const std::vector<i
     RunOutcome outcome;
     outcome.ExitCode = child.ExitCode;
     outcome.Out = child.Output;
-    std::string bytes = ReadWhole(result);
+    std::string bytes = ReadWholeStream(result);
     std::fclose(result);
     size_t stateSize = sizeof(ViewerStateRecord) + sizeof(ViewRangeRecord);
     if (child.Returned && bytes.size() == sizeof(int) + stateSize + sizeof Capture.Pixels) {
@@ -281,20 +281,13 @@ bool GraphicsScreenBlank() {
     return memcmp(Graphics.Pixels, blank, sizeof blank) == 0;
 }
 
-std::string ReadSource(const std::string& relative) {
-    std::ifstream in(SourcePath(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> SoakFiles() {
     std::vector<std::string> files = {TenPointText, TwoSeriesText, SixSeriesText, WideTitleText};
     for (const char* text : SoakAwkwardTexts) {
         files.push_back(text);
     }
     for (const char* example : {"examples/pump.dat", "examples/explicit_x.dat", "examples/six_series.dat"}) {
-        files.push_back(ReadSource(example));
+        files.push_back(ReadFileBytes(SourcePath(example)));
     }
     return files;
 }
@@ -371,7 +364,7 @@ TEST(KeyBurst, TheProgramFuzzersCorpus) {
     }
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
-        std::string bytes = ReadSource("tests/corpus/program/" + name);
+        std::string bytes = ReadFileBytes(SourcePath("tests/corpus/program/" + name));
         ProgramInput input = SplitProgramInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ExpectSameAsKeyByKey(input.DataText, input.Keys, name, true);
         std::vector<std::string> words;

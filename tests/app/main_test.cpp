@@ -20,6 +20,8 @@ namespace {
 constexpr int ReturnedBase = 60;      // a child whose ViewerMain returned ends with this plus its status
 constexpr int StateWrongCode = 95;    // the state after the return was not as expected
 
+// NOTE: the help text is written out here again on purpose, byte for byte, trailing spaces and
+// all: it is what the program must print, so a change to the program's own copy fails here.
 const char* const HelpText =
     "F1-F6 Toggles the On/Off status of each line of data. \n"
     "\n"

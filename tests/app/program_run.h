@@ -9,11 +9,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "tests/support/process_end.h"
+#include "tests/support/run_in_child.h"
+#include "tests/support/test_support.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -32,23 +32,6 @@ struct ProgramRun {
 // ---- Operations ---------------------------------------------------------
 
 inline const char* const SettingNames[] = {"captured", "a pipe whose reader has gone", "the full device", "closed"};
-
-inline std::string ReadWhole(FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        text.append(chunk, got);
-    return text;
-}
-
-inline std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Puts descriptor on what the setting names; capture is the file for Captured.
 inline void ArrangeStream(int descriptor, StreamSetting setting, FILE* capture) {
@@ -114,8 +97,8 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ProgramRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadWhole(outFile),
-                      ReadWhole(errorFile)};
+    ProgramRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadWholeStream(outFile),
+                      ReadWholeStream(errorFile)};
     std::fclose(outFile);
     std::fclose(errorFile);
     return run;

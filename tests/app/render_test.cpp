@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "platform/screen.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ struct RunResult {
     std::string Out;    // standard output
     std::string Error;  // standard error
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool FileExists(const std::string& path) {
     struct stat info;
@@ -85,8 +79,8 @@ RunResult RunRender(const std::vector<std::string>& args, const std::string& pre
     int raw = system(command.c_str());
     RunResult result;
     result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadFile(out);
-    result.Error = ReadFile(error);
+    result.Out = ReadFileBytes(out);
+    result.Error = ReadFileBytes(error);
     return result;
 }
 
@@ -324,11 +318,11 @@ TEST_F(RenderTest, KeyNamesAreMatchedWithoutCaseAndOtherWordsAreTyped) {
     const std::string typed = ScratchPath("typed.png"), split = ScratchPath("split.png");
     ASSERT_EQ(RunRender({DataPath, "F8", "F10", "LEFT", "-o", upper}).Status, 0);
     ASSERT_EQ(RunRender({DataPath, "f8", "f10", "left", "-o", lower}).Status, 0);
-    EXPECT_EQ(ReadFile(upper), ReadFile(lower));
+    EXPECT_EQ(ReadFileBytes(upper), ReadFileBytes(lower));
     ASSERT_EQ(RunRender({DataPath, "-3.75", "-o", typed}).Status, 0);
     ASSERT_EQ(RunRender({DataPath, "-", "3", ".", "7", "5", "-o", split}).Status, 0);
-    EXPECT_EQ(ReadFile(typed), ReadFile(split));
-    EXPECT_NE(ReadFile(typed), ReadFile(upper));
+    EXPECT_EQ(ReadFileBytes(typed), ReadFileBytes(split));
+    EXPECT_NE(ReadFileBytes(typed), ReadFileBytes(upper));
 }
 
 TEST_F(RenderTest, KeysAfterAnEscThatEndsTheProgramAreNotPressed) {
@@ -338,11 +332,11 @@ TEST_F(RenderTest, KeysAfterAnEscThatEndsTheProgramAreNotPressed) {
     ASSERT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, "");  // H was never pressed: no help text
     ASSERT_EQ(RunRender({DataPath, "F8", "-o", plain}).Status, 0);
-    EXPECT_EQ(ReadFile(ended), ReadFile(plain));
+    EXPECT_EQ(ReadFileBytes(ended), ReadFileBytes(plain));
     // In the help screen Esc only returns to the plot; the second Esc ends the program.
     ASSERT_EQ(RunRender({DataPath, "-o", start}).Status, 0);
     ASSERT_EQ(RunRender({DataPath, "H", "Esc", "Esc", "F8", "-o", helpEnded}).Status, 0);
-    EXPECT_EQ(ReadFile(helpEnded), ReadFile(start));
+    EXPECT_EQ(ReadFileBytes(helpEnded), ReadFileBytes(start));
 }
 
 TEST_F(RenderTest, HelpScreenIsWrittenAsTheTextScreen) {
@@ -365,7 +359,7 @@ TEST_F(RenderTest, HelpScreenIsWrittenAsTheTextScreen) {
     const std::string back = ScratchPath("back.png"), same = ScratchPath("same.png");
     ASSERT_EQ(RunRender({DataPath, "F8", "12", "H", "Esc", "-o", back}).Status, 0);
     ASSERT_EQ(RunRender({DataPath, "F8", "12", "-o", same}).Status, 0);
-    EXPECT_EQ(ReadFile(back), ReadFile(same));
+    EXPECT_EQ(ReadFileBytes(back), ReadFileBytes(same));
 }
 
 TEST_F(RenderTest, ExistingOutputIsReplaced) {
@@ -437,7 +431,7 @@ TEST_F(RenderTest, ALinkToARegularFileStaysALinkAndTheFileIsReplaced) {
     RunResult result = RunRender({DataPath, "F8", "-o", link});
     EXPECT_EQ(result.Status, 0) << result.Error;
     EXPECT_EQ(DescribePath(link), "link to pictures/named.png");
-    EXPECT_EQ(ReadFile(file), ReadFile(plain));
+    EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(plain));
     EXPECT_TRUE(TemporaryFilesIn(dir).empty());
     EXPECT_TRUE(TemporaryFilesIn(dir + "/pictures").empty());
 }
@@ -467,7 +461,7 @@ TEST_F(RenderTest, AFailedWriteKeepsTheOldPictureAndLeavesNoFile) {
         EXPECT_EQ(result.Status, 5) << out;
         EXPECT_EQ(result.Error, "curview-render: cannot write " + out + ": File too large\n");
     }
-    EXPECT_EQ(ReadFile(existing), "the user's picture");
+    EXPECT_EQ(ReadFileBytes(existing), "the user's picture");
     EXPECT_FALSE(FileExists(fresh));
     EXPECT_TRUE(TemporaryFilesIn(ScratchDir()).empty());
 }
@@ -490,11 +484,11 @@ TEST_F(RenderTest, AFullDiskKeepsTheOldPictureAndLeavesNoFile) {
                          "; echo $? >" + Quote(ScratchPath("full-status.txt")) + "; cp " + Quote(disk + "/old.png") + " " +
                          Quote(ScratchPath("after.png")) + "; ls -A " + Quote(disk) + " >" + Quote(ScratchPath("full-list.txt"));
     ASSERT_EQ(system(("unshare -m sh -c " + Quote(script)).c_str()), 0);
-    EXPECT_EQ(ReadFile(ScratchPath("full-status.txt")), "5\n");
-    EXPECT_EQ(ReadFile(ScratchPath("full-error.txt")),
+    EXPECT_EQ(ReadFileBytes(ScratchPath("full-status.txt")), "5\n");
+    EXPECT_EQ(ReadFileBytes(ScratchPath("full-error.txt")),
               "curview-render: cannot write " + disk + "/old.png: No space left on device\n");
-    EXPECT_EQ(ReadFile(ScratchPath("after.png")), ReadFile(plain));
-    EXPECT_EQ(ReadFile(ScratchPath("full-list.txt")), "filler\nold.png\n");
+    EXPECT_EQ(ReadFileBytes(ScratchPath("after.png")), ReadFileBytes(plain));
+    EXPECT_EQ(ReadFileBytes(ScratchPath("full-list.txt")), "filler\nold.png\n");
 }
 
 TEST_F(RenderTest, NothingIsMadeOrRemovedWhenTheRunEndsEarly) {
@@ -506,7 +500,7 @@ TEST_F(RenderTest, NothingIsMadeOrRemovedWhenTheRunEndsEarly) {
         EXPECT_EQ(RunRender({ScratchPath("no-such-data.txt"), "-o", out}).Status, 2);
         EXPECT_EQ(RunRender({"-o", out}).Status, 1);
     }
-    EXPECT_EQ(ReadFile(existing), "kept");
+    EXPECT_EQ(ReadFileBytes(existing), "kept");
     EXPECT_FALSE(FileExists(fresh));
     EXPECT_TRUE(TemporaryFilesIn(ScratchDir()).empty());
 }
@@ -530,7 +524,7 @@ TEST_F(RenderTest, AFileTheUserMayNotWriteIsRefusedAndKept) {
     RunResult result = RunRender({DataPath, "-o", readOnly}, prefix);
     EXPECT_EQ(result.Status, 5);
     EXPECT_EQ(result.Error, "curview-render: cannot write " + readOnly + ": Permission denied\n");
-    EXPECT_EQ(ReadFile(readOnly), "kept");
+    EXPECT_EQ(ReadFileBytes(readOnly), "kept");
     EXPECT_TRUE(TemporaryFilesIn(shared).empty());
     // The same user writes a new file there.
     const std::string fresh = shared + "/fresh.png";

@@ -3,17 +3,13 @@
 // trip through text mode, and after every key the view range checked to be
 // finite, non-empty and inside the full scale, and the entry at most 10 long.
 #include <gtest/gtest.h>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include "app/app.h"
 #include "fuzz/view_invariants.h"
 #include "graph/graph.h"
@@ -21,6 +17,7 @@
 #include "tests/app/screen_test_fixture.h"
 #include "tests/app/soak_keys.h"
 #include "tests/support/test_support.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -28,33 +25,6 @@ constexpr long SoakKeys = 1000000;      // keys pressed on the main example
 constexpr long EdgeSoakKeys = 200000;   // keys pressed on each awkward file
 constexpr long RedrawEvery = 64;        // a full redraw at every 64th key
 constexpr int WatchdogSeconds = 240;    // a soak that has not ended by then has hung
-
-// Ends the test binary with a message when the soak does not finish in time.
-class Watchdog {
-public:
-    explicit Watchdog(const char* name) : Thread([this, name] {
-        std::unique_lock<std::mutex> lock(Mutex);
-        if (!Done.wait_for(lock, std::chrono::seconds(WatchdogSeconds), [this] { return Finished; })) {
-            fprintf(stderr, "soak %s hung: no end after %d s\n", name, WatchdogSeconds);
-            fflush(stderr);
-            _exit(1);
-        }
-    }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(Mutex);
-            Finished = true;
-        }
-        Done.notify_all();
-        Thread.join();
-    }
-
-private:
-    std::mutex Mutex;
-    std::condition_variable Done;
-    bool Finished = false;
-    std::thread Thread;
-};
 
 // The help screen's round trip: text mode, keys ignored until ESC, graphics mode again.
 // The first few go through the real help screen on the headless keys; the rest are simulated.
@@ -80,7 +50,7 @@ struct SoakCounts {
 
 // Presses count random keys on the loaded file; returns an empty text or what went wrong.
 std::string Soak(const char* text, unsigned seed, long count, SoakCounts& counts) {
-    Watchdog watchdog("keys");
+    Watchdog watchdog("soak keys", WatchdogSeconds);
     LoadDataText(text);
     InitSEGraphics("", 0, 0);
     RedrawScreen();
@@ -154,12 +124,10 @@ TEST_F(SoakTest, ExampleFiles) {
     const char* examples[] = {"examples/pump.dat", "examples/explicit_x.dat", "examples/six_series.dat"};
     unsigned seed = SoakSeed();
     for (const char* example : examples) {
-        std::ifstream in(SourcePath(example), std::ios::binary);
-        ASSERT_TRUE(in.good()) << example;
-        std::stringstream text;
-        text << in.rdbuf();
+        const std::string text = ReadFileBytes(SourcePath(example));
+        ASSERT_FALSE(text.empty()) << example;
         SoakCounts counts;
-        std::string failure = Soak(text.str().c_str(), seed, EdgeSoakKeys, counts);
+        std::string failure = Soak(text.c_str(), seed, EdgeSoakKeys, counts);
         EXPECT_EQ(failure, "") << example;
         EXPECT_GT(counts.RangeChanges, 0) << example;
         TearDown();

@@ -1,12 +1,6 @@
 // Shared set-up of the axis, label and grid tests.
 #include "tests/axes/axes_fixture.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
-#include <thread>
-
 #include "app/screen_layout.h"
 #include "platform/device.h"
 
@@ -54,19 +48,4 @@ std::vector<int> FullPlotRows() {
     for (int y = 0; y < ScreenHeight; ++y)
         if (SetColumns(y, PlotLeft, PlotRight).size() == size_t(PlotRight - PlotLeft + 1)) rows.push_back(y);
     return rows;
-}
-
-void ExpectReturns(const std::function<void()>& call, int seconds) {
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    std::thread runner([&call, &done] {
-        call();
-        done.set_value();
-    });
-    if (finished.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
-        std::fprintf(stderr, "a drawing call did not return within %d seconds\n", seconds);
-        std::fflush(stderr);
-        std::abort();
-    }
-    runner.join();
 }

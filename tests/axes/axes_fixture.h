@@ -1,15 +1,16 @@
 // Shared set-up of the axis, label and grid tests: graphics started on the
 // headless screen, window 1 placed the way the viewer places it, pixel rows
-// and columns read back, and a watchdog for calls that must return.
+// and columns read back; calls that must return go under the watchdog of
+// tests/support/watchdog.h.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "graph/graph.h"
 #include "platform/screen.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/support/watchdog.h"
 
 // Window 1 as the viewer places it on a 640 x 480 screen: the pixels 0, 0 to
 // 639, 431, its plot area 96, 43 to 607, 388. With the plot world 0..8 on both
@@ -35,5 +36,3 @@ std::vector<int> SetRows(int x, int top = 0, int bottom = ScreenHeight - 1);
 std::vector<int> FullPlotColumns();
 // Whole rows of the plot area, columns PlotLeft..PlotRight all set.
 std::vector<int> FullPlotRows();
-// Runs call on its own thread; fails and ends the run if it has not returned after seconds.
-void ExpectReturns(const std::function<void()>& call, int seconds = 30);

@@ -65,14 +65,11 @@ TEST_F(GraphPolylineTest, PolylineDrawsAsAMoveAndALineToEachPoint) {
         MoveToWorld(xs[0], ys[0]);
         for (int i = 1; i < count; ++i)
             LineToWorld(xs[i], ys[i]);
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
+        const DrawnScreen expected = CopyDrawnScreen();
 
         BlankScreen();
         DrawPolylineWorld(xs.data(), ys.data(), int16_t(count));
-        ASSERT_EQ(ScreenDifferences(expected), "") << "polyline " << n << " of " << count << " points";
-        EXPECT_EQ(getx(), expectedX) << "polyline " << n;
-        EXPECT_EQ(gety(), expectedY) << "polyline " << n;
+        ASSERT_EQ(DrawnScreenDifferences(expected), "") << "polyline " << n << " of " << count << " points";
     }
 }
 
@@ -101,15 +98,12 @@ TEST_F(GraphPolylineTest, RelativeOutlineDrawsAsAMoveAndALineByEachRoundedOffset
         moverel(RoundToPixel(dx[0]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[0]))))));
         for (int i = 1; i < count; ++i)
             linerel(RoundToPixel(dx[i]), int16_t(std::max(-32768, std::min(32767, -int32_t(RoundToPixel(dy[i]))))));
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
+        const DrawnScreen expected = CopyDrawnScreen();
 
         BlankScreen();
         moveto(startX, startY);
         DrawRelativeOutline(dx.data(), dy.data(), int16_t(count));
-        ASSERT_EQ(ScreenDifferences(expected), "") << "outline " << n << " of " << count << " offsets";
-        EXPECT_EQ(getx(), expectedX) << "outline " << n;
-        EXPECT_EQ(gety(), expectedY) << "outline " << n;
+        ASSERT_EQ(DrawnScreenDifferences(expected), "") << "outline " << n << " of " << count << " offsets";
     }
 }
 
@@ -150,14 +144,84 @@ TEST_F(GraphPolylineTest, OutlineAtWorldPointsDrawsAsAMoveAndAnOutlineAtEachPoin
             MoveToWorld(xs[size_t(i)], ys[size_t(i)]);
             DrawRelativeOutline(dx.data(), dy.data(), int16_t(outlineCount));
         }
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
+        const DrawnScreen expected = CopyDrawnScreen();
 
         start();
         DrawOutlineAtWorldPoints(xs.data(), ys.data(), int16_t(count), dx.data(), dy.data(), int16_t(outlineCount));
-        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
-        EXPECT_EQ(getx(), expectedX) << "run " << n;
-        EXPECT_EQ(gety(), expectedY) << "run " << n;
+        ASSERT_EQ(DrawnScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
+    }
+}
+
+// The outlines after a polyline: at the polyline's own points under the same mapping, whose
+// pixels are kept, and at points or under a mapping that differ from it in one thing only;
+// and a second polyline of the same X, whose columns are kept, under each of these changes.
+TEST_F(GraphPolylineTest, OutlineAtWorldPointsAfterAPolylineIsTheOutlineAtEachPoint) {
+    std::mt19937 random(1989);
+    const std::vector<float> xs = RandomCurve(random, 3000, -2.0f, 10.0f);
+    const std::vector<float> ys = RandomCurve(random, 3000, -150.0f, 40.0f);
+    const float dx[] = {-4.0f, 8.0f, 0.0f, -8.0f, 0.0f}, dy[] = {-4.0f, 0.0f, 8.0f, 0.0f, -8.0f};
+    enum Change { NoChange, OtherXMapping, OtherYMapping, OtherViewport };
+    struct Case {
+        const char* What;
+        int ChangedX;       // index of the point whose X differs from the polyline's, -1 none
+        int ChangedY;       // index of the point whose Y differs from the polyline's, -1 none
+        float Value;        // the value there
+        Change Mapping;     // what moves between the polyline and the outlines
+        int Count;          // points of the outlines; the polyline has 3000
+    };
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"the same points", -1, -1, 0.0f, NoChange, 3000},
+        {"another X mapping", -1, -1, 0.0f, OtherXMapping, 3000},
+        {"another Y mapping", -1, -1, 0.0f, OtherYMapping, 3000},
+        {"another viewport", -1, -1, 0.0f, OtherViewport, 3000},
+        {"the first Y moved", -1, 0, 3.0f, NoChange, 3000},
+        {"the last Y moved", -1, 2999, -3.0f, NoChange, 3000},
+        {"a Y not a number", -1, 1500, notANumber, NoChange, 3000},
+        {"the first X moved", 0, -1, 0.5f, NoChange, 3000},
+        {"the last X moved", 2999, -1, 7.0f, NoChange, 3000},
+        {"an X of the other sign of zero", 10, -1, -0.0f, NoChange, 3000},
+        {"fewer points", -1, -1, 0.0f, NoChange, 2999},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> otherXs = xs, otherYs = ys;
+        if (c.ChangedX >= 0)
+            otherXs[size_t(c.ChangedX)] = c.Value;
+        if (c.ChangedY >= 0)
+            otherYs[size_t(c.ChangedY)] = c.Value;
+        auto start = [&]() {
+            BlankScreen();
+            SetDeviceViewport(96, 43, 607, 388);
+            SetMapping(-1.0f, -120.0f, 9.0f, 30.0f);
+            setcolor(3);
+            DrawPolylineWorld(xs.data(), ys.data(), 3000);
+            if (c.Mapping == OtherXMapping)
+                SetMapping(-1.0f, -120.0f, 9.5f, 30.0f);
+            else if (c.Mapping == OtherYMapping)
+                SetMapping(-1.0f, -120.0f, 9.0f, 31.0f);
+            if (c.Mapping == OtherViewport) {
+                // A lower viewport with the same pixels per unit: 276 rows over 120 as 345 over 150.
+                SetDeviceViewport(96, 43, 607, 319);
+                SetMapping(-1.0f, -120.0f, 9.0f, 0.0f);
+            }
+            setcolor(14);
+        };
+        start();
+        for (int i = 0; i < c.Count; ++i) {
+            MoveToWorld(otherXs[size_t(i)], otherYs[size_t(i)]);
+            DrawRelativeOutline(dx, dy, 5);
+        }
+        MoveToWorld(otherXs[0], ys[0]);
+        for (int i = 1; i < c.Count; ++i)
+            LineToWorld(otherXs[size_t(i)], ys[size_t(i)]);
+        const ScreenCopy expected = CopyScreen();
+        const int16_t expectedX = getx(), expectedY = gety();
+        start();
+        DrawOutlineAtWorldPoints(otherXs.data(), otherYs.data(), int16_t(c.Count), dx, dy, 5);
+        DrawPolylineWorld(otherXs.data(), ys.data(), int16_t(c.Count));
+        EXPECT_EQ(ScreenDifferences(expected), "") << c.What;
+        EXPECT_EQ(getx(), expectedX) << c.What;
+        EXPECT_EQ(gety(), expectedY) << c.What;
     }
 }
 

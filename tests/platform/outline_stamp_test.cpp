@@ -159,13 +159,10 @@ TEST_F(OutlineStampTest, StartsGivenAtOnceDrawAsAMoveAndPolylinerelAtEach) {
                     moveto(xs[size_t(i)], ys[size_t(i)]);
                     polylinerel(c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
                 }
-                const ScreenCopy expected = CopyScreen();
-                const int16_t expectedX = getx(), expectedY = gety();
+                const DrawnScreen expected = CopyDrawnScreen();
                 prepare();
                 StampRelativeOutlines(xs.data(), ys.data(), starts, c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
-                ASSERT_EQ(ScreenDifferences(expected), "") << c.Name << ", " << starts << " starts";
-                EXPECT_EQ(getx(), expectedX) << c.Name;
-                EXPECT_EQ(gety(), expectedY) << c.Name;
+                ASSERT_EQ(DrawnScreenDifferences(expected), "") << c.Name << ", " << starts << " starts";
             }
         }
     }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +60,27 @@ std::vector<int16_t> RandomWalk(std::mt19937& random, int count, int16_t start) 
     return walk;
 }
 
+// Draws a run twice, each time on a blank screen in the settings from the position start: by
+// the lines one at a time (reference) and by the one call under test. Fails, naming the run,
+// when the screens or the end positions differ; answers whether they agreed.
+bool ExpectRunDrawnAsItsLines(const RunSettings& settings, int16_t startX, int16_t startY,
+                              const std::function<void()>& reference, const std::function<void()>& call,
+                              const std::string& run) {
+    BlankScreen();
+    ApplySettings(settings);
+    moveto(startX, startY);
+    reference();
+    const DrawnScreen expected = CopyDrawnScreen();
+
+    BlankScreen();
+    ApplySettings(settings);
+    moveto(startX, startY);
+    call();
+    const std::string differences = DrawnScreenDifferences(expected);
+    EXPECT_EQ(differences, "") << run;
+    return differences.empty();
+}
+
 class PolylineTest : public DeviceTest {};
 
 // Runs longer and shorter than the device's own batches, crossing the clip edges and
@@ -73,22 +96,15 @@ TEST_F(PolylineTest, PolylinetoDrawsAsLinetoToEachPoint) {
         const int16_t startX = int16_t(nearX(random)), startY = int16_t(nearY(random));
         const std::vector<int16_t> xs = RandomWalk(random, count, startX);
         const std::vector<int16_t> ys = RandomWalk(random, count, startY);
-
-        BlankScreen();
-        ApplySettings(settings);
-        moveto(startX, startY);
-        for (int i = 0; i < count; ++i)
-            lineto(xs[i], ys[i]);
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
-
-        BlankScreen();
-        ApplySettings(settings);
-        moveto(startX, startY);
-        polylineto(xs.data(), ys.data(), count);
-        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " points";
-        EXPECT_EQ(getx(), expectedX) << "run " << n;
-        EXPECT_EQ(gety(), expectedY) << "run " << n;
+        const bool same = ExpectRunDrawnAsItsLines(
+            settings, startX, startY,
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    lineto(xs[i], ys[i]);
+            },
+            [&] { polylineto(xs.data(), ys.data(), count); },
+            "run " + std::to_string(n) + " of " + std::to_string(count) + " points");
+        ASSERT_TRUE(same);
     }
 }
 
@@ -107,22 +123,15 @@ TEST_F(PolylineTest, PolylinerelDrawsAsLinerelByEachOffset) {
             dys.push_back(int16_t(kind(random) == 0 ? large(random) : small(random)));
         }
         const int16_t startX = int16_t(n % 3 == 0 ? 32760 : 40), startY = int16_t(n % 4 == 0 ? -32760 : 30);
-
-        BlankScreen();
-        ApplySettings(settings);
-        moveto(startX, startY);
-        for (int i = 0; i < count; ++i)
-            linerel(dxs[i], dys[i]);
-        const ScreenCopy expected = CopyScreen();
-        const int16_t expectedX = getx(), expectedY = gety();
-
-        BlankScreen();
-        ApplySettings(settings);
-        moveto(startX, startY);
-        polylinerel(dxs.data(), dys.data(), count);
-        ASSERT_EQ(ScreenDifferences(expected), "") << "run " << n << " of " << count << " offsets";
-        EXPECT_EQ(getx(), expectedX) << "run " << n;
-        EXPECT_EQ(gety(), expectedY) << "run " << n;
+        const bool same = ExpectRunDrawnAsItsLines(
+            settings, startX, startY,
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    linerel(dxs[i], dys[i]);
+            },
+            [&] { polylinerel(dxs.data(), dys.data(), count); },
+            "run " + std::to_string(n) + " of " + std::to_string(count) + " offsets");
+        ASSERT_TRUE(same);
     }
 }
 

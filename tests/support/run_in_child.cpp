@@ -15,9 +15,10 @@ namespace {
 
 constexpr int CannotRunExitCode = 97;  // the child could not set up its streams
 
+}  // namespace
+
 // ---- Operations ---------------------------------------------------------
 
-// Everything a temporary file holds, from its start.
 std::string ReadWholeStream(FILE* stream) {
     std::string text;
     std::rewind(stream);
@@ -27,8 +28,6 @@ std::string ReadWholeStream(FILE* stream) {
         text.append(chunk, got);
     return text;
 }
-
-}  // namespace
 
 ChildOutcome RunInChild(const std::function<void()>& work) {
     ChildOutcome outcome;

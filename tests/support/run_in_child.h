@@ -2,6 +2,7 @@
 // signal, what it wrote to standard output and error, and whether it returned.
 // Rests on fork and temporary files; the child says first that it may end.
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -21,5 +22,7 @@ struct ChildOutcome {
 
 // ---- Operations ---------------------------------------------------------
 
+// Everything a file stream holds, from its start (a temporary file a child wrote).
+std::string ReadWholeStream(FILE* stream);
 // Runs work in a child process with its standard output and error caught; waits for it.
 ChildOutcome RunInChild(const std::function<void()>& work);

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include "tests/support/test_support.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -26,13 +26,8 @@ struct ShellResult {
 
 // ---- Operations ---------------------------------------------------------
 
-// The whole content of a file, empty when it cannot be read.
-inline std::string ReadScratchFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The whole content of a file of the scratch directory, empty when it cannot be read.
+inline std::string ReadScratchFile(const std::string& path) { return ReadFileBytes(path); }
 
 // The running test's own scratch directory, so that tests run side by side share no file.
 inline std::string ScratchDir() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/device.h"
 #include "platform/headless.h"
 
 namespace {
@@ -150,6 +151,19 @@ std::string ScreenDifferences(const ScreenCopy& expected) { return ScreenDiffere
 
 std::string ScreenDifferences(const ScreenCopy& actual, const ScreenCopy& expected) {
     return Differences(actual, expected, Compared::Everywhere, ScreenArea{});
+}
+
+DrawnScreen CopyDrawnScreen() { return DrawnScreen{CopyScreen(), getx(), gety()}; }
+
+std::string DrawnScreenDifferences(const DrawnScreen& expected) {
+    std::string differences = ScreenDifferences(expected.Screen);
+    const int16_t x = getx(), y = gety();
+    if (x != expected.X || y != expected.Y) {
+        differences += (differences.empty() ? "" : "; ") + std::string("position ") + std::to_string(x) + ", " +
+                       std::to_string(y) + ", expected " + std::to_string(expected.X) + ", " +
+                       std::to_string(expected.Y);
+    }
+    return differences;
 }
 
 std::string ScreenDifferencesOutside(const ScreenCopy& actual, const ScreenCopy& expected, const ScreenArea& area) {

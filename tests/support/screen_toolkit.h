@@ -1,7 +1,8 @@
 // The tests' tools for the whole graphics screen: copies (also of the shown screen), blanking and
 // filling, the box of the set pixels, pixel regions as hex text, and the
-// comparison that says where two screens differ and keeps both as PNGs.
-// Rests on the headless screen (platform/screen.h) and its PNG writer.
+// comparison that says where two screens differ and keeps both as PNGs, also
+// with the current position a drawing ends on.
+// Rests on the headless screen (platform/screen.h), its PNG writer and the device's position.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,13 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
+// The graphics screen and the device's current position as a drawing left them.
+struct DrawnScreen {
+    ScreenCopy Screen;  // the whole screen, empty
+    int16_t X = 0;      // current position, pixels, 0
+    int16_t Y = 0;      // current position, pixels, 0
+};
+
 // ---- Operations ---------------------------------------------------------
 
 // A box as "{left, top, right, bottom, count}", for test messages.
@@ -74,6 +82,11 @@ long CountDifferingPixels(const ScreenCopy& a, const ScreenCopy& b);
 std::string ScreenDifferences(const ScreenCopy& expected);
 // The same for two copies.
 std::string ScreenDifferences(const ScreenCopy& actual, const ScreenCopy& expected);
+// A copy of the graphics screen and the current position as they are now.
+DrawnScreen CopyDrawnScreen();
+// Empty when the graphics screen and the current position are those of expected; else what
+// differs: the screens as ScreenDifferences says, the positions as both pairs.
+std::string DrawnScreenDifferences(const DrawnScreen& expected);
 // The same for the pixels outside area only.
 std::string ScreenDifferencesOutside(const ScreenCopy& actual, const ScreenCopy& expected, const ScreenArea& area);
 // The same for the pixels inside area only.

@@ -8,24 +8,10 @@
 # them, and ESC ends the viewer with status 0.
 #   closed_output_test.sh CURVIEW CURVIEW_RENDER WINDOW_TOOL DATAFILE WORK_DIRECTORY
 set -u
-curview=$1 render=$2 tool=$3 data=$4 work=$5
-rm -rf "$work" && mkdir -p "$work" || exit 1
-failures=0
-title="^curview - $(basename "$data" | sed 's/[][\.*^$]/\\&/g')\$"
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Checks that the window shows what curview-render writes after the words.
-expect_screen() {
-    local name=$1
-    shift
-    "$render" "$data" "$@" -o "$work/$name-expected.png" > /dev/null || { fail "$name: curview-render failed"; return; }
-    "$tool" compare "$window" "$work/$name-expected.png" 10 "$work/$name-captured.png" ||
-        fail "$name: the window differs from curview-render after: $*"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
+curview=$1 render=$2 tool=$3 data=$4
+window_test_begin "$5"
+title=$(viewer_title "$(basename "$data")")
 
 # One run: closes the descriptors named by the words (in, out, err) for curview,
 # or (gone) puts its standard output on a pipe whose reader has gone.
@@ -50,7 +36,7 @@ run_closed() {
     eval "\"\$curview\" \"\$data\" 2> \"\$work/$run.err\" $closing &"
     pid=$!
     exec 9>&-
-    window=$(timeout 10 xdotool search --sync --name "$title" | head -n 1)
+    window=$(wait_for_window "$title")
     if [ -z "$window" ]; then
         fail "$run: no window"
         kill "$pid" 2> /dev/null
@@ -62,30 +48,19 @@ run_closed() {
         target=$(readlink "/proc/$pid/fd/$fd")
         [ "$target" = /dev/null ] || fail "$run: descriptor $fd is open on '$target', not /dev/null"
     done
-    timeout 10 xdotool windowfocus --sync "$window" || fail "$run: the window does not take the keyboard focus"
-    expect_screen "$run-plot"
+    focus_window "$run"
+    expect_render_screen "$run-plot" "$data"
     xdotool key h
-    expect_screen "$run-help" h
+    expect_render_screen "$run-help" "$data" h
     xdotool key Escape
-    expect_screen "$run-back" h Esc
+    expect_render_screen "$run-back" "$data" h Esc
     xdotool key Escape
-    timeout 10 tail --pid="$pid" -f /dev/null
-    if kill -0 "$pid" 2> /dev/null; then
-        fail "$run: curview still running after ESC"
-        kill -9 "$pid"
-    fi
-    wait "$pid"
-    local status=$?
-    [ "$status" -eq 0 ] || fail "$run: curview ended with status $status"
-    [ -s "$work/$run.err" ] && fail "$run: curview wrote to standard error: $(cat "$work/$run.err")"
+    expect_end "$run" 10
+    expect_quiet "$run"
 }
 
 run_closed output-closed out
 run_closed all-closed in out err
 run_closed reader-gone gone
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failures; files in $work"
-    exit 1
-fi
-echo "closed output test passed"
+window_test_end "closed output test"

@@ -10,47 +10,18 @@
 # where it was while rows come. A stream that never pauses is followed
 # without end. ESC ends a follow at once, and so does closing the window.
 set -u
-curview=$1 render=$2 tool=$3 work=$4
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
+curview=$1 render=$2 tool=$3
+window_test_begin "$4"
+cd "$work" && work=$(pwd) || exit 1
 idle_tick_limit=2  # clock ticks (1/100 s) an idle follow may use in idle_seconds
 idle_seconds=3
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Waits for the window titled "curview - NAME"; sets window.
+# Waits for the window titled "curview - NAME" of the run RUN; sets window.
+#   find_window NAME RUN
 find_window() {
-    local name
-    name=$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')
-    window=$(timeout 10 xdotool search --sync --name "^curview - $name\$" | head -n 1)
+    window=$(wait_for_window "$(viewer_title "$1")")
     [ -n "$window" ] || { fail "$2: no window titled 'curview - $1'"; return 1; }
-}
-
-# Checks that the window shows what curview-render writes for the arguments.
-expect_screen() {
-    local step=$1
-    shift
-    if ! "$render" "$@" -o "$step-expected.png" > "$step-render.out" 2> "$step-render.err"; then
-        fail "$step: curview-render $* failed"
-        return
-    fi
-    "$tool" compare "$window" "$step-expected.png" 10 "$step-captured.png" ||
-        fail "$step: the window differs from curview-render $*"
-}
-
-# Waits for the viewer to end within a few seconds and checks its status.
-expect_end() {
-    timeout 5 tail --pid="$pid" -f /dev/null
-    if kill -0 "$pid" 2> /dev/null; then
-        fail "$1: curview still running"
-        kill "$pid"
-    fi
-    wait "$pid"
-    local status=$?
-    [ "$status" -eq 0 ] || fail "$1: status $status, not 0"
 }
 
 # Clock ticks of user and system time the process has used.
@@ -60,10 +31,8 @@ cpu_ticks() {
 
 # ---- A table file: appended bursts, idle, truncated, replaced, ESC ----
 printf 'time,level,flow\n0,1,2\n1,3,1\n2,2,4\n' > live.csv
-"$curview" --follow live.csv > file.out 2> file.err &
-pid=$!
-if find_window live.csv file; then
-    expect_screen file-01 live.csv
+if start_viewer file "$(viewer_title live.csv)" "$curview" --follow live.csv; then
+    expect_render_screen file-01 live.csv
     for burst in 1 2 3 4 5; do
         for row in 1 2 3 4 5 6 7 8; do
             n=$((burst * 10 + row))
@@ -71,39 +40,37 @@ if find_window live.csv file; then
         done
         sleep 0.05
     done
-    expect_screen file-02 live.csv
+    expect_render_screen file-02 live.csv
     before=$(cpu_ticks "$pid")
     sleep "$idle_seconds"
     after=$(cpu_ticks "$pid")
     [ $((after - before)) -le "$idle_tick_limit" ] ||
         fail "idle follow used $((after - before)) clock ticks in $idle_seconds s"
     printf 'time,level\n0,5\n1,3\n2,4\n' > live.csv
-    expect_screen file-03 live.csv
+    expect_render_screen file-03 live.csv
     printf 'time,flow\n0,1\n1,3\n2,1\n3,9\n' > replacement.csv
     mv replacement.csv live.csv
-    expect_screen file-04 live.csv
+    expect_render_screen file-04 live.csv
     echo "4,2" >> live.csv
-    expect_screen file-05 live.csv
-    timeout 10 xdotool windowfocus --sync "$window"
+    expect_render_screen file-05 live.csv
+    focus_window file
     xdotool key Escape
-    expect_end file
+    expect_end file 5
 fi
 
 # ---- A native file is read again whole at every change ----
 printf 'Native\nX\nY\nA,B\n3,1\n1,2\n2,3\n3,1\n' > live.dat
-"$curview" --follow live.dat > native.out 2> native.err &
-pid=$!
-if find_window live.dat native; then
-    expect_screen native-01 live.dat
+if start_viewer native "$(viewer_title live.dat)" "$curview" --follow live.dat; then
+    expect_render_screen native-01 live.dat
     printf 'Native again\nX\nY\nA\n4,0\n0,1\n1,5\n2,2\n3,3\n' > live.dat
-    expect_screen native-02 live.dat
+    expect_render_screen native-02 live.dat
     # A count line not yet written keeps the picture that was shown.
     printf 'Half\nX\n' > live.dat
     sleep 0.5
     "$tool" compare "$window" native-02-expected.png 2 native-03-captured.png ||
         fail "native-03: a half-written native file changed the picture"
     "$tool" close "$window"
-    expect_end native
+    expect_end native 5
 fi
 
 # ---- Standard input in bursts, then every row of 20000 more ----
@@ -116,7 +83,7 @@ printf 'n,square\n' >&3
 for n in 0 1 2; do echo "$n,$((n * n))" >&3; done
 if find_window "standard input" stdin; then
     printf 'n,square\n0,0\n1,1\n2,4\n' > rows.csv
-    expect_screen stdin-01 -f csv - < rows.csv
+    expect_render_screen stdin-01 -f csv - < rows.csv
     for burst in 1 2 3; do
         for row in 0 1 2 3; do
             n=$((burst * 4 + row - 1))
@@ -125,7 +92,7 @@ if find_window "standard input" stdin; then
         done
         sleep 0.05
     done
-    expect_screen stdin-02 -f csv - < rows.csv
+    expect_render_screen stdin-02 -f csv - < rows.csv
     before=$(cpu_ticks "$pid")
     sleep "$idle_seconds"
     after=$(cpu_ticks "$pid")
@@ -134,24 +101,24 @@ if find_window "standard input" stdin; then
     # Zoomed in: a new row leaves the view where the user put it (the panel shows the new
     # full range); the typed bounds lie within the full range before and after the row.
     zoom="150 Enter F10 8 Enter F10 0 Enter"
-    timeout 10 xdotool windowfocus --sync "$window"
+    focus_window stdin
     xdotool key 1 5 0 Return F10 8 Return F10 0 Return
-    expect_screen stdin-03 -f csv - $zoom < rows.csv
+    expect_render_screen stdin-03 -f csv - $zoom < rows.csv
     echo "30,5000" >&3
     echo "30,5000" >> rows.csv
-    expect_screen stdin-04 -f csv - $zoom < rows.csv
+    expect_render_screen stdin-04 -f csv - $zoom < rows.csv
     # F9 goes back to full scale, which then follows the rows again.
     xdotool key F9
-    expect_screen stdin-05 -f csv - $zoom F9 < rows.csv
+    expect_render_screen stdin-05 -f csv - $zoom F9 < rows.csv
     echo "31,10" >&3
     echo "31,10" >> rows.csv
-    expect_screen stdin-06 -f csv - $zoom F9 < rows.csv
+    expect_render_screen stdin-06 -f csv - $zoom F9 < rows.csv
     # 20000 rows more: every row is kept, beyond 16000 as a long table.
     seq 100 20099 | awk '{ print $1 "," ($1 % 97) }' >&3
     { cat rows.csv; seq 100 20099 | awk '{ print $1 "," ($1 % 97) }'; } > newest.csv
-    expect_screen stdin-07 -f csv - $zoom F9 < newest.csv
+    expect_render_screen stdin-07 -f csv - $zoom F9 < newest.csv
     "$tool" close "$window"
-    expect_end stdin
+    expect_end stdin 5
 fi
 exec 3>&-
 
@@ -165,9 +132,9 @@ feeder=$!
 if find_window "standard input" flood; then
     sleep 3  # far more than the 64 MiB a stream read to its end may bring
     kill -0 "$pid" 2> /dev/null || fail "flood: curview ended while the stream flowed"
-    timeout 10 xdotool windowfocus --sync "$window"
+    focus_window flood
     xdotool key Escape
-    expect_end flood
+    expect_end flood 5
 fi
 kill "$feeder" 2> /dev/null
 wait "$feeder" 2> /dev/null
@@ -179,5 +146,4 @@ fi
 for log in file.err native.err stdin.err; do
     [ ! -s "$log" ] || fail "$log is not empty: $(head -c 300 "$log")"
 done
-[ "$failures" -eq 0 ] && echo "follow: all steps passed"
-exit $((failures > 0))
+window_test_end "follow test"

@@ -7,32 +7,12 @@
 # window once.
 #   start_end_test.sh CURVIEW WINDOW_TOOL DATAFILE WORK_DIRECTORY [COUNT [END_LIMIT]]
 set -u
-curview=$1 tool=$2 data=$3 work=$4 count=${5:-100} end_limit=${6:-1000}
-rm -rf "$work" && mkdir -p "$work" || exit 1
-failures=0
-title="^curview - $(basename "$data" | sed 's/[][\.*^$]/\\&/g')\$"
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
+curview=$1 tool=$2 data=$3 count=${5:-100} end_limit=${6:-1000}
+window_test_begin "$4"
+title=$(viewer_title "$(basename "$data")")
 slowest=0
 total_maps=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-now_ms() {
-    echo $(($(date +%s%N) / 1000000))
-}
-
-# Prints the first window whose name matches the title, polling for at most 10 s;
-# OPTIONS are xdotool search's.
-find_window() {
-    local found
-    for _ in $(seq 1000); do
-        found=$(xdotool search "$@" --name "$title" 2> /dev/null | head -n 1)
-        [ -n "$found" ] && { echo "$found"; return; }
-        sleep 0.01
-    done
-}
 
 # Lines the map watcher has written so far.
 maps_so_far() {
@@ -45,16 +25,16 @@ run_once() {
     local maps_before
     maps_before=$(maps_so_far)
     "$curview" "$data" > "$work/$name.out" 2> "$work/$name.err" &
-    local pid=$!
-    local window sent
+    pid=$!
+    local sent
     if [ "$kind" = close ]; then
-        window=$(find_window)
+        window=$(wait_for_window_soon "$title")
         sent=$(now_ms)
         [ -n "$window" ] && { "$tool" close "$window" || fail "$name: cannot close the window"; }
     else
-        window=$(find_window --onlyvisible)
+        window=$(wait_for_window_soon --onlyvisible "$title")
         if [ -n "$window" ]; then
-            timeout 10 xdotool windowfocus --sync "$window" || fail "$name: the window does not take the keyboard focus"
+            focus_window "$name"
             sent=$(now_ms)
             xdotool key Escape
         fi
@@ -65,25 +45,11 @@ run_once() {
         wait "$pid"
         return
     fi
-    for _ in $(seq 1000); do
-        kill -0 "$pid" 2> /dev/null || break
-        sleep 0.005
-    done
+    expect_end "$name" 5
     local took=$(($(now_ms) - sent))
-    if kill -0 "$pid" 2> /dev/null; then
-        fail "$name: curview still running 5 s after the request"
-        kill -9 "$pid"
-    elif [ "$took" -gt "$end_limit" ]; then
-        fail "$name: curview ended $took ms after the request"
-    fi
+    [ "$took" -le "$end_limit" ] || fail "$name: curview ended $took ms after the request"
     [ "$took" -gt "$slowest" ] && slowest=$took
-    wait "$pid"
-    local status=$?
-    [ "$status" -eq 0 ] || fail "$name: curview ended with status $status"
-    if [ -s "$work/$name.err" ]; then
-        fail "$name: curview wrote to standard error:"
-        cat "$work/$name.err"
-    fi
+    expect_quiet "$name"
     # The watcher has seen every map of the run once it has seen each mapped window go.
     for _ in $(seq 500); do
         [ "$(maps_so_far)" -gt "$maps_before" ] &&
@@ -106,8 +72,4 @@ done
 kill "$watcher" 2> /dev/null
 wait "$watcher" 2> /dev/null
 echo "$((2 * count)) starts ended at once, slowest $slowest ms after the request; $total_maps windows mapped"
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failures; files in $work"
-    exit 1
-fi
-echo "start and end test passed"
+window_test_end "start and end test"

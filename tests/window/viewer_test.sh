@@ -11,27 +11,14 @@
 # runs are ended by closing the window, from the plot and from the help
 # screen. Every run must end with status 0.
 set -u
-curview=$1 render=$2 tool=$3 data=$4 bound=$5 work=$6
-rm -rf "$work" && mkdir -p "$work" || exit 1
-failures=0
-title="^curview - $(basename "$data" | sed 's/[][\.*^$]/\\&/g')\$"
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
+curview=$1 render=$2 tool=$3 data=$4 bound=$5
+window_test_begin "$6"
+title=$(viewer_title "$(basename "$data")")
 
 # Starts curview on the data file and waits for its window; sets pid and window.
-start_viewer() {
-    "$curview" "$data" > "$work/$1.out" 2> "$work/$1.err" &
-    pid=$!
-    window=$(timeout 10 xdotool search --sync --name "$title" | head -n 1)
-    if [ -z "$window" ]; then
-        fail "$1: no window titled like '$title'"
-        kill "$pid" 2> /dev/null
-        return 1
-    fi
-    timeout 10 xdotool windowfocus --sync "$window" || fail "$1: the window does not take the keyboard focus"
+run_viewer() {
+    start_viewer "$1" "$title" "$curview" "$data" && focus_window "$1"
 }
 
 # Checks that the window shows what curview-render writes after the words so far.
@@ -40,14 +27,7 @@ expect_screen() {
     local run=$1
     shift
     step=$((step + 1))
-    local name
-    name=$(printf '%s-%02d' "$run" "$step")
-    if ! "$render" "$data" "$@" -o "$work/$name-expected.png" > "$work/$name-render.out"; then
-        fail "$name: curview-render $* failed"
-        return
-    fi
-    "$tool" compare "$window" "$work/$name-expected.png" 10 "$work/$name-captured.png" ||
-        fail "$name: the window differs from curview-render after: $*"
+    expect_render_screen "$(printf '%s-%02d' "$run" "$step")" "$data" "$@"
 }
 
 # xdotool key names for the characters of a typed word.
@@ -72,24 +52,14 @@ expect_output() {
         fail "$run: standard output differs from curview-render's for: $*"
 }
 
-# Waits for the viewer to end and checks its status.
-expect_end() {
-    timeout 10 tail --pid="$pid" -f /dev/null
-    if kill -0 "$pid" 2> /dev/null; then
-        fail "$1: curview still running"
-        kill "$pid"
-    fi
-    wait "$pid"
-    local status=$?
-    [ "$status" -eq 0 ] || fail "$1: curview ended with status $status"
-    if [ -s "$work/$1.err" ]; then
-        fail "$1: curview wrote to standard error:"
-        cat "$work/$1.err"
-    fi
+# Waits for the viewer to end and checks its status and standard error.
+expect_quiet_end() {
+    expect_end "$1" 10
+    expect_quiet "$1"
 }
 
 # Run 1: keys one at a time, each compared with curview-render; ESC ends it.
-if start_viewer keys; then
+if run_viewer keys; then
     words=()
     expect_screen keys
     press() {
@@ -125,42 +95,38 @@ if start_viewer keys; then
     press x x
     press Escape Esc
     xdotool key Escape
-    expect_end keys
+    expect_quiet_end keys
     expect_output keys "${words[@]}" Esc
 fi
 
 # Run 2: keys typed faster than the screen is drawn are all carried out, in order.
 step=0
-if start_viewer burst; then
+if run_viewer burst; then
     xdotool key --delay 0 F8 F7 F10 F10 F10 Right 1 period 5 Return F10 Left H x Escape F7 F10 Up
     expect_screen burst F8 F7 F10 F10 F10 Right 1 . 5 Enter F10 Left H x Esc F7 F10 Up
     xdotool key Escape
-    expect_end burst
+    expect_quiet_end burst
     expect_output burst F8 F7 F10 F10 F10 Right 1 . 5 Enter F10 Left H x Esc F7 F10 Up Esc
 fi
 
 # Run 3: the window closed from the plot.
 step=0
-if start_viewer close-plot; then
+if run_viewer close-plot; then
     expect_screen close-plot
     xdotool key F8
     expect_screen close-plot F8
     "$tool" close "$window" || fail "close-plot: cannot close the window"
-    expect_end close-plot
+    expect_quiet_end close-plot
 fi
 
 # Run 4: the window closed from the help screen.
 step=0
-if start_viewer close-help; then
+if run_viewer close-help; then
     xdotool key h
     expect_screen close-help h
     "$tool" close "$window" || fail "close-help: cannot close the window"
-    expect_end close-help
+    expect_quiet_end close-help
     expect_output close-help h
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failures; files in $work"
-    exit 1
-fi
-echo "viewer window test passed"
+window_test_end "viewer window test"

@@ -9,19 +9,14 @@
 # compares each screen it shows with the headless twin's PNG pixel for pixel,
 # and ends it by closing the window as a window manager would.
 set -u
-probe=$1 headless=$2 tool=$3 work=$4 expected_size=${5:-640x480} resized=${6:-800x480}
-rm -rf "$work" && mkdir -p "$work" || exit 1
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
+probe=$1 headless=$2 tool=$3 expected_size=${5:-640x480} resized=${6:-800x480}
+window_test_begin "$4"
 
 # Waits until the probe's output holds the line, at most 10 s.
 wait_for_line() {
     for _ in $(seq 100); do
-        grep -qx -- "$1" "$work/out.txt" && return 0
+        grep -qx -- "$1" "$work/probe.out" && return 0
         sleep 0.1
     done
     fail "no line '$1' from the probe"
@@ -31,24 +26,17 @@ wait_for_line() {
 # Compares the window with a PNG of the headless twin, polling for at most 10 s.
 compare_window() {
     local capture="$work/captured-$1${2:+-$2}.png"
-    "$tool" compare "$window" "$work/expected/$1.png" 10 "$capture" ||
-        fail "window does not show the $1 screen${2:+ ($2)} (capture in $capture)"
+    expect_window "probe" "$work/expected/$1.png" "$capture" \
+        "window does not show the $1 screen${2:+ ($2)} (capture in $capture)"
 }
 
 mkdir -p "$work/expected"
 "$headless" "$work/expected" > "$work/headless.txt" || fail "headless twin failed"
 
-"$probe" > "$work/out.txt" 2> "$work/err.txt" &
-pid=$!
-window=$(timeout 10 xdotool search --sync --name '^curview - probe\.dat$' | head -n 1)
-if [ -z "$window" ]; then
-    fail "no window titled 'curview - probe.dat'"
-    kill "$pid" 2> /dev/null
-    exit 1
-fi
+start_viewer probe "$(viewer_title probe.dat)" "$probe" || exit 1
 size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "$expected_size" ] || fail "window is $size, not $expected_size"
-timeout 10 xdotool windowfocus --sync "$window" || fail "the window does not take the keyboard focus"
+focus_window probe
 
 # Graphics: function keys, arrows of both kinds, Enter of both kinds, Backspace,
 # characters from text input (xdotool turns Num Lock on for KP_8, so the keypad
@@ -79,7 +67,7 @@ wait_for_line "keys text: 120 0 60 27"
 
 # Graphics again: the same window, not a new one; closing it reads as ESC from then on.
 wait_for_line "checkpoint second"
-again=$(xdotool search --name '^curview - probe\.dat$' | head -n 1)
+again=$(xdotool search --name "$(viewer_title probe.dat)" | head -n 1)
 [ "$again" = "$window" ] || fail "graphics came back in another window ($again, was $window)"
 compare_window second
 xdotool key F7
@@ -87,23 +75,22 @@ xdotool key F7
 wait_for_line "keys second: 0 65 27"
 wait_for_line "after: 27 27 27"
 
-timeout 10 tail --pid="$pid" -f /dev/null
-if kill -0 "$pid" 2> /dev/null; then
+wait_gone 10 || {
     fail "probe still running after the window was closed"
     kill "$pid"
-fi
+}
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "probe ended with status $status"
-grep -qx done "$work/out.txt" || fail "probe did not end normally"
-if [ -s "$work/err.txt" ]; then
+grep -qx done "$work/probe.out" || fail "probe did not end normally"
+if [ -s "$work/probe.err" ]; then
     fail "probe wrote to standard error:"
-    cat "$work/err.txt"
+    cat "$work/probe.err"
 fi
 
 if [ "$failures" -ne 0 ]; then
     echo "--- probe output"
-    cat "$work/out.txt"
+    cat "$work/probe.out"
     exit 1
 fi
 echo "window test passed"

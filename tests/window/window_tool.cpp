@@ -1,9 +1,11 @@
 // Test helper for the window tests under Xvfb: compares what a window shows
-// with a 640x480 PNG pixel for pixel, saves a capture, and closes a window the
-// way a window manager does (WM_DELETE_WINDOW). Rests on Xlib and libpng.
+// with a 640x480 PNG pixel for pixel, saves a capture, compares a window's
+// icon with a PNG, and closes a window the way a window manager does
+// (WM_DELETE_WINDOW). Rests on Xlib and libpng.
 //
 //   window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]
 //   window_tool capture WINDOW OUT.png
+//   window_tool icon WINDOW EXPECTED.png
 //   window_tool close WINDOW
 //   window_tool watch-maps
 //   window_tool press KEYSYM
@@ -14,12 +16,16 @@
 // 2 when the window or the file cannot be read. watch-maps prints a line
 // "mapped WINDOW" for every top-level window mapped while it runs and "gone
 // WINDOW" when such a window is destroyed, until it is killed.
+// icon reads the window's _NET_WM_ICON and ends with status 0 when it holds
+// exactly the one picture of the PNG, pixel for pixel with its alpha; 1 when it
+// holds anything else (said on standard error), 2 when it cannot be read.
 // press presses and releases the key of a keysym (XTEST) as xdotool does; a
 // keysym the keymap lacks is first put on a spare key for good. xdotool puts
 // it there for the one press and takes it off again, which races the client:
 // a key press is read with the keymap of the moment it is read, and by then
 // the keysym may be gone again.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <png.h>
@@ -79,6 +85,28 @@ static bool ReadPng(const char* path, Picture* picture) {
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
+    return true;
+}
+
+// Reads a PNG as 0xAARRGGBB words, alpha not premultiplied, rows top down; false when it cannot be read.
+static bool ReadPngArgb(const char* path, int* width, int* height, std::vector<uint32_t>* argb) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    *width = int(image.width);
+    *height = int(image.height);
+    argb->resize(size_t(*width) * size_t(*height));
+    for (size_t i = 0; i < argb->size(); i++) {
+        const uint8_t* p = &rgba[i * 4];
+        (*argb)[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
     return true;
 }
 
@@ -225,6 +253,63 @@ static int Compare(Display* display, Window window, const char* expectedPath, do
     return 1;
 }
 
+// Compares the window's _NET_WM_ICON (width, height, then the pixels, for each picture it
+// holds; each item a long holding 0xAARRGGBB) with the one picture of the PNG.
+static int CompareIcon(Display* display, Window window, const char* expectedPath) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> expected;
+    if (!ReadPngArgb(expectedPath, &width, &height, &expected)) {
+        std::fprintf(stderr, "window_tool: cannot read a picture from %s\n", expectedPath);
+        return 2;
+    }
+    Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XFailed = false;
+    int got = XGetWindowProperty(display, window, property, 0, 1L << 24, False, AnyPropertyType, &type, &format,
+                                 &count, &after, &data);
+    XSync(display, False);
+    if (got != Success || XFailed) {
+        std::fprintf(stderr, "window_tool: cannot read the properties of window 0x%lx\n", window);
+        return 2;
+    }
+    int status = 0;
+    if (type == None || !data) {
+        std::fprintf(stderr, "window_tool: window 0x%lx has no _NET_WM_ICON\n", window);
+        status = 1;
+    } else if (type != XA_CARDINAL || format != 32 || after != 0) {
+        std::fprintf(stderr, "window_tool: _NET_WM_ICON is not a list of 32-bit cardinals\n");
+        status = 1;
+    } else {
+        // Xlib hands format 32 items out as longs.
+        const long* items = reinterpret_cast<const long*>(data);
+        unsigned long wanted = 2 + expected.size();
+        if (count < 2 || count != wanted || items[0] != width || items[1] != height) {
+            std::fprintf(stderr, "window_tool: _NET_WM_ICON holds %lu items, first %ldx%ld; expected one %dx%d picture\n",
+                         count, count > 0 ? items[0] : 0L, count > 1 ? items[1] : 0L, width, height);
+            status = 1;
+        } else {
+            long differences = 0;
+            for (size_t i = 0; i < expected.size(); i++) {
+                uint32_t pixel = uint32_t(items[2 + i]);
+                if (pixel == expected[i]) continue;
+                if (differences == 0)
+                    std::fprintf(stderr, "window_tool: icon pixel (%d, %d) is 0x%08X, expected 0x%08X\n",
+                                 int(i % size_t(width)), int(i / size_t(width)), unsigned(pixel), unsigned(expected[i]));
+                differences++;
+            }
+            if (differences) {
+                std::fprintf(stderr, "window_tool: %ld icon pixels differ from %s\n", differences, expectedPath);
+                status = 1;
+            }
+        }
+    }
+    if (data) XFree(data);
+    return status;
+}
+
 // Asks the window to close as a window manager's close button does.
 static int Close(Display* display, Window window) {
     XEvent event;
@@ -318,6 +403,7 @@ int main(int argc, char* argv[]) {
     if (argc < 3 && !(argc == 2 && std::string(argv[1]) == "watch-maps")) {
         std::fprintf(stderr, "usage: window_tool compare WINDOW EXPECTED.png [SECONDS [CAPTURE.png]]\n"
                              "       window_tool capture WINDOW OUT.png\n"
+                             "       window_tool icon WINDOW EXPECTED.png\n"
                              "       window_tool close WINDOW\n"
                              "       window_tool watch-maps\n"
                              "       window_tool press KEYSYM\n");
@@ -349,6 +435,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "window_tool: cannot write %s\n", argv[3]);
         else
             status = 0;
+    } else if (command == "icon" && argc >= 4) {
+        status = CompareIcon(display, window, argv[3]);
     } else if (command == "close") {
         status = Close(display, window);
     } else {
