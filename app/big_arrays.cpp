@@ -1,8 +1,17 @@
 // Arrays of any length from the C heap, counted in bytes in use, with a test
-// hook that refuses a chosen request. Rests on the C heap.
+// hook that refuses a chosen request; large blocks start on a huge page and
+// are asked for in huge pages.
+// Rests on the C heap and the kernel's memory advice (madvise).
 #include "app/big_arrays.h"
+#include <sys/mman.h>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr size_t HugePageBytes = size_t(2) << 20;  // bytes of a huge page on x86-64
+constexpr size_t HugeBlockMin = 2 * HugePageBytes;  // blocks from which huge pages are asked for: each holds a whole one
 
 // ---- State --------------------------------------------------------------
 
@@ -12,6 +21,23 @@ static std::atomic<long> RequestsMade = 0;          // requests so far, 0
 static std::atomic<size_t> BytesInUse = 0;          // bytes handed out and not released, 0
 
 // ---- Operations ---------------------------------------------------------
+
+// Asks the kernel to back the whole huge pages inside a large block with huge pages, so that a redraw
+// reading across a long table misses the address cache far less; pages already touched stay as they
+// are, and a kernel that gives no huge pages leaves the block as it is.
+static void AdviseHugePages(void* block, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (!block || bytes < HugeBlockMin)
+        return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(HugePageBytes - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
 
 // True when this request is the one a test asked to refuse.
 static bool RefuseThisRequest() {
@@ -25,9 +51,15 @@ static bool RefuseThisRequest() {
 void* BigAlloc(size_t bytes) {
     if (RefuseThisRequest() || bytes == 0)
         return nullptr;
-    void* block = std::malloc(bytes);
+    // A large block starts on a huge page, so that all of it but its tail can be one.
+    void* block = nullptr;
+    if (bytes < HugeBlockMin)
+        block = std::malloc(bytes);
+    else if (posix_memalign(&block, HugePageBytes, bytes) != 0)
+        block = nullptr;
     if (block)
         BytesInUse += bytes;
+    AdviseHugePages(block, bytes);
     return block;
 }
 
@@ -40,6 +72,8 @@ void* BigRealloc(void* block, size_t oldBytes, size_t bytes) {
     void* moved = std::realloc(block, bytes);
     if (moved)
         BytesInUse += bytes - oldBytes;  // wraps correctly when the block shrinks
+    if (moved && bytes > oldBytes)
+        AdviseHugePages(moved, bytes);
     return moved;
 }
 

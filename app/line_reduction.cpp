@@ -107,11 +107,12 @@ static void AppendGap(ReducedPoints* out) {
 }
 
 // Appends the first, lowest, highest and last point of the gap-free piece begin..end-1 of one column,
-// in the series' order and each once. Within one column every line between them is vertical, so
-// these four span the same pixels as all the piece's points; the lines into and out of the column
-// start and end at its first and last point.
-static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, size_t highest, size_t last,
-                         ReducedPoints* out) {
+// in the series' order and each once; the lowest and highest values are given, as the pyramid holds
+// them, so that their Y need not be read again. Within one column every line between them is
+// vertical, so these four span the same pixels as all the piece's points; the lines into and out of
+// the column start and end at its first and last point.
+static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, float lowValue, size_t highest,
+                         float highValue, size_t last, ReducedPoints* out) {
     size_t picked[4] = {first, lowest, highest, last};
     // Sort the four indices (an insertion sort of four).
     for (int i = 1; i < 4; ++i) {
@@ -122,8 +123,14 @@ static void AppendPicked(const float* x, const float* y, size_t first, size_t lo
         picked[j + 1] = value;
     }
     for (int i = 0; i < 4; ++i) {
-        if (i == 0 || picked[i] != picked[i - 1])
-            AppendPoint(x, y, picked[i], out);
+        const size_t p = picked[i];
+        if (i > 0 && p == picked[i - 1])
+            continue;
+        GrowReducedPoints(out);
+        out->X[out->Count] = x[p];
+        out->Y[out->Count] = p == lowest ? lowValue : (p == highest ? highValue : y[p]);
+        out->Index[out->Count] = p;
+        ++out->Count;
     }
 }
 
@@ -132,7 +139,7 @@ static void AppendPiece(const float* x, const float* y, size_t begin, size_t end
                         ReducedPoints* out) {
     size_t lowest = begin, highest = begin;
     FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
-    AppendPicked(x, y, begin, lowest, highest, end - 1, out);
+    AppendPicked(x, y, begin, lowest, y[lowest], highest, y[highest], end - 1, out);
 }
 
 // Appends the pieces of the column begin..end-1, cut at its gaps, with a marker for each gap.
@@ -151,26 +158,32 @@ static void AppendColumn(const float* x, const float* y, size_t begin, size_t en
     }
 }
 
-// The lowest and highest point of a column found ahead of its turn, while its points are fetched.
+// The lowest and highest point of a column found ahead of its turn: first its values from the ranges,
+// then where they stand, while the memory is asked for what the next step reads.
 struct ColumnExtremes {
-    bool Whole;      // the column holds no gap, so Lowest and Highest stand for it
-    size_t Lowest;   // index of a lowest point
-    size_t Highest;  // index of a highest point
+    bool Whole;          // the column holds no gap, so Found and the points stand for it
+    RunExtremes Found;   // its lowest and highest value and the blocks they stand in
+    size_t Lowest;       // index of a lowest point, once placed
+    size_t Highest;      // index of a highest point, once placed
 };
 
-// The extremes of the column begin..end-1 when it holds no gap, their points asked of the memory.
-static ColumnExtremes FindColumnExtremes(const float* x, const float* y, size_t begin, size_t end,
-                                         const MinMaxPyramid& pyramid) {
-    ColumnExtremes found = {false, begin, begin};
-    if (FindNextGap(pyramid, y, begin, end) != end)
-        return found;
-    FindLowestAndHighest(pyramid, y, begin, end, &found.Lowest, &found.Highest);
-    found.Whole = true;
-    __builtin_prefetch(x + found.Lowest);
-    __builtin_prefetch(y + found.Lowest);
-    __builtin_prefetch(x + found.Highest);
-    __builtin_prefetch(y + found.Highest);
-    return found;
+// The extremes of the column begin..end-1 when it holds no gap, the places of their blocks asked of the memory.
+static void FindColumnRanges(const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
+                             ColumnExtremes* column) {
+    column->Whole = FindNextGap(pyramid, y, begin, end) == end;
+    if (!column->Whole)
+        return;
+    column->Found = FindRunExtremes(pyramid, y, begin, end);
+    PrefetchRunPlaces(pyramid, column->Found);
+}
+
+// The points of a column's extremes found by FindColumnRanges, their X asked of the memory.
+static void PlaceColumnExtremes(const float* x, const MinMaxPyramid& pyramid, ColumnExtremes* column) {
+    if (!column->Whole)
+        return;
+    PlaceRunExtremes(pyramid, column->Found, &column->Lowest, &column->Highest);
+    __builtin_prefetch(x + column->Lowest);
+    __builtin_prefetch(x + column->Highest);
 }
 
 // Appends one column start to runs; out of memory ends the program.
@@ -199,10 +212,18 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     // to the plot area can meet it, by its line to the first or from the last point inside.
     runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
     runs->End = FirstAtColumn(x, runs->First, count, CurrentMapping.ViewportWidth + LineReachColumns + 1);
+    // The next columns most likely end as far apart as this one did: the X there are asked of the
+    // memory SearchAhead columns ahead, so that the search of each end finds them fetched.
+    constexpr size_t SearchAhead = 4;
     size_t p = runs->First, last = p;
     while (p < runs->End) {
         AppendColumnStart(runs, p);
         const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
+        for (size_t k = 1; k <= SearchAhead; ++k) {
+            const size_t ahead = next + k * (next - p);
+            if (ahead < runs->End)
+                __builtin_prefetch(x + ahead);
+        }
         last = p;
         p = next;
     }
@@ -240,25 +261,37 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
     if (first > 0 && !IsNaN(y[first - 1]))
         AppendPoint(x, y, first - 1, out);
     // A software pipeline over the columns: what a column's extremes are found from is asked of the
-    // memory PrefetchColumns ahead, its extremes are found ExtremesAhead columns ahead and their
-    // points asked for, and the column's points are appended in its turn.
-    constexpr size_t PrefetchColumns = 6;
-    constexpr size_t ExtremesAhead = 3;
-    ColumnExtremes ahead[ExtremesAhead + 1];
+    // memory PrefetchColumns ahead, their values are found from the ranges RangesAhead columns ahead
+    // and their places asked for, their points are placed PlacesAhead columns ahead and their X asked
+    // for, and the column's points are appended in its turn.
+    constexpr size_t PrefetchColumns = 8;
+    constexpr size_t RangesAhead = 5;
+    constexpr size_t PlacesAhead = 2;
+    constexpr size_t Ring = 8;  // columns in flight
+    static_assert(Ring > RangesAhead && RangesAhead > PlacesAhead);
+    ColumnExtremes ahead[Ring];
     const size_t* starts = runs->Starts;
-    for (size_t k = 0; k < PrefetchColumns && k < runs->Count; ++k)
+    const size_t columns = runs->Count;
+    if (columns > 0)
+        PrefetchBoundary(pyramid, y, starts[0]);
+    for (size_t k = 0; k < PrefetchColumns && k < columns; ++k)
         PrefetchBoundary(pyramid, y, starts[k + 1]);
-    for (size_t k = 0; k < ExtremesAhead && k < runs->Count; ++k)
-        ahead[k] = FindColumnExtremes(x, y, starts[k], starts[k + 1], pyramid);
-    for (size_t k = 0; k < runs->Count; ++k) {
-        if (k + PrefetchColumns < runs->Count)
+    for (size_t k = 0; k < RangesAhead && k < columns; ++k)
+        FindColumnRanges(y, starts[k], starts[k + 1], pyramid, &ahead[k % Ring]);
+    for (size_t k = 0; k < PlacesAhead && k < columns; ++k)
+        PlaceColumnExtremes(x, pyramid, &ahead[k % Ring]);
+    for (size_t k = 0; k < columns; ++k) {
+        if (k + PrefetchColumns < columns)
             PrefetchBoundary(pyramid, y, starts[k + PrefetchColumns + 1]);
-        if (k + ExtremesAhead < runs->Count)
-            ahead[(k + ExtremesAhead) % (ExtremesAhead + 1)] =
-                FindColumnExtremes(x, y, starts[k + ExtremesAhead], starts[k + ExtremesAhead + 1], pyramid);
-        const ColumnExtremes& column = ahead[k % (ExtremesAhead + 1)];
+        if (k + RangesAhead < columns)
+            FindColumnRanges(y, starts[k + RangesAhead], starts[k + RangesAhead + 1], pyramid,
+                             &ahead[(k + RangesAhead) % Ring]);
+        if (k + PlacesAhead < columns)
+            PlaceColumnExtremes(x, pyramid, &ahead[(k + PlacesAhead) % Ring]);
+        const ColumnExtremes& column = ahead[k % Ring];
         if (column.Whole)
-            AppendPicked(x, y, starts[k], column.Lowest, column.Highest, starts[k + 1] - 1, out);
+            AppendPicked(x, y, starts[k], column.Lowest, column.Found.Low, column.Highest, column.Found.High,
+                         starts[k + 1] - 1, out);
         else
             AppendColumn(x, y, starts[k], starts[k + 1], pyramid, out);
     }

@@ -1,38 +1,26 @@
-// The min/max pyramid: its levels built pairwise from 32-point blocks, each
-// block holding where its extremes stand, the lowest and highest point of a
-// run found from the blocks that tile it, and the gap bits walked to the next gap;
-// a pyramid extended over points appended, with room laid out ahead. Rests on the big arrays.
+// The min/max pyramid: its levels built eight blocks at a time from 32-point
+// blocks, ranges and places in arrays of their own with each level's ranges
+// on cache-line bounds, the lowest and highest point of a run found from the
+// blocks that tile it, and the gap bits walked to the next gap; a pyramid
+// extended over points appended, with room laid out ahead. Rests on the big arrays.
 #include "app/minmax_pyramid.h"
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include "app/big_arrays.h"
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int GapWordShift = 6;  // 64 level-0 blocks a gap word
+constexpr int GapWordShift = 6;   // 64 level-0 blocks a gap word
+constexpr size_t CacheLine = 64;  // bytes of a cache line: eight ranges
 
 // ---- Operations ---------------------------------------------------------
 
 static bool IsNaN(float value) { return value != value; }
 
-// The smaller of two values where a NaN counts as no value; NaN when both are.
-static float LowerOf(float a, float b) {
-    if (IsNaN(b))
-        return a;
-    if (IsNaN(a))
-        return b;
-    return b < a ? b : a;
-}
-
-// The larger of two values where a NaN counts as no value; NaN when both are.
-static float HigherOf(float a, float b) {
-    if (IsNaN(b))
-        return a;
-    if (IsNaN(a))
-        return b;
-    return b > a ? b : a;
-}
+// Bytes rounded up to a whole number of cache lines.
+static size_t WholeLines(size_t bytes) { return (bytes + CacheLine - 1) & ~(CacheLine - 1); }
 
 // Words of gap bits for count points: one bit a level-0 block, the tail block included.
 static size_t GapWordCount(size_t count) {
@@ -44,15 +32,22 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
     std::memset(pyramid, 0, sizeof *pyramid);
     pyramid->Count = count;
     size_t blocks = count >> PyramidBaseShift;
-    size_t totalBlocks = 0;
     int levels = 0;
     while (blocks > 0 && levels < PyramidLevelsMax) {
         pyramid->BlockCount[levels++] = blocks;
-        totalBlocks += blocks;
-        blocks >>= 1;
+        blocks >>= PyramidFanShift;
+    }
+    // The ranges first, each level on a line of its own; then the places and the gap bits.
+    size_t rangeBytes = 0, placeBytes = 0;
+    for (int k = 0; k < levels; ++k) {
+        const size_t bytes = pyramid->BlockCount[k] * sizeof(PyramidRange);
+        rangeBytes += k + 1 < levels ? WholeLines(bytes) : bytes;
+        placeBytes += pyramid->BlockCount[k] * sizeof(PyramidPlaces);
     }
     const size_t words = GapWordCount(count);
-    const size_t bytes = words * sizeof(uint64_t) + totalBlocks * sizeof(PyramidBlock);
+    // Room to move the ranges onto the start of a line: the heap aligns blocks to max_align_t.
+    const size_t slack = levels > 0 ? CacheLine - alignof(std::max_align_t) : 0;
+    const size_t bytes = slack + rangeBytes + placeBytes + words * sizeof(uint64_t);
     if (bytes > 0) {
         pyramid->Storage = BigAlloc(bytes);
         if (!pyramid->Storage) {
@@ -62,12 +57,19 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
         pyramid->StorageBytes = bytes;
     }
     pyramid->LevelCount = levels;
-    pyramid->GapBlocks = static_cast<uint64_t*>(pyramid->Storage);
-    PyramidBlock* next = reinterpret_cast<PyramidBlock*>(pyramid->GapBlocks + words);
+    uintptr_t next = reinterpret_cast<uintptr_t>(pyramid->Storage);
+    if (levels > 0)
+        next = (next + CacheLine - 1) & ~uintptr_t(CacheLine - 1);
     for (int k = 0; k < levels; ++k) {
-        pyramid->Blocks[k] = next;
-        next += pyramid->BlockCount[k];
+        pyramid->Ranges[k] = reinterpret_cast<PyramidRange*>(next);
+        const size_t bytes = pyramid->BlockCount[k] * sizeof(PyramidRange);
+        next += k + 1 < levels ? WholeLines(bytes) : bytes;
     }
+    for (int k = 0; k < levels; ++k) {
+        pyramid->Places[k] = reinterpret_cast<PyramidPlaces*>(next);
+        next += pyramid->BlockCount[k] * sizeof(PyramidPlaces);
+    }
+    pyramid->GapBlocks = reinterpret_cast<uint64_t*>(next);
     if (words > 0)
         std::memset(pyramid->GapBlocks, 0, words * sizeof(uint64_t));
 
@@ -75,7 +77,8 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
     for (size_t start = 0; start < count; start += PyramidBaseBlock) {
         const size_t block = start >> PyramidBaseShift;
         const size_t end = count - start < PyramidBaseBlock ? count : start + PyramidBaseBlock;
-        PyramidBlock found = {NAN, NAN, 0, 0};
+        PyramidRange range = {NAN, NAN};
+        PyramidPlaces places = {0, 0};
         size_t gaps = 0;
         for (size_t i = start; i < end; ++i) {
             const float v = values[i];
@@ -83,33 +86,47 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
                 ++gaps;
                 continue;
             }
-            if (IsNaN(found.Min) || v < found.Min) {
-                found.Min = v;
-                found.MinAt = uint32_t(i - start);
+            if (IsNaN(range.Min) || v < range.Min) {
+                range.Min = v;
+                places.MinAt = uint32_t(i - start);
             }
-            if (IsNaN(found.Max) || v > found.Max) {
-                found.Max = v;
-                found.MaxAt = uint32_t(i - start);
+            if (IsNaN(range.Max) || v > range.Max) {
+                range.Max = v;
+                places.MaxAt = uint32_t(i - start);
             }
         }
         if (gaps > 0) {
             pyramid->GapBlocks[block >> GapWordShift] |= uint64_t(1) << (block & 63);
             pyramid->GapCount += gaps;
         }
-        if (block < pyramid->BlockCount[0])
-            pyramid->Blocks[0][block] = found;
+        if (block < pyramid->BlockCount[0]) {
+            pyramid->Ranges[0][block] = range;
+            pyramid->Places[0][block] = places;
+        }
     }
-    // Each higher level from pairs of the one below; on a tie the left child's point stands.
+    // Each higher level from eight blocks of the one below; on a tie the leftmost child's point stands.
     for (int k = 1; k < levels; ++k) {
-        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (k - 1));
+        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (PyramidFanShift * (k - 1)));
+        const PyramidRange* childRanges = pyramid->Ranges[k - 1];
+        const PyramidPlaces* childPlaces = pyramid->Places[k - 1];
         for (size_t b = 0; b < pyramid->BlockCount[k]; ++b) {
-            const PyramidBlock& left = pyramid->Blocks[k - 1][2 * b];
-            const PyramidBlock& right = pyramid->Blocks[k - 1][2 * b + 1];
-            PyramidBlock& parent = pyramid->Blocks[k][b];
-            parent.Min = LowerOf(left.Min, right.Min);
-            parent.MinAt = parent.Min == left.Min || IsNaN(right.Min) ? left.MinAt : childPoints + right.MinAt;
-            parent.Max = HigherOf(left.Max, right.Max);
-            parent.MaxAt = parent.Max == left.Max || IsNaN(right.Max) ? left.MaxAt : childPoints + right.MaxAt;
+            PyramidRange range = {NAN, NAN};
+            PyramidPlaces places = {0, 0};
+            for (size_t c = 0; c < PyramidFan; ++c) {
+                const size_t child = b * PyramidFan + c;
+                const PyramidRange& r = childRanges[child];
+                const uint32_t offset = uint32_t(c) * childPoints;
+                if (!IsNaN(r.Min) && (IsNaN(range.Min) || r.Min < range.Min)) {
+                    range.Min = r.Min;
+                    places.MinAt = offset + childPlaces[child].MinAt;
+                }
+                if (!IsNaN(r.Max) && (IsNaN(range.Max) || r.Max > range.Max)) {
+                    range.Max = r.Max;
+                    places.MaxAt = offset + childPlaces[child].MaxAt;
+                }
+            }
+            pyramid->Ranges[k][b] = range;
+            pyramid->Places[k][b] = places;
         }
     }
     return true;
@@ -120,44 +137,44 @@ void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid) {
     std::memset(pyramid, 0, sizeof *pyramid);
 }
 
-// The lowest and highest found so far of a run: values and where they stand (NaN: none yet).
-struct ExtremesFound {
-    float Low, High;
-    size_t LowAt, HighAt;
-};
-
 // Takes the point at index into the extremes found.
-static inline void TakePoint(ExtremesFound* found, const float* values, size_t index) {
+static inline void TakePoint(RunExtremes* found, const float* values, size_t index) {
     const float v = values[index];
     if (IsNaN(v))
         return;
     if (IsNaN(found->Low) || v < found->Low) {
         found->Low = v;
+        found->LowLevel = -1;
         found->LowAt = index;
     }
     if (IsNaN(found->High) || v > found->High) {
         found->High = v;
+        found->HighLevel = -1;
         found->HighAt = index;
     }
 }
 
-// Takes block b of a level, whose first point is first, into the extremes found.
-static inline void TakeBlock(ExtremesFound* found, const PyramidBlock& block, size_t first) {
-    if (!IsNaN(block.Min) && (IsNaN(found->Low) || block.Min < found->Low)) {
-        found->Low = block.Min;
-        found->LowAt = first + block.MinAt;
-    }
-    if (!IsNaN(block.Max) && (IsNaN(found->High) || block.Max > found->High)) {
-        found->High = block.Max;
-        found->HighAt = first + block.MaxAt;
+// Takes the blocks from..to-1 of a level into the extremes found.
+static inline void TakeBlocks(RunExtremes* found, const PyramidRange* ranges, int level, size_t from, size_t to) {
+    for (size_t b = from; b < to; ++b) {
+        const PyramidRange& range = ranges[b];
+        if (!IsNaN(range.Min) && (IsNaN(found->Low) || range.Min < found->Low)) {
+            found->Low = range.Min;
+            found->LowLevel = level;
+            found->LowAt = b;
+        }
+        if (!IsNaN(range.Max) && (IsNaN(found->High) || range.Max > found->High)) {
+            found->High = range.Max;
+            found->HighLevel = level;
+            found->HighAt = b;
+        }
     }
 }
 
-// Indices of a smallest and a largest value among values[begin..end): the points at the two ragged
-// ends one by one, and between them the whole blocks of the highest levels that tile the run.
-void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
-                          size_t* lowest, size_t* highest) {
-    ExtremesFound found = {NAN, NAN, begin, begin};
+// The lowest and highest value among values[begin..end): the points at the two ragged ends one by one,
+// and between them the whole blocks of the highest levels that tile the run, at most seven a side a level.
+RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    RunExtremes found = {NAN, NAN, -1, -1, begin, begin};
     size_t i = begin, j = end;
     for (; i < j && (i & (PyramidBaseBlock - 1)) != 0; ++i)
         TakePoint(&found, values, i);
@@ -165,44 +182,59 @@ void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, siz
         TakePoint(&found, values, --j);
     size_t bi = i >> PyramidBaseShift, bj = j >> PyramidBaseShift;
     for (int level = 0; bi < bj; ++level) {
-        const PyramidBlock* blocks = pyramid.Blocks[level];
-        const int shift = PyramidBaseShift + level;
-        if (level == pyramid.LevelCount - 1) {
-            // The top level: its blocks one by one.
-            for (size_t b = bi; b < bj; ++b)
-                TakeBlock(&found, blocks[b], b << shift);
+        const PyramidRange* ranges = pyramid.Ranges[level];
+        const size_t upI = (bi + PyramidFan - 1) & ~(PyramidFan - 1), downJ = bj & ~(PyramidFan - 1);
+        if (level == pyramid.LevelCount - 1 || upI >= downJ) {
+            // The top level, or no whole block of the next level between: these blocks one by one.
+            TakeBlocks(&found, ranges, level, bi, bj);
             break;
         }
-        if (bi & 1) {
-            TakeBlock(&found, blocks[bi], bi << shift);
-            ++bi;
-        }
-        if (bj & 1) {
-            --bj;
-            TakeBlock(&found, blocks[bj], bj << shift);
-        }
-        bi >>= 1;
-        bj >>= 1;
+        TakeBlocks(&found, ranges, level, bi, upI);
+        TakeBlocks(&found, ranges, level, downJ, bj);
+        bi = upI >> PyramidFanShift;
+        bj = downJ >> PyramidFanShift;
     }
-    *lowest = found.LowAt;
-    *highest = found.HighAt;
+    return found;
 }
 
-// Asks the memory for the points around boundary and the blocks next to it on the lower levels,
-// which FindLowestAndHighest reads for a run that starts or ends there.
+// The first point of block b of a level.
+static size_t FirstPointOf(int level, size_t b) { return b << (PyramidBaseShift + PyramidFanShift * level); }
+
+void PrefetchRunPlaces(const MinMaxPyramid& pyramid, const RunExtremes& found) {
+    if (found.LowLevel >= 0)
+        __builtin_prefetch(pyramid.Places[found.LowLevel] + found.LowAt);
+    if (found.HighLevel >= 0)
+        __builtin_prefetch(pyramid.Places[found.HighLevel] + found.HighAt);
+}
+
+void PlaceRunExtremes(const MinMaxPyramid& pyramid, const RunExtremes& found, size_t* lowest, size_t* highest) {
+    *lowest = found.LowLevel < 0 ? found.LowAt
+                                 : FirstPointOf(found.LowLevel, found.LowAt) +
+                                       pyramid.Places[found.LowLevel][found.LowAt].MinAt;
+    *highest = found.HighLevel < 0 ? found.HighAt
+                                   : FirstPointOf(found.HighLevel, found.HighAt) +
+                                         pyramid.Places[found.HighLevel][found.HighAt].MaxAt;
+}
+
+void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
+                          size_t* lowest, size_t* highest) {
+    PlaceRunExtremes(pyramid, FindRunExtremes(pyramid, values, begin, end), lowest, highest);
+}
+
+// Asks the memory for the points of the level-0 block around boundary and, on every level, the line of
+// ranges that holds the block at boundary: a run that ends there takes that block's left siblings, one
+// that starts there its right siblings, and the other blocks of a level it takes lie one level up.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary) {
-    constexpr int PrefetchLevels = 6;  // higher levels are few enough to stay in the cache
     const size_t base = boundary & ~(PyramidBaseBlock - 1);
     if (base < pyramid.Count) {
         __builtin_prefetch(values + base);
         __builtin_prefetch(values + base + PyramidBaseBlock / 2);
+        __builtin_prefetch(values + base + PyramidBaseBlock - 1);
     }
-    for (int level = 0; level < pyramid.LevelCount && level < PrefetchLevels; ++level) {
-        const size_t b = boundary >> (PyramidBaseShift + level);
-        if (b < pyramid.BlockCount[level])
-            __builtin_prefetch(pyramid.Blocks[level] + b);
-        if (b > 0 && b - 1 < pyramid.BlockCount[level])
-            __builtin_prefetch(pyramid.Blocks[level] + b - 1);
+    for (int level = 0; level < pyramid.LevelCount; ++level) {
+        const size_t b = boundary >> (PyramidBaseShift + PyramidFanShift * level);
+        const size_t count = pyramid.BlockCount[level];
+        __builtin_prefetch(pyramid.Ranges[level] + (b < count ? b : count - 1));
     }
 }
 
@@ -246,7 +278,7 @@ size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t f
         if (!IsNaN(values[i]))
             return i;
         const size_t block = i >> PyramidBaseShift;
-        if ((i & (PyramidBaseBlock - 1)) == 0 && block < pyramid.BlockCount[0] && IsNaN(pyramid.Blocks[0][block].Min))
+        if ((i & (PyramidBaseBlock - 1)) == 0 && block < pyramid.BlockCount[0] && IsNaN(pyramid.Ranges[0][block].Min))
             i += PyramidBaseBlock;
         else
             ++i;
@@ -262,43 +294,68 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
     }
     size_t blocks[PyramidLevelsMax] = {};
     int levels = 0;
-    for (size_t b = count >> PyramidBaseShift; b > 0 && levels < PyramidLevelsMax; b >>= 1)
+    for (size_t b = count >> PyramidBaseShift; b > 0 && levels < PyramidLevelsMax; b >>= PyramidFanShift)
         blocks[levels++] = b;
-    // Room: the gap words before level 0, and each level up to the next one or the storage's end.
-    char* end = static_cast<char*>(pyramid->Storage) + pyramid->StorageBytes;
-    bool room = reinterpret_cast<char*>(pyramid->Blocks[0] ? pyramid->Blocks[0] : reinterpret_cast<PyramidBlock*>(end)) -
-                    reinterpret_cast<char*>(pyramid->GapBlocks) >= ptrdiff_t(GapWordCount(count) * sizeof(uint64_t));
+    // Room: each level's ranges up to the next level's (the last up to the places), its places up to
+    // the next level's (the last up to the gap bits), and the gap bits up to the storage's end.
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pyramid->Storage) + pyramid->StorageBytes;
+    const uintptr_t gaps = reinterpret_cast<uintptr_t>(pyramid->GapBlocks);
+    bool room = end - gaps >= GapWordCount(count) * sizeof(uint64_t);
     for (int k = 0; k < levels && room; ++k) {
-        char* next = k + 1 < PyramidLevelsMax && pyramid->Blocks[k + 1] ? reinterpret_cast<char*>(pyramid->Blocks[k + 1]) : end;
-        room = pyramid->Blocks[k] && next - reinterpret_cast<char*>(pyramid->Blocks[k]) >= ptrdiff_t(blocks[k] * sizeof(PyramidBlock));
+        const bool next = k + 1 < PyramidLevelsMax && pyramid->Ranges[k + 1];
+        const uintptr_t ranges = reinterpret_cast<uintptr_t>(pyramid->Ranges[k]);
+        const uintptr_t places = reinterpret_cast<uintptr_t>(pyramid->Places[k]);
+        const uintptr_t rangesEnd = next ? reinterpret_cast<uintptr_t>(pyramid->Ranges[k + 1])
+                                         : reinterpret_cast<uintptr_t>(pyramid->Places[0]);
+        const uintptr_t placesEnd = next ? reinterpret_cast<uintptr_t>(pyramid->Places[k + 1]) : gaps;
+        room = ranges && places && rangesEnd - ranges >= blocks[k] * sizeof(PyramidRange) &&
+               placesEnd - places >= blocks[k] * sizeof(PyramidPlaces);
     }
     if (!room) {
-        // Laid out again for half as many points again, every level there placed, the blocks held kept.
+        // Laid out again as BuildMinMaxPyramid lays out half as many points again, the blocks held kept.
         const size_t capacity = count + count / 2;
-        const size_t words = GapWordCount(capacity);
-        size_t bytes = words * sizeof(uint64_t);
+        size_t roomBlocks[PyramidLevelsMax] = {};
         int placed = 0;
-        for (size_t b = capacity >> PyramidBaseShift; b > 0 && placed < PyramidLevelsMax; b >>= 1, ++placed)
-            bytes += b * sizeof(PyramidBlock);
+        for (size_t b = capacity >> PyramidBaseShift; b > 0 && placed < PyramidLevelsMax; b >>= PyramidFanShift)
+            roomBlocks[placed++] = b;
+        size_t rangeBytes = 0, placeBytes = 0;
+        for (int k = 0; k < placed; ++k) {
+            rangeBytes += WholeLines(roomBlocks[k] * sizeof(PyramidRange));
+            placeBytes += roomBlocks[k] * sizeof(PyramidPlaces);
+        }
+        const size_t words = GapWordCount(capacity);
+        const size_t bytes = CacheLine - alignof(std::max_align_t) + rangeBytes + placeBytes + words * sizeof(uint64_t);
         void* storage = BigAlloc(bytes);
         if (!storage) {
             ReleaseMinMaxPyramid(pyramid);
             return false;
         }
-        uint64_t* gaps = static_cast<uint64_t*>(storage);
-        std::memset(gaps, 0, words * sizeof(uint64_t));
-        std::memcpy(gaps, pyramid->GapBlocks, GapWordCount(old) * sizeof(uint64_t));
-        PyramidBlock* next = reinterpret_cast<PyramidBlock*>(gaps + words);
+        uintptr_t next = (reinterpret_cast<uintptr_t>(storage) + CacheLine - 1) & ~uintptr_t(CacheLine - 1);
+        PyramidRange* ranges[PyramidLevelsMax] = {};
+        PyramidPlaces* places[PyramidLevelsMax] = {};
         for (int k = 0; k < placed; ++k) {
-            if (k < pyramid->LevelCount)
-                std::memcpy(next, pyramid->Blocks[k], pyramid->BlockCount[k] * sizeof(PyramidBlock));
-            pyramid->Blocks[k] = next;
-            next += capacity >> (PyramidBaseShift + k);
+            ranges[k] = reinterpret_cast<PyramidRange*>(next);
+            next += WholeLines(roomBlocks[k] * sizeof(PyramidRange));
+        }
+        for (int k = 0; k < placed; ++k) {
+            places[k] = reinterpret_cast<PyramidPlaces*>(next);
+            next += roomBlocks[k] * sizeof(PyramidPlaces);
+        }
+        uint64_t* gapBits = reinterpret_cast<uint64_t*>(next);
+        std::memset(gapBits, 0, words * sizeof(uint64_t));
+        std::memcpy(gapBits, pyramid->GapBlocks, GapWordCount(old) * sizeof(uint64_t));
+        for (int k = 0; k < placed; ++k) {
+            if (k < pyramid->LevelCount) {
+                std::memcpy(ranges[k], pyramid->Ranges[k], pyramid->BlockCount[k] * sizeof(PyramidRange));
+                std::memcpy(places[k], pyramid->Places[k], pyramid->BlockCount[k] * sizeof(PyramidPlaces));
+            }
+            pyramid->Ranges[k] = ranges[k];
+            pyramid->Places[k] = places[k];
         }
         BigFree(pyramid->Storage, pyramid->StorageBytes);
         pyramid->Storage = storage;
         pyramid->StorageBytes = bytes;
-        pyramid->GapBlocks = gaps;
+        pyramid->GapBlocks = gapBits;
     }
     // The gap bits of the new points, and level 0 from the block the old points ended in.
     for (size_t i = old; i < count; ++i) {
@@ -308,33 +365,45 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
         }
     }
     for (size_t b = old >> PyramidBaseShift; b < blocks[0]; ++b) {
-        PyramidBlock found = {NAN, NAN, 0, 0};
+        PyramidRange range = {NAN, NAN};
+        PyramidPlaces places = {0, 0};
         for (size_t i = b << PyramidBaseShift, first = i; i < first + PyramidBaseBlock; ++i) {
             const float v = values[i];
             if (IsNaN(v))
                 continue;
-            if (IsNaN(found.Min) || v < found.Min) {
-                found.Min = v;
-                found.MinAt = uint32_t(i - first);
+            if (IsNaN(range.Min) || v < range.Min) {
+                range.Min = v;
+                places.MinAt = uint32_t(i - first);
             }
-            if (IsNaN(found.Max) || v > found.Max) {
-                found.Max = v;
-                found.MaxAt = uint32_t(i - first);
+            if (IsNaN(range.Max) || v > range.Max) {
+                range.Max = v;
+                places.MaxAt = uint32_t(i - first);
             }
         }
-        pyramid->Blocks[0][b] = found;
+        pyramid->Ranges[0][b] = range;
+        pyramid->Places[0][b] = places;
     }
-    // Each higher level's new blocks from pairs of the one below, as BuildMinMaxPyramid pairs them.
+    // Each higher level's new blocks from eight of the one below, as BuildMinMaxPyramid takes them.
     for (int k = 1; k < levels; ++k) {
-        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (k - 1));
-        for (size_t b = old >> (PyramidBaseShift + k); b < blocks[k]; ++b) {
-            const PyramidBlock& left = pyramid->Blocks[k - 1][2 * b];
-            const PyramidBlock& right = pyramid->Blocks[k - 1][2 * b + 1];
-            PyramidBlock& parent = pyramid->Blocks[k][b];
-            parent.Min = LowerOf(left.Min, right.Min);
-            parent.MinAt = parent.Min == left.Min || IsNaN(right.Min) ? left.MinAt : childPoints + right.MinAt;
-            parent.Max = HigherOf(left.Max, right.Max);
-            parent.MaxAt = parent.Max == left.Max || IsNaN(right.Max) ? left.MaxAt : childPoints + right.MaxAt;
+        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (PyramidFanShift * (k - 1)));
+        for (size_t b = old >> (PyramidBaseShift + PyramidFanShift * k); b < blocks[k]; ++b) {
+            PyramidRange range = {NAN, NAN};
+            PyramidPlaces places = {0, 0};
+            for (size_t c = 0; c < PyramidFan; ++c) {
+                const size_t child = b * PyramidFan + c;
+                const PyramidRange& r = pyramid->Ranges[k - 1][child];
+                const uint32_t offset = uint32_t(c) * childPoints;
+                if (!IsNaN(r.Min) && (IsNaN(range.Min) || r.Min < range.Min)) {
+                    range.Min = r.Min;
+                    places.MinAt = offset + pyramid->Places[k - 1][child].MinAt;
+                }
+                if (!IsNaN(r.Max) && (IsNaN(range.Max) || r.Max > range.Max)) {
+                    range.Max = r.Max;
+                    places.MaxAt = offset + pyramid->Places[k - 1][child].MaxAt;
+                }
+            }
+            pyramid->Ranges[k][b] = range;
+            pyramid->Places[k][b] = places;
         }
     }
     for (int k = 0; k < PyramidLevelsMax; ++k)

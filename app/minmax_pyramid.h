@@ -1,8 +1,11 @@
 // The min/max pyramid of a long series: the smallest and largest value of
-// every block of 2^k points, k from 5 up, and which blocks hold a gap (a NaN),
-// so that the lowest and highest point of any run of points, and the next
-// gap or value, are found in a few dozen steps whatever the series' length.
-// Rests on the big arrays (app/big_arrays.h).
+// every block of 32 points and of every eight neighbouring blocks above them,
+// level by level, with where those values stand, and which blocks hold a gap
+// (a NaN), so that the lowest and highest point of any run of points, and the
+// next gap or value, are found in a few dozen steps whatever the series'
+// length. The ranges of eight sibling blocks share one cache line and their
+// places are kept apart, so a run's end reads one line a level. Rests on the
+// big arrays (app/big_arrays.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +14,20 @@
 
 constexpr int PyramidBaseShift = 5;                         // a level-0 block is 2^5 points
 constexpr size_t PyramidBaseBlock = size_t(1) << PyramidBaseShift;
-constexpr int PyramidLevelsMax = 32 - PyramidBaseShift;     // levels held at most: a block's offsets fit 32 bits
+constexpr int PyramidFanShift = 3;                          // a block of level k+1 is 2^3 blocks of level k
+constexpr size_t PyramidFan = size_t(1) << PyramidFanShift;
+constexpr int PyramidLevelsMax = (32 - PyramidBaseShift) / PyramidFanShift + 1;  // levels held at most: offsets fit 32 bits
 
 // ---- Records ------------------------------------------------------------
 
-// One block of a level: its lowest and highest value that is no gap and where they stand.
-struct PyramidBlock {
-    float Min;       // smallest value that is no gap, NaN when the block holds only gaps
-    float Max;       // largest likewise
+// The lowest and highest value of one block that are no gap; both NaN when the block holds only gaps.
+struct PyramidRange {
+    float Min;  // smallest value that is no gap, NaN
+    float Max;  // largest likewise, NaN
+};
+
+// Where a block's lowest and highest value stand.
+struct PyramidPlaces {
     uint32_t MinAt;  // points from the block's first point to a smallest one, 0
     uint32_t MaxAt;  // points from the block's first point to a largest one, 0
 };
@@ -26,12 +35,20 @@ struct PyramidBlock {
 struct MinMaxPyramid {
     size_t Count;                                // points the pyramid covers, 0
     int LevelCount;                              // levels held, 0 when fewer than PyramidBaseBlock points
-    size_t BlockCount[PyramidLevelsMax];         // whole blocks of level k (2^(5+k) points each), 0
-    PyramidBlock* Blocks[PyramidLevelsMax];      // the blocks of level k, null
+    size_t BlockCount[PyramidLevelsMax];         // whole blocks of level k (2^(5+3k) points each), 0
+    PyramidRange* Ranges[PyramidLevelsMax];      // the ranges of level k's blocks, eight siblings a cache line, null
+    PyramidPlaces* Places[PyramidLevelsMax];     // where each range's values stand, null
     uint64_t* GapBlocks;                         // bit b set when level-0 block b (the tail block included) holds a gap, null
     size_t GapCount;                             // gaps among the points, 0
     void* Storage;                               // the one block the gap bits and all levels live in, owned, null
     size_t StorageBytes;                         // bytes of Storage, 0
+};
+
+// A run's lowest and highest value found from the ranges, before their places are read.
+struct RunExtremes {
+    float Low, High;          // the lowest and highest value, NaN while none was found
+    int LowLevel, HighLevel;  // the level of the block each stands in, -1 for a point taken alone
+    size_t LowAt, HighAt;     // that block's index in its level, or the point's index
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -47,7 +64,14 @@ void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid);
 // Indices of a smallest and of a largest value among values[begin..end), which holds no gap; begin < end.
 void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
                           size_t* lowest, size_t* highest);
-// Asks the memory for what FindLowestAndHighest reads at a run's boundary, ahead of the call.
+// The lowest and highest value among values[begin..end) (no gap; begin < end) and the blocks they stand in:
+// FindLowestAndHighest's first half, which reads the ranges and no place.
+RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end);
+// Asks the memory for the places that PlaceRunExtremes reads for found.
+void PrefetchRunPlaces(const MinMaxPyramid& pyramid, const RunExtremes& found);
+// Indices of the points found's lowest and highest value stand at: FindLowestAndHighest's second half.
+void PlaceRunExtremes(const MinMaxPyramid& pyramid, const RunExtremes& found, size_t* lowest, size_t* highest);
+// Asks the memory for what FindRunExtremes reads at a run's boundary, ahead of the call.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary);
 // Index of the first gap in values[from..limit), or limit when there is none; limit <= Count.
 size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);

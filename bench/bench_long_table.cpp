@@ -113,9 +113,12 @@ void BM_LongTableFullScaleKey(benchmark::State& state) {
     const double span = double(ViewRange.FullXMax) - ViewRange.FullXMin;
     for (auto _ : state) {
         state.PauseTiming();
-        ViewRange.ViewXMin = float(ViewRange.FullXMin + span * 0.5);
-        ViewRange.ViewXMax = float(ViewRange.FullXMin + span * (0.5 + ViewFraction));
-        RedrawScreen();
+        // Two narrow views, so that the full scale's reductions kept from the last round are all given up.
+        for (double at : {0.3, 0.5}) {
+            ViewRange.ViewXMin = float(ViewRange.FullXMin + span * at);
+            ViewRange.ViewXMax = float(ViewRange.FullXMin + span * (at + ViewFraction));
+            RedrawScreen();
+        }
         state.ResumeTiming();
         if (HandleCommandKey(KeyF9) == Redraw)
             RedrawScreen();
@@ -144,20 +147,23 @@ void BM_LongTablePanKey(benchmark::State& state) {
 }
 
 // Full scale from cold memory and a view not drawn before: before each redraw the caches are
-// flushed by reading 64 MB, and the view's right edge moves by one float, so the columns are found anew.
+// flushed by reading 64 MB, and the view's right edge moves by a hundred-thousandth of X in a round of
+// ViewsCold edges, so the columns are found anew and no kept reduction stands.
 void BM_LongTableRedrawFullScaleCold(benchmark::State& state) {
+    constexpr int ViewsCold = 16;  // right edges taken in turn: more views than reductions are kept
     const bool opened = StartLongTableViewer();
     static std::vector<uint8_t> flush(size_t(64) << 20, 1);
-    const float right = ViewRange.ViewXMax;
-    bool moved = false;
+    const double right = ViewRange.ViewXMax;
+    const double step = (double(ViewRange.FullXMax) - ViewRange.FullXMin) * 1e-5;
+    int view = 0;
     for (auto _ : state) {
         state.PauseTiming();
         unsigned sum = 0;
         for (size_t i = 0; i < flush.size(); i += 64)
             sum += flush[i]++;
         benchmark::DoNotOptimize(sum);
-        moved = !moved;
-        ViewRange.ViewXMax = moved ? std::nextafter(right, 0.0f) : right;
+        ViewRange.ViewXMax = float(right - step * view);
+        view = (view + 1) % ViewsCold;
         state.ResumeTiming();
         RedrawScreen();
     }

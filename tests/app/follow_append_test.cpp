@@ -70,8 +70,9 @@ std::vector<uint64_t> PyramidNumbers(const MinMaxPyramid& pyramid) {
     for (int k = 0; k < pyramid.LevelCount; ++k) {
         numbers.push_back(pyramid.BlockCount[k]);
         for (size_t b = 0; b < pyramid.BlockCount[k]; ++b) {
-            const PyramidBlock& block = pyramid.Blocks[k][b];
-            numbers.insert(numbers.end(), {Bits(block.Min), Bits(block.Max), block.MinAt, block.MaxAt});
+            const PyramidRange& range = pyramid.Ranges[k][b];
+            const PyramidPlaces& places = pyramid.Places[k][b];
+            numbers.insert(numbers.end(), {Bits(range.Min), Bits(range.Max), places.MinAt, places.MaxAt});
         }
     }
     const size_t words = ((pyramid.Count + PyramidBaseBlock - 1) / PyramidBaseBlock + 63) / 64;

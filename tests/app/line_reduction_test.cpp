@@ -2,10 +2,12 @@
 // scan, and the line picture of the reduced points against the line picture of
 // every point through the same line plot, whole screen, over random series
 // (spikes, plateaus, gaps, values far outside the view) and random views;
-// symbols near the plot area; and the reduction's own invariants.
+// symbols near the plot area; the levels of the pyramid block by block; and the reduction's own invariants.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -43,15 +45,15 @@ struct PyramidHolder {
     ~PyramidHolder() { ReleaseMinMaxPyramid(&Pyramid); }
 };
 
-// Values with gaps alone and in runs, plateaus and spikes.
-std::vector<float> RandomValues(std::mt19937& random, size_t count) {
+// Values with gaps alone and in runs (gapShare of the points start one), plateaus and spikes.
+std::vector<float> RandomValues(std::mt19937& random, size_t count, float gapShare = 0.05f) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<float> values(count);
     float level = 0;
     for (size_t i = 0; i < count; ++i) {
         const float kind = unit(random);
-        if (kind < 0.05f) {
-            const size_t run = 1 + random() % (kind < 0.01f ? 200 : 3);
+        if (kind < gapShare) {
+            const size_t run = 1 + random() % (kind < gapShare / 5 ? 200 : 3);
             for (size_t k = 0; k < run && i < count; ++k, ++i)
                 values[i] = NAN;
             --i;
@@ -118,15 +120,16 @@ std::vector<float> RandomOrderedX(std::mt19937& random, size_t count) {
     return x;
 }
 
-// A random case: the series, a window of random size, a view from the series' X range (sometimes a
+// A random case: the series (of a random size from the table, or of points points with gapShare of
+// them starting a gap), a window of random size, a view from the series' X range (sometimes a
 // sliver of it, sometimes wider than it) and Y range.
-ReductionCase RandomCase(std::mt19937& random) {
+ReductionCase RandomCase(std::mt19937& random, size_t points = 0, float gapShare = 0.05f) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const size_t sizes[] = {1, 2, 3, 31, 33, 200, 2000, 9000, 40000};
     ReductionCase c;
-    const size_t count = sizes[random() % 9] + random() % 5;
+    const size_t count = points > 0 ? points : sizes[random() % 9] + random() % 5;
     c.X = RandomOrderedX(random, count);
-    c.Y = RandomValues(random, count);
+    c.Y = RandomValues(random, count, gapShare);
     const int16_t width = int16_t(40 + random() % 600), height = int16_t(40 + random() % 440);
     c.Left = int16_t(random() % (640 - width));
     c.Top = int16_t(random() % (480 - height));
@@ -173,11 +176,13 @@ bool ReduceAtWindow(const std::vector<float>& x, const std::vector<float>& y, co
 // ---- Pyramid ------------------------------------------------------------
 
 // Lowest and highest point of random gap-free ranges, and next gap and value from random places,
-// against a plain scan, for lengths around the block sizes.
+// against a plain scan, for lengths around the block sizes of the levels (32, 256, 2048, 16384 and
+// 131072 points); the values found from the ranges are those of the points placed, bit for bit.
 TEST(MinMaxPyramidTest, AnswersAsAPlainScanDoes) {
     std::mt19937 random(1101);
     for (size_t count : {size_t(1), size_t(31), size_t(32), size_t(33), size_t(64), size_t(65), size_t(1000),
-                         size_t(4097), size_t(70001)}) {
+                         size_t(4097), size_t(70001), size_t(255), size_t(256), size_t(257), size_t(2049),
+                         size_t(16416), size_t(131105)}) {
         const std::vector<float> values = RandomValues(random, count);
         PyramidHolder holder(values);
         const MinMaxPyramid& pyramid = holder.Pyramid;
@@ -209,6 +214,87 @@ TEST(MinMaxPyramidTest, AnswersAsAPlainScanDoes) {
             ASSERT_TRUE(low >= value && low < end && high >= value && high < end) << count;
             ASSERT_EQ(values[low], lowest) << count << " " << value << ".." << end;
             ASSERT_EQ(values[high], highest) << count << " " << value << ".." << end;
+            const RunExtremes found = FindRunExtremes(pyramid, values.data(), value, end);
+            size_t placedLow = 0, placedHigh = 0;
+            PlaceRunExtremes(pyramid, found, &placedLow, &placedHigh);
+            ASSERT_EQ(placedLow, low) << count;
+            ASSERT_EQ(placedHigh, high) << count;
+            ASSERT_EQ(std::bit_cast<uint32_t>(found.Low), std::bit_cast<uint32_t>(values[low])) << count;
+            ASSERT_EQ(std::bit_cast<uint32_t>(found.High), std::bit_cast<uint32_t>(values[high])) << count;
+        }
+    }
+}
+
+// Lowest and highest point of runs of every length up to the whole series, in series with few gaps or
+// none, so that the blocks of every level tile them, against a plain scan.
+TEST(MinMaxPyramidTest, LongRunsAnswerAsAPlainScanDoes) {
+    std::mt19937 random(4242);
+    for (size_t count : {size_t(256), size_t(2047), size_t(16415), size_t(140001)}) {
+        for (float gapShare : {0.0f, 0.0005f}) {
+            const std::vector<float> values = RandomValues(random, count, gapShare);
+            PyramidHolder holder(values);
+            for (int trial = 0; trial < 300; ++trial) {
+                const size_t from = FindNextValue(holder.Pyramid, values.data(), random() % count, count);
+                if (from >= count)
+                    continue;
+                const size_t runEnd = FindNextGap(holder.Pyramid, values.data(), from, count);
+                const size_t length = 1 + ((runEnd - from - 1) >> (random() % 12));
+                const size_t end = from + 1 + random() % length;
+                float lowest = values[from], highest = values[from];
+                for (size_t i = from; i < end; ++i) {
+                    lowest = std::min(lowest, values[i]);
+                    highest = std::max(highest, values[i]);
+                }
+                size_t low = 0, high = 0;
+                FindLowestAndHighest(holder.Pyramid, values.data(), from, end, &low, &high);
+                ASSERT_TRUE(low >= from && low < end && high >= from && high < end) << count << " " << from;
+                ASSERT_EQ(values[low], lowest) << count << " " << from << ".." << end;
+                ASSERT_EQ(values[high], highest) << count << " " << from << ".." << end;
+            }
+        }
+    }
+}
+
+// Every level: its whole blocks of 32 * 8^k points, each block's range the smallest and largest value
+// that is no gap (NaN when it holds only gaps) and its places points holding them, and the ranges of
+// each level starting on a cache line, so that eight siblings share one; gaps as runs and alone.
+TEST(MinMaxPyramidTest, LevelsHoldTheExtremesOfTheirBlocksOnCacheLines) {
+    std::mt19937 random(31337);
+    for (size_t count : {size_t(31), size_t(32), size_t(300), size_t(2048), size_t(20000), size_t(140000)}) {
+        std::vector<float> values = RandomValues(random, count);
+        for (size_t i = 64; i < 96 && i < count; ++i)
+            values[i] = NAN;  // a level-0 block of gaps only
+        PyramidHolder holder(values);
+        const MinMaxPyramid& pyramid = holder.Pyramid;
+        int levels = 0;
+        for (size_t blocks = count / PyramidBaseBlock; blocks > 0; blocks /= PyramidFan)
+            ++levels;
+        ASSERT_EQ(pyramid.LevelCount, levels) << count;
+        for (int k = 0; k < pyramid.LevelCount; ++k) {
+            SCOPED_TRACE(::testing::Message() << count << " points, level " << k);
+            const size_t points = PyramidBaseBlock << (PyramidFanShift * k);
+            ASSERT_EQ(pyramid.BlockCount[k], count / points);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(pyramid.Ranges[k]) % 64, 0u);
+            for (size_t b = 0; b < pyramid.BlockCount[k]; ++b) {
+                float low = NAN, high = NAN;
+                for (size_t i = b * points; i < (b + 1) * points; ++i) {
+                    if (IsNaN(values[i]))
+                        continue;
+                    low = IsNaN(low) || values[i] < low ? values[i] : low;
+                    high = IsNaN(high) || values[i] > high ? values[i] : high;
+                }
+                const PyramidRange& range = pyramid.Ranges[k][b];
+                const PyramidPlaces& places = pyramid.Places[k][b];
+                ASSERT_EQ(IsNaN(range.Min), IsNaN(low)) << b;
+                if (IsNaN(low))
+                    continue;
+                ASSERT_EQ(range.Min, low) << b;
+                ASSERT_EQ(range.Max, high) << b;
+                ASSERT_LT(places.MinAt, points) << b;
+                ASSERT_LT(places.MaxAt, points) << b;
+                ASSERT_EQ(values[b * points + places.MinAt], low) << b;
+                ASSERT_EQ(values[b * points + places.MaxAt], high) << b;
+            }
         }
     }
 }
@@ -278,14 +364,46 @@ TEST_F(LineReductionTest, ReducedPointsDrawTheLinePictureOfEveryPoint) {
             ASSERT_LT(i, c.X.size());
             ASSERT_TRUE(!any || i > previous);
             ASSERT_FALSE(IsNaN(c.Y[i]));
-            ASSERT_EQ(reduced.X[k], c.X[i]);
-            ASSERT_EQ(reduced.Y[k], c.Y[i]);
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.X[k]), std::bit_cast<uint32_t>(c.X[i]));
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.Y[k]), std::bit_cast<uint32_t>(c.Y[i]));
             previous = i;
             any = true;
         }
         const size_t columns = size_t(WindowTable[1].PlotArea.Right - WindowTable[1].PlotArea.Left) + 1 +
                                2 * LineReachColumns;
         ASSERT_LE(reduced.Count, 4 * columns + 2 + 5 * pieces);
+    }
+    ReleaseReducedPoints(&reduced);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+// The same property over long series with few gaps or none, whose columns hold runs of thousands of
+// points that the higher levels of the pyramid tile.
+TEST_F(LineReductionTest, LongSeriesWithFewGapsDrawTheLinePictureOfEveryPoint) {
+    std::mt19937 random(161203);
+    ReducedPoints reduced{};
+    for (int trial = 0; trial < 24; ++trial) {
+        const size_t points = 50000 + random() % 200000;
+        const ReductionCase c = RandomCase(random, points, trial % 2 == 0 ? 0.0f : 0.0002f);
+        PyramidHolder holder(c.Y);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << c.X.size() << " points, view X "
+                                          << c.ViewX1 << ".." << c.ViewX2);
+        BlankScreen();
+        PlaceCase(c);
+        DrawEveryPointByHand(c.X, c.Y);
+        const ScreenCopy expected = CopyScreen();
+        BlankScreen();
+        PlaceCase(c);
+        PlotLongSeriesLines(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0}, 14, 0);
+        ASSERT_EQ(ScreenDifferences(expected), "");
+        ASSERT_EQ(ReduceAtWindow(c.X, c.Y, holder.Pyramid, &reduced), c.Thickness == NORM_WIDTH);
+        for (size_t k = 0; k < reduced.Count; ++k) {
+            const size_t i = reduced.Index[k];
+            if (i == ReducedGap)
+                continue;
+            ASSERT_LT(i, c.X.size());
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.Y[k]), std::bit_cast<uint32_t>(c.Y[i]));
+        }
     }
     ReleaseReducedPoints(&reduced);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);

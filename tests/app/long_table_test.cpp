@@ -1,7 +1,8 @@
 // Long tables: tables beyond 16000 rows held beside the data set, loaded
 // through the table reader; the whole screen of each format and view against
 // the same screen drawn from every point; F9 from the stored extremes; X that
-// goes back and forth; the newest rows kept; every big allocation refused in turn.
+// goes back and forth; the newest rows kept; every big allocation refused in turn; the rows and
+// pyramids asked for in huge pages.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -209,6 +210,59 @@ TEST_F(LongTableTest, AMillionRowsLoadAndDraw) {
     ScreenCopy reduced, every;
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");
+}
+
+// The memory flags of the mapping that holds address, from /proc/self/smaps; empty when none is found.
+std::string MappingFlags(const void* address) {
+    std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+    if (!maps)
+        return "";
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    char line[512];
+    bool inside = false;
+    std::string flags;
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0;
+        if (std::sscanf(line, "%lx-%lx ", &start, &end) == 2 && std::strchr(line, '-') < std::strchr(line, ' ')) {
+            inside = at >= start && at < end;
+            continue;
+        }
+        if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+            flags = line + 8;
+            break;
+        }
+    }
+    std::fclose(maps);
+    return flags;
+}
+
+// The rows and the pyramids of a long table are asked for in huge pages (flag "hg") where the kernel
+// gives them, so that a redraw across the table misses the address cache less; a kernel without
+// them skips the test.
+TEST(LongTableMemory, RowsAndPyramidsAreAskedForInHugePages) {
+    std::FILE* setting = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    char mode[128] = "";
+    if (setting) {
+        if (!std::fgets(mode, sizeof mode, setting))
+            mode[0] = '\0';
+        std::fclose(setting);
+    }
+    if (std::strstr(mode, "[never]") || mode[0] == '\0')
+        GTEST_SKIP() << "no transparent huge pages here";
+    const size_t rows = 8000000;  // 32 MB a series and a pyramid of 4.6 MB: whole huge pages inside each
+    ASSERT_TRUE(StartLongTable(1, rows));
+    const float values[1] = {1};
+    for (size_t i = 0; i < rows; ++i)
+        ASSERT_TRUE(AppendLongTableRow(float(i), values));
+    ASSERT_TRUE(FinishLongTable());
+    const size_t middle = rows / 2;
+    EXPECT_NE(MappingFlags(LongTable.X + middle).find(" hg"), std::string::npos);
+    EXPECT_NE(MappingFlags(LongTable.Values[0] + middle).find(" hg"), std::string::npos);
+    const MinMaxPyramid& pyramid = LongTable.Pyramids[0];
+    EXPECT_NE(MappingFlags(static_cast<char*>(pyramid.Storage) + pyramid.StorageBytes / 2).find(" hg"),
+              std::string::npos);
+    ReleaseLongTable();
+    ReleaseDataSet();
 }
 
 // The long table in short, for comparing two loads: its size, order flag and a hash of every row's bits.
