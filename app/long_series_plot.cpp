@@ -7,6 +7,7 @@
 #include "plot/plot.h"
 #include "graph/graph.h"
 #include "platform/device.h"
+#include <utility>
 
 // ---- State --------------------------------------------------------------
 
@@ -28,6 +29,11 @@ struct ReducedForRecord {
 static ReducedPoints Reduced[KeptReductions] = {};
 static ReducedForRecord ReducedFor[KeptReductions] = {};
 static int NextReduction = 0;  // the slot the next new reduction takes, round the slots
+// The reduced points of the widest view drawn of each series, kept apart from the last views': the
+// first screen and F9 show the full scale, which is the widest view a user pans and zooms within,
+// so F9 after any number of other views draws points found before. One slot a series, by its Y.
+static ReducedPoints Widest[KeptReductions] = {};
+static ReducedForRecord WidestFor[KeptReductions] = {};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -99,9 +105,8 @@ static int16_t CurrentThickness() {
     return settings.thickness;
 }
 
-// True when slot k was found for this series under the current mapping and thickness.
-static bool ReducedStands(int k, const LongSeries& series) {
-    const ReducedForRecord& found = ReducedFor[k];
+// True when found was made for this series under the current mapping and thickness.
+static bool FoundStands(const ReducedForRecord& found, const LongSeries& series) {
     return series.XGeneration != 0 && found.XGeneration == series.XGeneration && found.Y == series.Y &&
            found.Count == series.Count && found.Thickness == CurrentThickness() &&
            found.Mapping.OriginX == CurrentMapping.OriginX && found.Mapping.OriginY == CurrentMapping.OriginY &&
@@ -110,14 +115,50 @@ static bool ReducedStands(int k, const LongSeries& series) {
            found.Mapping.ViewportHeight == CurrentMapping.ViewportHeight;
 }
 
+// World units of X that a reduction's plot area spans.
+static double SpanOf(const ReducedForRecord& found) {
+    return double(found.Mapping.ViewportWidth) / double(found.Mapping.ScaleX);
+}
+
+// Moves the reduction just made in slot k into the widest views' slot of its series when that slot
+// holds nothing of the same points or a narrower view (the slots swap their memory; nothing is
+// copied). Returns where the reduction now is.
+static const ReducedPoints* KeepIfWidest(int k) {
+    const ReducedForRecord& made = ReducedFor[k];
+    int slot = -1;
+    for (int j = 0; j < KeptReductions && slot < 0; ++j) {
+        if (WidestFor[j].XGeneration != 0 && WidestFor[j].Y == made.Y)
+            slot = j;
+    }
+    for (int j = 0; j < KeptReductions && slot < 0; ++j) {
+        if (WidestFor[j].XGeneration == 0)
+            slot = j;
+    }
+    if (slot < 0)
+        return &Reduced[k];
+    const ReducedForRecord& kept = WidestFor[slot];
+    const bool samePoints = kept.XGeneration == made.XGeneration && kept.Count == made.Count;
+    if (samePoints && !(SpanOf(made) > SpanOf(kept)))
+        return &Reduced[k];
+    std::swap(Widest[slot], Reduced[k]);
+    std::swap(WidestFor[slot], ReducedFor[k]);
+    if (!samePoints)
+        ReducedFor[k] = ReducedForRecord{};
+    return &Widest[slot];
+}
+
 // The reduced points of the series at the current window's plot area, found now or kept from
 // before; null when every point is needed. The line and the symbols of one series share them.
 static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
     EnterPlotArea();
     const ReducedPoints* result = nullptr;
     for (int k = 0; k < KeptReductions && !result; ++k) {
-        if (ReducedStands(k, series))
+        if (FoundStands(ReducedFor[k], series))
             result = &Reduced[k];
+    }
+    for (int k = 0; k < KeptReductions && !result; ++k) {
+        if (FoundStands(WidestFor[k], series))
+            result = &Widest[k];
     }
     if (!result) {
         const int k = NextReduction;
@@ -128,6 +169,8 @@ static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
                                                    CurrentThickness()}
                                 : ReducedForRecord{};
         result = reduced ? &Reduced[k] : nullptr;
+        if (reduced)
+            result = KeepIfWidest(k);
     }
     LeavePlotArea();
     return result;
@@ -170,6 +213,8 @@ void ReleaseLongSeriesPlotMemory() {
     for (int k = 0; k < KeptReductions; ++k) {
         ReducedFor[k] = ReducedForRecord{};
         ReleaseReducedPoints(&Reduced[k]);
+        WidestFor[k] = ReducedForRecord{};
+        ReleaseReducedPoints(&Widest[k]);
     }
     NextReduction = 0;
     ReleaseColumnRuns(&Columns);

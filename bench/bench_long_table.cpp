@@ -107,13 +107,15 @@ void BM_LongTableRedrawNarrowView(benchmark::State& state) {
         ShutdownGraphics();
 }
 
-// F9 from the narrow view just drawn: the full scale from the stored minima and maxima, then the redraw.
+// F9 from the narrow view just drawn: the full scale from the stored minima and maxima, then the redraw,
+// which draws the full scale's reduced points kept from the first screen (the widest view).
 void BM_LongTableFullScaleKey(benchmark::State& state) {
     const bool opened = StartLongTableViewer();
     const double span = double(ViewRange.FullXMax) - ViewRange.FullXMin;
     for (auto _ : state) {
         state.PauseTiming();
-        // Two narrow views, so that the full scale's reductions kept from the last round are all given up.
+        // Two narrow views, so that the last views' reductions hold none of the full scale's: only the
+        // widest view's, kept apart, stand for it.
         for (double at : {0.3, 0.5}) {
             ViewRange.ViewXMin = float(ViewRange.FullXMin + span * at);
             ViewRange.ViewXMax = float(ViewRange.FullXMin + span * (at + ViewFraction));

@@ -139,6 +139,46 @@ TEST_F(LongTableTest, ScreenIsTheScreenOfEveryPoint) {
     }
 }
 
+// Views that come back draw what they drew the first time: F9 after narrow views, pans and a view
+// wider than the full scale, and the full scale of a table read again with one value changed,
+// each against the same screen drawn from every point.
+TEST_F(LongTableTest, ViewsThatComeBackAreTheScreenOfEveryPoint) {
+    ResetViewerState();
+    std::string text = LongTableText(40000);
+    ASSERT_EQ(LoadTable(text), 0);
+    ASSERT_EQ(LongTable.XOrdered, 1);
+    const float fullMin = ViewRange.FullXMin, fullMax = ViewRange.FullXMax, span = fullMax - fullMin;
+    struct StepCase {
+        const char* Name;
+        float XMin, XMax;  // fractions of the full X range; both 0: F9
+    };
+    const StepCase steps[] = {
+        {"full scale", 0, 0},         {"a thousandth", 0.3f, 0.301f}, {"another thousandth", 0.6f, 0.601f},
+        {"F9", 0, 0},                 {"the full width moved right", 0.1f, 1.1f}, {"F9 again", 0, 0},
+        {"wider than full scale", -0.5f, 1.5f}, {"F9 after the wider view", 0, 0}, {"the wider view again", -0.5f, 1.5f},
+    };
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.Name);
+        if (c.XMin == 0 && c.XMax == 0) {
+            ASSERT_EQ(HandleCommandKey(KeyF9), Redraw);
+        } else {
+            ViewRange.ViewXMin = fullMin + span * c.XMin;
+            ViewRange.ViewXMax = fullMin + span * c.XMax;
+        }
+        ScreenCopy reduced, every;
+        DrawBothWays(&reduced, &every);
+        EXPECT_EQ(ScreenDifferences(reduced, every), "");
+    }
+    // The same rows read again with a spike in the middle: nothing found for the old rows stands.
+    const size_t wave = text.find(',', text.find('\n', text.size() / 2)) + 1;
+    text.replace(wave, text.find(',', wave) - wave, "90000");
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(text), 0);
+    ScreenCopy reduced, every;
+    DrawBothWays(&reduced, &every);
+    EXPECT_EQ(ScreenDifferences(reduced, every), "");
+}
+
 // F9 takes the full scale from the stored extremes: the same bounds as scanning every row, hidden
 // series left out.
 TEST_F(LongTableTest, FullScaleComesFromTheStoredExtremes) {
