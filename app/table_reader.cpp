@@ -740,15 +740,6 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     }
 }
 
-// Reads the whole lines from begin to end as data rows of the last table loaded, with its delimiter and
-// plan, into rows (ReadRows, which a piece reads with, and CopyPoints then give their values).
-[[maybe_unused]] static void ReadRowsOfLastTable(const char* begin, const char* end, RowsRead* rows) {
-    TableCursor cursor{begin, end, ',', {}, 0};
-    SetDelimiter(&cursor, LastReading.Delimiter);
-    std::vector<FieldSpan> fields;
-    ReadRows(&cursor, &fields, false, LastReading.Plan, rows);
-}
-
 // Reads one piece, the piece numbered number (0 the first), with firstFields as its first record when given.
 static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<FieldSpan>* firstFields,
                          const ColumnPlan* plan) {
