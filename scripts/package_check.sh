@@ -60,6 +60,18 @@ else
   man -w curview-render
 fi
 
+desktop-file-validate /usr/share/applications/curview.desktop
+for icon in 16x16 32x32 48x48 64x64 128x128; do
+  [[ -s "/usr/share/icons/hicolor/$icon/apps/curview.png" ]] || { echo "package check: no $icon icon"; exit 1; }
+done
+[[ -s /usr/share/icons/hicolor/scalable/apps/curview.svg ]] || { echo "package check: no scalable icon"; exit 1; }
+# The completion as an interactive bash loads it on demand: by the program's name.
+for program in curview curview-render; do
+  bash -c "source /usr/share/bash-completion/bash_completion && __load_completion $program && complete -p $program" ||
+    { echo "package check: bash-completion does not find the completion of $program"; exit 1; }
+done
+echo "package check: desktop entry, icons and completion in place"
+
 "${apt[@]}" remove -y curview
 installed=0
 if dpkg-query -W -f='${Status}' curview 2> /dev/null | grep -q "install ok installed"; then
