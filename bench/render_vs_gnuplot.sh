@@ -5,8 +5,8 @@
 # gnuplot's lines and curview-render F7 F8 (lines, symbols and the grid)
 # against gnuplot's linespoints with the grid, interleaved in rounds. Then a
 # table of 10 million rows (X increasing, six series) as CSV, gnuplot drawing
-# every row with lines, a few runs one after the other; curview-render runs
-# on the same table too when BIG_RENDER_OPTIONS says how it reads it.
+# every row with lines, a few runs one after the other, and curview-render
+# on the same table (BIG_RENDER_OPTIONS before its name, BIG_RENDER_KEYS after).
 # Usage: bench/render_vs_gnuplot.sh [BUILD_DIR]   (default: build)
 #   ROUNDS (default 5), RUNS (default 5) for the native file; BIG_ROWS (default 10000000)
 #   and BIG_RUNS (default 3) for the table; BIG_ROWS=0 leaves the table out.
@@ -85,13 +85,11 @@ plot for [i=2:7] 'big.csv' skip 1 using 1:i with lines notitle
 EOF
 bigNames=(gnuplot-big-lines)
 bigCommands=("gnuplot big-lines.gp")
-# curview-render joins only when told how to read a table of this length: the words
-# before the file name in BIG_RENDER_OPTIONS (for example a table option), none by default.
-if [[ -n "${BIG_RENDER_OPTIONS:-}" ]]; then
-  bigNames+=(render-big)
-  bigCommands+=("$render $BIG_RENDER_OPTIONS big.csv -o c.png")
-  $render $BIG_RENDER_OPTIONS big.csv -o c.png || { echo "render_vs_gnuplot: curview-render refused the table" >&2; exit 1; }
-fi
+# curview-render reads the table as a table by its name (.csv); BIG_RENDER_OPTIONS gives words to put
+# before the file name (keys go after it, for example BIG_RENDER_KEYS='F7 F8').
+bigNames+=(render-big)
+bigCommands+=("$render ${BIG_RENDER_OPTIONS:-} big.csv ${BIG_RENDER_KEYS:-} -o c.png")
+$render ${BIG_RENDER_OPTIONS:-} big.csv ${BIG_RENDER_KEYS:-} -o c.png || { echo "render_vs_gnuplot: curview-render refused the table" >&2; exit 1; }
 arguments=()
 for ((i = 0; i < ${#bigNames[@]}; i++)); do
   arguments+=(-n "${bigNames[i]}" "${bigCommands[i]}")
@@ -99,9 +97,5 @@ done
 hyperfine -N -w 0 -r "$bigRuns" --export-json big.json "${arguments[@]}" >/dev/null 2>&1
 echo "table:   table of $bigRows rows ($(wc -c < big.csv) bytes), $bigRuns runs each"
 jq -r '.results[] | "\(.command) median \(.median * 1000 | floor) ms, cpu \((.user + .system) * 1000 | floor) ms"' big.json
-if [[ ${#bigNames[@]} -eq 1 ]]; then
-  echo "(curview-render not run on the table: set BIG_RENDER_OPTIONS to the options that read it)"
-else
-  jq -r '(.results | map({(.command): .median}) | add) as $m
-         | "gnuplot / curview-render on the table: \($m["gnuplot-big-lines"] / $m["render-big"] * 10 | round / 10)x"' big.json
-fi
+jq -r '(.results | map({(.command): .median}) | add) as $m
+       | "gnuplot / curview-render on the table: \($m["gnuplot-big-lines"] / $m["render-big"] * 10 | round / 10)x"' big.json
