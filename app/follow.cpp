@@ -232,6 +232,21 @@ static size_t HeaderLineEnd(const char* text, size_t size) {
     return size;
 }
 
+// Cuts the table text to its header line (when it has one) and what stands from keepFrom on, the
+// text shown until now saved first; nothing is cut when keepFrom lies within the header or at the end.
+static void CutTableTextBefore(size_t keepFrom) {
+    StreamText& text = Follow.Text;
+    size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
+    if (keepFrom <= header || keepFrom >= text.Size)
+        return;
+    SaveShownText();
+    std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
+    text.Size = header + (text.Size - keepFrom);
+    text.Bytes[text.Size] = '\0';
+    Follow.TextLines = 0;
+    CountNewLines(0);
+}
+
 // Cuts a stream's table text of more than half the stream bound to its header line (when it has
 // one) and its newest half, so that a stream that never ends keeps flowing; until then every row
 // is kept. A regular file is a file of its own size: every row of it is kept.
@@ -242,15 +257,7 @@ static void TrimTableToHalfBound() {
     size_t keepFrom = text.Size - StreamByteLimit / 4;
     while (keepFrom < text.Size && text.Bytes[keepFrom - 1] != '\n')
         ++keepFrom;
-    size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
-    if (keepFrom <= header || keepFrom >= text.Size)
-        return;
-    SaveShownText();
-    std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
-    text.Size = header + (text.Size - keepFrom);
-    text.Bytes[text.Size] = '\0';
-    Follow.TextLines = 0;
-    CountNewLines(0);
+    CutTableTextBefore(keepFrom);
 }
 
 // With --last N, cuts a table text of more than twice N lines to its header line (when it has one)
@@ -275,15 +282,7 @@ static void TrimTableText() {
             break;
         --keepFrom;
     }
-    size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
-    if (keepFrom <= header)
-        return;
-    SaveShownText();
-    std::memmove(text.Bytes + header, text.Bytes + keepFrom, text.Size - keepFrom);
-    text.Size = header + (text.Size - keepFrom);
-    text.Bytes[text.Size] = '\0';
-    Follow.TextLines = 0;
-    CountNewLines(0);
+    CutTableTextBefore(keepFrom);
 }
 
 // Decides whether a table's first record is its header: it is when that line alone loads no point.

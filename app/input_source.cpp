@@ -132,7 +132,7 @@ void LoadCommandLineInput() {
 
     StreamText text = {nullptr, 0};
     if (regular)
-        ReadRegularFileToEnd(descriptor, path, name, &text);
+        ReadRegularFileOn(descriptor, path, name, &text);
     else
         ReadStreamToEnd(descriptor, path, name, &text);
     if (!standardInput)

@@ -60,37 +60,25 @@ static void PlotSymbolRun(const float* x, const float* y, size_t length, int16_t
     }
 }
 
-// The end of the run of values that starts at from: the first gap at or after it, or count.
-static size_t EndOfRun(const float* y, size_t from, size_t count) {
-    while (from < count && !IsNaN(y[from]))
-        ++from;
-    return from;
+// Finds the next run of values without a gap at or after *from: true with *from at its first
+// point and *end one past its last, false when only gaps are left before count.
+static bool NextRun(const float* y, size_t count, size_t* from, size_t* end) {
+    while (*from < count && IsNaN(y[*from]))
+        ++*from;
+    *end = *from;
+    while (*end < count && !IsNaN(y[*end]))
+        ++*end;
+    return *from < count;
 }
 
 void PlotEveryLine(const float* x, const float* y, size_t count, int16_t colour, int16_t lineStyle) {
-    size_t i = 0;
-    while (i < count) {
-        if (IsNaN(y[i])) {
-            ++i;
-            continue;
-        }
-        const size_t end = EndOfRun(y, i, count);
+    for (size_t i = 0, end = 0; NextRun(y, count, &i, &end); i = end)
         PlotLineRun(x + i, y + i, end - i, colour, lineStyle);
-        i = end;
-    }
 }
 
 void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colour, int16_t symbolKind) {
-    size_t i = 0;
-    while (i < count) {
-        if (IsNaN(y[i])) {
-            ++i;
-            continue;
-        }
-        const size_t end = EndOfRun(y, i, count);
+    for (size_t i = 0, end = 0; NextRun(y, count, &i, &end); i = end)
         PlotSymbolRun(x + i, y + i, end - i, colour, symbolKind);
-        i = end;
-    }
 }
 
 // True when the series may be reduced: X ordered and a pyramid of its points.

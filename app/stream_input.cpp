@@ -34,6 +34,17 @@ constexpr size_t ReadChunkSize = size_t(64) << 10;  // bytes asked of one read
     EndProcess(CannotOpenStatus);
 }
 
+// Gives text room for capacity bytes; out of memory ends the process as the loader ends it.
+static void GrowText(StreamText* text, size_t* capacity, size_t wanted) {
+    char* bytes = static_cast<char*>(std::realloc(text->Bytes, wanted));
+    if (!bytes) {
+        WriteText("Out of memory\n");
+        EndProcess(NoMemoryForDataStatus);
+    }
+    text->Bytes = bytes;
+    *capacity = wanted;
+}
+
 // Makes room for ReadChunkSize more bytes and the zero after them; ends the process past the bound,
 // StreamByteLimit for a stream, RegularFileByteLimit for a regular file.
 static void ReserveChunk(const char* name, StreamText* text, size_t* capacity, size_t limit = StreamByteLimit) {
@@ -46,15 +57,7 @@ static void ReserveChunk(const char* name, StreamText* text, size_t* capacity, s
     if (needed <= *capacity)
         return;
     size_t grown = *capacity ? *capacity * 2 : ReadChunkSize + 1;
-    if (grown < needed)
-        grown = needed;
-    char* bytes = static_cast<char*>(std::realloc(text->Bytes, grown));
-    if (!bytes) {
-        WriteText("Out of memory\n");
-        EndProcess(NoMemoryForDataStatus);
-    }
-    text->Bytes = bytes;
-    *capacity = grown;
+    GrowText(text, capacity, grown < needed ? needed : grown);
 }
 
 // Reads one chunk into text; the bytes read, 0 at the end, -1 when nothing is there without waiting.
@@ -120,16 +123,8 @@ void ReadRegularFileOn(int descriptor, const char* path, const char* name, Strea
     struct stat status;
     const off_t offset = lseek(descriptor, 0, SEEK_CUR);
     if (fstat(descriptor, &status) == 0 && offset >= 0 && status.st_size > offset &&
-        size_t(status.st_size - offset) < RegularFileByteLimit) {
-        const size_t wanted = text->Size + size_t(status.st_size - offset) + ReadChunkSize + 1;
-        char* bytes = static_cast<char*>(std::realloc(text->Bytes, wanted));
-        if (!bytes) {
-            WriteText("Out of memory\n");
-            EndProcess(NoMemoryForDataStatus);
-        }
-        text->Bytes = bytes;
-        capacity = wanted;
-    }
+        size_t(status.st_size - offset) < RegularFileByteLimit)
+        GrowText(text, &capacity, text->Size + size_t(status.st_size - offset) + ReadChunkSize + 1);
     for (;;) {
         ReserveChunk(name, text, &capacity, RegularFileByteLimit);
         ssize_t got = read(descriptor, text->Bytes + text->Size, capacity - 1 - text->Size);
@@ -177,43 +172,4 @@ int OpenInputPath(const char* path, bool* regular) {
         return -1;
     }
     return descriptor;
-}
-
-// Reads a regular file to its end into text, in one block of its size, grown if it grows meanwhile.
-void ReadRegularFileToEnd(int descriptor, const char* path, const char* name, StreamText* text) {
-    struct stat status;
-    size_t capacity = 0;
-    if (fstat(descriptor, &status) == 0 && status.st_size > 0 && size_t(status.st_size) < RegularFileByteLimit) {
-        capacity = size_t(status.st_size) + 1;
-        text->Bytes = static_cast<char*>(std::malloc(capacity));
-        if (!text->Bytes) {
-            WriteText("Out of memory\n");
-            EndProcess(NoMemoryForDataStatus);
-        }
-    }
-    for (;;) {
-        if (text->Size >= RegularFileByteLimit)
-            RefuseLargeFile(name);
-        if (text->Size + 1 >= capacity) {
-            const size_t grown = capacity ? capacity * 2 : ReadChunkSize + 1;
-            char* bytes = static_cast<char*>(std::realloc(text->Bytes, grown));
-            if (!bytes) {
-                WriteText("Out of memory\n");
-                EndProcess(NoMemoryForDataStatus);
-            }
-            text->Bytes = bytes;
-            capacity = grown;
-        }
-        const ssize_t got = read(descriptor, text->Bytes + text->Size, capacity - 1 - text->Size);
-        if (got > 0) {
-            text->Size += size_t(got);
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ReportOpenFailure(path);
-        text->Bytes[text->Size] = '\0';
-        return;
-    }
 }

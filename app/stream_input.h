@@ -32,12 +32,10 @@ void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamT
 // StreamEnded when the input has ended and nothing more will come (what it held until
 // then has been added). The bound, read errors and memory are as above.
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text);
-// Reads a regular file from descriptor to its end into text, in one block of its size (grown if
-// it grows meanwhile); more than RegularFileByteLimit bytes, read errors and memory end the
-// process as ReadStreamToEnd ends it.
-void ReadRegularFileToEnd(int descriptor, const char* path, const char* name, StreamText* text);
-// Appends what a regular file holds from descriptor's offset to its end to text, as ReadStreamToEnd
-// appends a stream's, but bounded as ReadRegularFileToEnd is: a followed file is a file, not a stream.
+// Appends what a regular file holds from descriptor's offset to its end to text, in one block of
+// the size the file says (grown if it grows meanwhile); more than RegularFileByteLimit bytes, read
+// errors and memory end the process as ReadStreamToEnd ends it. A followed file is read so again
+// as it grows: a file, not a stream.
 void ReadRegularFileOn(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.
 void ReleaseStreamText(StreamText* text);

@@ -18,6 +18,7 @@
 #include "app/table_reader.h"
 #include "graph/graph.h"
 #include "platform/far_heap.h"
+#include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
 
@@ -307,17 +308,7 @@ TEST(LongTableMemory, RowsAndPyramidsAreAskedForInHugePages) {
 
 // The long table in short, for comparing two loads: its size, order flag and a hash of every row's bits.
 std::string DescribeLongTable() {
-    uint64_t hash = 1469598103934665603ull;
-    auto take = [&hash](const float* values, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            uint32_t bits = 0;
-            std::memcpy(&bits, &values[i], sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-    };
-    take(LongTable.X, LongTable.RowCount);
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-        take(LongTable.Values[s], LongTable.RowCount);
+    const uint64_t hash = LongTableRowsHash();
     return "rows " + std::to_string(LongTable.RowCount) + " ordered " + std::to_string(LongTable.XOrdered) +
            " series " + std::to_string(LongTable.SeriesCount) + " hash " + std::to_string(hash) + " last X " +
            std::to_string(LongTable.X[LongTable.RowCount - 1]) + "\n";

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "app/long_table.h"
 #include "app/table_reader.h"
+#include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
 
 namespace {
@@ -196,19 +197,8 @@ std::string DescribeLoad() {
     text += "\nrange" + Bits(ViewRange.FullXMin) + Bits(ViewRange.FullXMax) + Bits(ViewRange.FullYMin) +
             Bits(ViewRange.FullYMax) + "\n";
     if (LongTableHeld()) {
-        uint64_t hash = 1469598103934665603ull;
-        auto take = [&hash](const float* values, size_t count) {
-            for (size_t i = 0; i < count; ++i) {
-                uint32_t bits = 0;
-                std::memcpy(&bits, &values[i], sizeof bits);
-                hash = (hash ^ bits) * 1099511628211ull;
-            }
-        };
-        take(LongTable.X, LongTable.RowCount);
-        for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-            take(LongTable.Values[s], LongTable.RowCount);
         text += "long rows " + std::to_string(LongTable.RowCount) + " ordered " +
-                std::to_string(LongTable.XOrdered) + " hash " + std::to_string(hash) + "\n";
+                std::to_string(LongTable.XOrdered) + " hash " + std::to_string(LongTableRowsHash()) + "\n";
     }
     return text;
 }
