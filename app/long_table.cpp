@@ -1,22 +1,25 @@
 // The long table: rows appended to arrays that grow by half again, the order
 // of X watched on every row, the newest rows kept for a strip chart, and the
 // extremes handed to the data set for the full scale, built at once or
-// extended over rows appended to a finished table. Rests on the data set,
-// the far heap (for the data set's arrays), the big arrays and the pyramid.
+// extended over rows appended to a finished table; the order of X and the
+// index of a large table taken span by span on the cores. Rests on the data
+// set, the far heap (for the data set's arrays), the big arrays, the pyramid
+// and the cores shared out (app/side_by_side.h).
 #include "app/long_table.h"
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <thread>
+#include <new>
 #include <vector>
 #include "app/big_arrays.h"
+#include "app/side_by_side.h"
 #include "graph/graph.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t FirstRowCapacity = 1024;  // rows of a table started with no size given
 constexpr int16_t ExtremesCount = 2;       // points of each data-set array: smallest, largest
-constexpr size_t ThreadedRowsMin = 1000000;  // rows from which each series' index is built on a thread
+constexpr size_t ThreadedRowsMin = 1000000;  // rows from which the cores share out the order of X and the index
 
 // ---- State --------------------------------------------------------------
 
@@ -98,15 +101,27 @@ bool AppendLongTableRow(float x, const float* values) {
     return true;
 }
 
-// Takes rows rows filled in place as the rows held; X is ordered when it never decreases and is always finite.
+// True when X[from..to) is always finite and never decreases, from the X before from on.
+static bool XOrderedIn(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+        if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1]))
+            return false;
+    return true;
+}
+
+// Takes rows rows filled in place as the rows held; X is ordered when it never decreases and is always
+// finite, which the cores look at span by span when the rows are many.
 void TakeLongTableRows(size_t rows) {
     const size_t count = rows < LongTable.Capacity ? rows : LongTable.Capacity;
-    uint8_t ordered = 1;
-    for (size_t i = 0; i < count && ordered; ++i)
-        if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1]))
-            ordered = 0;
+    std::atomic<bool> ordered{true};
+    RunJobs(MinMaxPyramidSpans(count), count < ThreadedRowsMin ? 1 : UsableCores(), [&ordered, count](size_t span) {
+        const size_t from = span * PyramidSpanPoints;
+        const size_t to = count - from < PyramidSpanPoints ? count : from + PyramidSpanPoints;
+        if (ordered.load(std::memory_order_relaxed) && !XOrderedIn(from, to))
+            ordered.store(false, std::memory_order_relaxed);
+    });
     LongTable.RowCount = count;
-    LongTable.XOrdered = ordered;
+    LongTable.XOrdered = ordered.load() ? 1 : 0;
     LongTable.Generation = ++LastGeneration;
 }
 
@@ -159,10 +174,12 @@ static void FindExtremes(const float* values, size_t count, float* lowest, float
     *highest = high;
 }
 
-// Builds the pyramid and finds the extremes of the series in slot; built tells whether its memory was had.
-static void BuildSeriesIndex(int16_t slot, bool* built) {
-    *built = BuildMinMaxPyramid(LongTable.Values[slot], LongTable.RowCount, &LongTable.Pyramids[slot]);
-    FindExtremes(LongTable.Values[slot], LongTable.RowCount, &LongTable.YMin[slot], &LongTable.YMax[slot]);
+// Takes a lowest and highest value found after those found before into them: the first of equals stands.
+static void TakeExtremes(const PyramidRange& after, PyramidRange* found) {
+    if (!IsNaN(after.Min) && (IsNaN(found->Min) || after.Min < found->Min))
+        found->Min = after.Min;
+    if (!IsNaN(after.Max) && (IsNaN(found->Max) || after.Max > found->Max))
+        found->Max = after.Max;
 }
 
 // Allocates the data set's arrays of two points: the long table's extremes.
@@ -193,32 +210,49 @@ bool FinishLongTable() {
         return false;
     if (LongTable.Capacity > LongTable.RowCount && !ResizeRows(LongTable.RowCount))
         return false;
-    // Each series' pyramid and extremes on a thread of its own when the table is large; a thread
-    // that cannot be started leaves its series to this one.
-    bool built[MaxSeries] = {};
-    std::vector<std::thread> threads;
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
+    const int16_t seriesCount = LongTable.SeriesCount;
+    const size_t rows = LongTable.RowCount;
+    bool laidOut = true;
+    for (int16_t s = 0; s < seriesCount; ++s) {
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
-        if (LongTable.RowCount < ThreadedRowsMin)
-            continue;
-        try {
-            threads.emplace_back(BuildSeriesIndex, s, &built[s]);
-        } catch (const std::exception&) {
-            break;
+        laidOut = LayOutMinMaxPyramid(rows, &LongTable.Pyramids[s]) && laidOut;
+    }
+    if (!laidOut)
+        return false;
+    // Each span of each series' pyramid, and each span of X's extremes, a job that the cores share out
+    // when the table is large; then the spans' sums taken in order.
+    const size_t spans = MinMaxPyramidSpans(rows);
+    std::vector<PyramidSpanSums> sums;
+    try {
+        sums.resize(spans * size_t(seriesCount + 1));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    RunJobs(sums.size(), rows < ThreadedRowsMin ? 1 : UsableCores(), [&sums, spans, seriesCount](size_t job) {
+        const int16_t s = static_cast<int16_t>(job / spans);
+        const size_t span = job % spans;
+        if (s < seriesCount) {
+            sums[job] = BuildMinMaxPyramidSpan(LongTable.Values[s], span, &LongTable.Pyramids[s]);
+            return;
+        }
+        const size_t from = span * PyramidSpanPoints;
+        const size_t count = LongTable.RowCount - from < PyramidSpanPoints ? LongTable.RowCount - from : PyramidSpanPoints;
+        sums[job].Gaps = 0;
+        FindExtremes(LongTable.X + from, count, &sums[job].Range.Min, &sums[job].Range.Max);
+    });
+    for (int16_t s = 0; s <= seriesCount; ++s) {
+        PyramidRange found = {NAN, NAN};
+        for (size_t span = 0; span < spans; ++span)
+            TakeExtremes(sums[size_t(s) * spans + span].Range, &found);
+        if (s < seriesCount) {
+            FinishMinMaxPyramid(&LongTable.Pyramids[s], sums.data() + size_t(s) * spans, spans);
+            LongTable.YMin[s] = found.Min;
+            LongTable.YMax[s] = found.Max;
+        } else {
+            LongTable.XMin = IsNaN(found.Min) ? 0.0f : found.Min;
+            LongTable.XMax = IsNaN(found.Max) ? 0.0f : found.Max;
         }
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int16_t s = int16_t(threads.size()); s < LongTable.SeriesCount; ++s)
-        BuildSeriesIndex(s, &built[s]);
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!built[s])
-            return false;
-    }
-    float xLow = 0, xHigh = 0;
-    FindExtremes(LongTable.X, LongTable.RowCount, &xLow, &xHigh);
-    LongTable.XMin = IsNaN(xLow) ? 0.0f : xLow;
-    LongTable.XMax = IsNaN(xHigh) ? 0.0f : xHigh;
     return ShowExtremesToDataSet();
 }
 

@@ -1,6 +1,7 @@
 // The min/max pyramid: its levels built eight blocks at a time from 32-point
-// blocks, ranges and places in arrays of their own with each level's ranges
-// on cache-line bounds, the lowest and highest point of a run found from the
+// blocks, the lower ones span by span (spans that threads may share out),
+// ranges and places in arrays of their own with each level's ranges on
+// cache-line bounds, the lowest and highest point of a run found from the
 // blocks that tile it, and the gap bits walked to the next gap; a pyramid
 // extended over points appended, with room laid out ahead. Rests on the big arrays.
 #include "app/minmax_pyramid.h"
@@ -28,7 +29,7 @@ static size_t GapWordCount(size_t count) {
     return (blocks + 63) >> GapWordShift;
 }
 
-bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid) {
+bool LayOutMinMaxPyramid(size_t count, MinMaxPyramid* pyramid) {
     std::memset(pyramid, 0, sizeof *pyramid);
     pyramid->Count = count;
     size_t blocks = count >> PyramidBaseShift;
@@ -70,13 +71,52 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
         next += pyramid->BlockCount[k] * sizeof(PyramidPlaces);
     }
     pyramid->GapBlocks = reinterpret_cast<uint64_t*>(next);
-    if (words > 0)
-        std::memset(pyramid->GapBlocks, 0, words * sizeof(uint64_t));
+    return true;
+}
 
-    // Level 0 and the gap bits from the points.
-    for (size_t start = 0; start < count; start += PyramidBaseBlock) {
+size_t MinMaxPyramidSpans(size_t count) { return (count + PyramidSpanPoints - 1) / PyramidSpanPoints; }
+
+// Builds blocks from..to-1 of level k (1 or above) from eight blocks of the one below each; on a tie the
+// leftmost child's point stands.
+static void BuildLevelBlocks(MinMaxPyramid* pyramid, int k, size_t from, size_t to) {
+    const uint32_t childPoints = uint32_t(PyramidBaseBlock << (PyramidFanShift * (k - 1)));
+    const PyramidRange* childRanges = pyramid->Ranges[k - 1];
+    const PyramidPlaces* childPlaces = pyramid->Places[k - 1];
+    for (size_t b = from; b < to; ++b) {
+        PyramidRange range = {NAN, NAN};
+        PyramidPlaces places = {0, 0};
+        for (size_t c = 0; c < PyramidFan; ++c) {
+            const size_t child = b * PyramidFan + c;
+            const PyramidRange& r = childRanges[child];
+            const uint32_t offset = uint32_t(c) * childPoints;
+            if (!IsNaN(r.Min) && (IsNaN(range.Min) || r.Min < range.Min)) {
+                range.Min = r.Min;
+                places.MinAt = offset + childPlaces[child].MinAt;
+            }
+            if (!IsNaN(r.Max) && (IsNaN(range.Max) || r.Max > range.Max)) {
+                range.Max = r.Max;
+                places.MaxAt = offset + childPlaces[child].MaxAt;
+            }
+        }
+        pyramid->Ranges[k][b] = range;
+        pyramid->Places[k][b] = places;
+    }
+}
+
+PyramidSpanSums BuildMinMaxPyramidSpan(const float* values, size_t span, MinMaxPyramid* pyramid) {
+    const size_t count = pyramid->Count;
+    const size_t from = span * PyramidSpanPoints;
+    const size_t to = count - from < PyramidSpanPoints ? count : from + PyramidSpanPoints;
+    PyramidSpanSums sums = {0, {NAN, NAN}};
+    // The span's gap words: it starts on a word and ends on one or at the last.
+    const size_t firstWord = from >> (PyramidBaseShift + GapWordShift);
+    const size_t endWord = to == count ? GapWordCount(count) : to >> (PyramidBaseShift + GapWordShift);
+    if (endWord > firstWord)
+        std::memset(pyramid->GapBlocks + firstWord, 0, (endWord - firstWord) * sizeof(uint64_t));
+    // Level 0 and the gap bits from the points, the tail block included; the span's extremes from its blocks.
+    for (size_t start = from; start < to; start += PyramidBaseBlock) {
         const size_t block = start >> PyramidBaseShift;
-        const size_t end = count - start < PyramidBaseBlock ? count : start + PyramidBaseBlock;
+        const size_t end = to - start < PyramidBaseBlock ? to : start + PyramidBaseBlock;
         PyramidRange range = {NAN, NAN};
         PyramidPlaces places = {0, 0};
         size_t gaps = 0;
@@ -97,38 +137,44 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
         }
         if (gaps > 0) {
             pyramid->GapBlocks[block >> GapWordShift] |= uint64_t(1) << (block & 63);
-            pyramid->GapCount += gaps;
+            sums.Gaps += gaps;
         }
         if (block < pyramid->BlockCount[0]) {
             pyramid->Ranges[0][block] = range;
             pyramid->Places[0][block] = places;
         }
+        // NOTE: the first of equal extremes stands, as one pass over every point keeps it.
+        if (!IsNaN(range.Min) && (IsNaN(sums.Range.Min) || range.Min < sums.Range.Min))
+            sums.Range.Min = range.Min;
+        if (!IsNaN(range.Max) && (IsNaN(sums.Range.Max) || range.Max > sums.Range.Max))
+            sums.Range.Max = range.Max;
     }
-    // Each higher level from eight blocks of the one below; on a tie the leftmost child's point stands.
-    for (int k = 1; k < levels; ++k) {
-        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (PyramidFanShift * (k - 1)));
-        const PyramidRange* childRanges = pyramid->Ranges[k - 1];
-        const PyramidPlaces* childPlaces = pyramid->Places[k - 1];
-        for (size_t b = 0; b < pyramid->BlockCount[k]; ++b) {
-            PyramidRange range = {NAN, NAN};
-            PyramidPlaces places = {0, 0};
-            for (size_t c = 0; c < PyramidFan; ++c) {
-                const size_t child = b * PyramidFan + c;
-                const PyramidRange& r = childRanges[child];
-                const uint32_t offset = uint32_t(c) * childPoints;
-                if (!IsNaN(r.Min) && (IsNaN(range.Min) || r.Min < range.Min)) {
-                    range.Min = r.Min;
-                    places.MinAt = offset + childPlaces[child].MinAt;
-                }
-                if (!IsNaN(r.Max) && (IsNaN(range.Max) || r.Max > range.Max)) {
-                    range.Max = r.Max;
-                    places.MaxAt = offset + childPlaces[child].MaxAt;
-                }
-            }
-            pyramid->Ranges[k][b] = range;
-            pyramid->Places[k][b] = places;
-        }
+    // The levels above whose blocks lie inside the span.
+    for (int k = 1; k < pyramid->LevelCount && k <= PyramidSpanLevel; ++k) {
+        const int shift = PyramidBaseShift + PyramidFanShift * k;
+        const size_t last = to == count ? pyramid->BlockCount[k] : to >> shift;
+        BuildLevelBlocks(pyramid, k, from >> shift, last);
     }
+    return sums;
+}
+
+void FinishMinMaxPyramid(MinMaxPyramid* pyramid, const PyramidSpanSums* sums, size_t spans) {
+    pyramid->GapCount = 0;
+    for (size_t s = 0; s < spans; ++s)
+        pyramid->GapCount += sums[s].Gaps;
+    for (int k = PyramidSpanLevel + 1; k < pyramid->LevelCount; ++k)
+        BuildLevelBlocks(pyramid, k, 0, pyramid->BlockCount[k]);
+}
+
+bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid) {
+    if (!LayOutMinMaxPyramid(count, pyramid))
+        return false;
+    const size_t spans = MinMaxPyramidSpans(count);
+    size_t gaps = 0;
+    for (size_t s = 0; s < spans; ++s)
+        gaps += BuildMinMaxPyramidSpan(values, s, pyramid).Gaps;
+    FinishMinMaxPyramid(pyramid, nullptr, 0);
+    pyramid->GapCount = gaps;
     return true;
 }
 

@@ -17,6 +17,8 @@ constexpr size_t PyramidBaseBlock = size_t(1) << PyramidBaseShift;
 constexpr int PyramidFanShift = 3;                          // a block of level k+1 is 2^3 blocks of level k
 constexpr size_t PyramidFan = size_t(1) << PyramidFanShift;
 constexpr int PyramidLevelsMax = (32 - PyramidBaseShift) / PyramidFanShift + 1;  // levels held at most: offsets fit 32 bits
+constexpr int PyramidSpanLevel = 4;                         // a span of the build is one block of level 4
+constexpr size_t PyramidSpanPoints = PyramidBaseBlock << (PyramidFanShift * PyramidSpanLevel);  // 2^17 points
 
 // ---- Records ------------------------------------------------------------
 
@@ -51,10 +53,26 @@ struct RunExtremes {
     size_t LowAt, HighAt;     // that block's index in its level, or the point's index
 };
 
+// What the build of one span found.
+struct PyramidSpanSums {
+    size_t Gaps;         // gaps among the span's points, 0
+    PyramidRange Range;  // the span's lowest and highest value that are no gap (the first of equals), NaN
+};
+
 // ---- Operations ---------------------------------------------------------
 
 // Builds the pyramid of the count values; false when its memory cannot be had (the pyramid is then empty).
 bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid);
+// BuildMinMaxPyramid in three steps, so that threads can share out the spans: lays out the pyramid of
+// count points (its memory and levels, nothing computed); false when its memory cannot be had (then empty).
+bool LayOutMinMaxPyramid(size_t count, MinMaxPyramid* pyramid);
+// Spans of count points: PyramidSpanPoints each, the last the rest.
+size_t MinMaxPyramidSpans(size_t count);
+// Computes the gap bits of span number span of a laid-out pyramid and every block of levels 0 to
+// PyramidSpanLevel inside it; the spans touch memory of their own, so any of them may be computed at once.
+PyramidSpanSums BuildMinMaxPyramidSpan(const float* values, size_t span, MinMaxPyramid* pyramid);
+// Once every span is computed: the gaps added up from their sums, and the levels above the spans'.
+void FinishMinMaxPyramid(MinMaxPyramid* pyramid, const PyramidSpanSums* sums, size_t spans);
 // Extends the pyramid of values[0..Count) to the count values that now follow on from them, computing
 // only the blocks the new points touch, as BuildMinMaxPyramid would have them; room for half as many
 // points again is made when there is none. False when its memory cannot be had (the pyramid is then empty).

@@ -8,16 +8,14 @@
 // its own that are then handed to the long table or copied into it.
 // Rests on the data set and the full scale (app/app.h), the loader's number
 // grammar (app/number_grammar.h), gaps (app/series_gaps.h), the long table and
-// the big arrays, the far heap, the console and the process ending.
+// the big arrays, the cores shared out (app/side_by_side.h), the far heap, the console
+// and the process ending.
 #include "app/table_reader.h"
-#include <sched.h>
-#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 #include "app/app.h"
@@ -25,6 +23,7 @@
 #include "app/long_table.h"
 #include "app/number_grammar.h"
 #include "app/series_gaps.h"
+#include "app/side_by_side.h"
 #include "platform/console.h"
 #include "platform/far_heap.h"
 #include "platform/process.h"
@@ -753,37 +752,6 @@ static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<Field
     } catch (const std::bad_alloc&) {
         piece->Failed = true;
     }
-}
-
-// The cores this process may run on: those of its affinity mask, as taskset sets it.
-static size_t UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<size_t>(CPU_COUNT(&set));
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
-}
-
-// Runs work(k) for each job k from 0 to jobs - 1 on this thread and up to threads - 1 more, each taking
-// the next job not yet taken, so that a core slowed by other work takes fewer; returns when all are done.
-// A thread that cannot be started leaves its jobs to the others.
-template <typename Work>
-static void RunJobs(size_t jobs, size_t threads, const Work& work) {
-    std::atomic<size_t> next{0};
-    auto takeJobs = [&next, jobs, &work] {
-        for (size_t k = next++; k < jobs; k = next++)
-            work(k);
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (size_t t = 1; t < threads && t < jobs; ++t)
-            helpers.emplace_back(takeJobs);
-    } catch (const std::exception&) {
-    }
-    takeJobs();
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 // Reads the pieces side by side into arrays shared by them all, each piece into the part that its line
