@@ -7,9 +7,10 @@
 // a long text in pieces that the cores share out, each piece into arrays of
 // its own that are then handed to the long table or copied into it.
 // Rests on the data set and the full scale (app/app.h), the loader's number
-// grammar (app/number_grammar.h), gaps (app/series_gaps.h), the long table and
-// the big arrays, the cores shared out (app/side_by_side.h), the far heap, the console
-// and the process ending.
+// grammar (app/number_grammar.h) and short decimals (app/short_decimals.h),
+// gaps (app/series_gaps.h), the long table and the big arrays, the cores
+// shared out (app/side_by_side.h), the far heap, the console and the process
+// ending.
 #include "app/table_reader.h"
 #include <charconv>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "app/long_table.h"
 #include "app/number_grammar.h"
 #include "app/series_gaps.h"
+#include "app/short_decimals.h"
 #include "app/side_by_side.h"
 #include "platform/console.h"
 #include "platform/far_heap.h"
@@ -416,10 +418,14 @@ static FieldSpan ReadPlainField(TableCursor* cursor) {
         // once. NOTE: as the number grammar reads it: what it does not take (a plus sign, a number too
         // large or too small for a float, a field at the very end of the text) is read by ReadField.
         float value = 0.0f;
-        const std::from_chars_result number = std::from_chars(p, end, value);
-        if (number.ec == std::errc() && number.ptr < end && stops[static_cast<unsigned char>(*number.ptr)]) {
-            cursor->Next = number.ptr;
-            return FieldSpan{p, static_cast<size_t>(number.ptr - p), false, true, value};
+        const char* after = ReadShortDecimal(p, end, &value);
+        if (!after) {
+            const std::from_chars_result number = std::from_chars(p, end, value);
+            after = number.ec == std::errc() ? number.ptr : nullptr;
+        }
+        if (after && after < end && stops[static_cast<unsigned char>(*after)]) {
+            cursor->Next = after;
+            return FieldSpan{p, static_cast<size_t>(after - p), false, true, value};
         }
     }
     while (p < end && !stops[static_cast<unsigned char>(*p)])
@@ -650,13 +656,17 @@ static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, R
         if (!StartsPlainNumber(p, end))
             return false;
         float value = 0.0f;
-        const std::from_chars_result number = std::from_chars(p, end, value);
-        if (number.ec != std::errc() || number.ptr >= end)
-            return false;
+        const char* numberEnd = ReadShortDecimal(p, end, &value);
+        if (!numberEnd) {
+            const std::from_chars_result number = std::from_chars(p, end, value);
+            if (number.ec != std::errc() || number.ptr >= end)
+                return false;
+            numberEnd = number.ptr;
+        }
         if (slotOf[c] >= 0)
             values[slotOf[c]][point] = value;
-        const char after = *number.ptr;
-        p = number.ptr + 1;
+        const char after = *numberEnd;
+        p = numberEnd + 1;
         if (c + 1 < plan.Columns) {
             if (after != delimiter)
                 return false;
