@@ -611,25 +611,48 @@ static bool GrowRows(RowsRead* rows, size_t kept, size_t count) {
     return true;
 }
 
+// What one pass over a text found: its line feeds and whether a double quote stands in it.
+struct TextScan {
+    size_t LineFeeds;  // line feeds in the text, 0
+    bool Quote;        // true when a double quote stands in it, false
+};
+
+// Counts the line feeds of the text from begin to end and looks for a double quote, in one pass.
+static TextScan ScanText(const char* begin, const char* end) {
+    typedef signed char Bytes __attribute__((vector_size(16)));
+    constexpr size_t Width = sizeof(Bytes);
+    constexpr size_t StepsPerSum = 255;  // steps a byte of counts holds
+    const Bytes feeds = Bytes{} + '\n';
+    const Bytes quotes = Bytes{} + '"';
+    TextScan scan{0, false};
+    Bytes quoted = {};
+    const char* p = begin;
+    // Sixteen bytes a step: a compare gives -1 in each byte that matches, so counts less it counts them.
+    while (static_cast<size_t>(end - p) >= Width) {
+        const size_t left = static_cast<size_t>(end - p) / Width;
+        const size_t steps = left < StepsPerSum ? left : StepsPerSum;
+        Bytes counts = {};
+        for (size_t i = 0; i < steps; ++i, p += Width) {
+            Bytes bytes;
+            std::memcpy(&bytes, p, Width);
+            counts -= bytes == feeds;
+            quoted |= bytes == quotes;
+        }
+        for (size_t b = 0; b < Width; ++b)
+            scan.LineFeeds += static_cast<unsigned char>(counts[b]);
+    }
+    for (size_t b = 0; b < Width; ++b)
+        scan.Quote = scan.Quote || quoted[b] != 0;
+    for (; p < end; ++p) {
+        scan.LineFeeds += *p == '\n';
+        scan.Quote = scan.Quote || *p == '"';
+    }
+    return scan;
+}
+
 // The records the text from begin to end may hold at most when its lines end in line feeds: one a line
 // feed, and one more after the last.
-static size_t LineFeedsAndOne(const char* begin, const char* end) {
-    constexpr uint64_t Ones = 0x0101010101010101ull;
-    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t count = 1;
-    const char* p = begin;
-    // Eight bytes at a time: a byte of x is 0 where a line feed stands, and only there is its top bit left 0.
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const uint64_t x = word ^ (Ones * '\n');
-        const uint64_t top = ((x & Low7) + Low7) | x;
-        count += static_cast<size_t>((((~top & ~Low7) >> 7) * Ones) >> 56);  // the sum of the bytes' flags
-    }
-    for (; p < end; ++p)
-        count += *p == '\n';
-    return count;
-}
+static size_t LineFeedsAndOne(const char* begin, const char* end) { return ScanText(begin, end).LineFeeds + 1; }
 
 // Counts a field of column c that is not a number, in every row and, when its row became a point, there.
 static void CountException(ColumnExceptions* counts, FieldClass kind, bool isPoint) {
@@ -776,10 +799,9 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
     std::vector<uint8_t> quoted(count);
     RunJobs(count, cores, [pieces, &room, &quoted, firstIsData](size_t k) {
         const TableCursor& cursor = (*pieces)[k].Cursor;
-        const size_t length = static_cast<size_t>(cursor.End - cursor.Next);
-        quoted[k] = std::memchr(cursor.Next, '"', length) != nullptr;
-        room[k] = LineFeedsAndOne(cursor.Next, cursor.End) - (cursor.End[-1] == '\n' ? 1 : 0) +
-                  (k == 0 && firstIsData ? 1 : 0);
+        const TextScan scan = ScanText(cursor.Next, cursor.End);
+        quoted[k] = scan.Quote;
+        room[k] = scan.LineFeeds + 1 - (cursor.End[-1] == '\n' ? 1 : 0) + (k == 0 && firstIsData ? 1 : 0);
     });
     size_t total = 0;
     for (size_t k = 0; k < count; ++k) {
