@@ -781,7 +781,13 @@ static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<Field
         std::vector<FieldSpan> fields;
         if (firstFields)
             fields = *firstFields;
-        ReadRows(&piece->Cursor, &fields, firstFields != nullptr, *plan, &piece->Rows);
+        // The cursor and the counts that change with every row are this thread's own while it reads: the
+        // pieces' records lie side by side, and one thread writing a line that another reads slows both.
+        TableCursor cursor = piece->Cursor;
+        RowsRead rows = std::move(piece->Rows);
+        ReadRows(&cursor, &fields, firstFields != nullptr, *plan, &rows);
+        piece->Cursor = cursor;
+        piece->Rows = std::move(rows);
     } catch (const std::bad_alloc&) {
         piece->Failed = true;
     }
