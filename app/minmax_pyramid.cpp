@@ -103,6 +103,45 @@ static void BuildLevelBlocks(MinMaxPyramid* pyramid, int k, size_t from, size_t 
     }
 }
 
+// The range and places of a whole level-0 block, as a pass point by point finds them; returns its gaps.
+// Four lanes keep the lowest and highest value (a gap never is, as no comparison with a NaN holds),
+// and the first point equal to each is then looked for: the one a pass point by point keeps.
+static size_t WholeBlockRange(const float* values, PyramidRange* range, PyramidPlaces* places) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int32_t Masks __attribute__((vector_size(16)));
+    constexpr size_t Width = sizeof(Lanes) / sizeof(float);
+    Lanes low = Lanes{} + INFINITY, high = Lanes{} - INFINITY;
+    Masks gaps = {};
+    for (size_t i = 0; i < PyramidBaseBlock; i += Width) {
+        Lanes v;
+        std::memcpy(&v, values + i, sizeof v);
+        const Masks below = v < low, above = v > high;
+        low = reinterpret_cast<Lanes>((reinterpret_cast<Masks>(v) & below) | (reinterpret_cast<Masks>(low) & ~below));
+        high = reinterpret_cast<Lanes>((reinterpret_cast<Masks>(v) & above) | (reinterpret_cast<Masks>(high) & ~above));
+        gaps -= v != v;
+    }
+    float lowest = low[0], highest = high[0];
+    size_t gapCount = 0;
+    for (size_t l = 0; l < Width; ++l) {
+        lowest = low[l] < lowest ? low[l] : lowest;
+        highest = high[l] > highest ? high[l] : highest;
+        gapCount += static_cast<size_t>(gaps[l]);
+    }
+    if (gapCount == PyramidBaseBlock)
+        return gapCount;
+    size_t at = 0;
+    while (!(values[at] == lowest))
+        ++at;
+    range->Min = values[at];
+    places->MinAt = uint32_t(at);
+    at = 0;
+    while (!(values[at] == highest))
+        ++at;
+    range->Max = values[at];
+    places->MaxAt = uint32_t(at);
+    return gapCount;
+}
+
 PyramidSpanSums BuildMinMaxPyramidSpan(const float* values, size_t span, MinMaxPyramid* pyramid) {
     const size_t count = pyramid->Count;
     const size_t from = span * PyramidSpanPoints;
@@ -120,19 +159,23 @@ PyramidSpanSums BuildMinMaxPyramidSpan(const float* values, size_t span, MinMaxP
         PyramidRange range = {NAN, NAN};
         PyramidPlaces places = {0, 0};
         size_t gaps = 0;
-        for (size_t i = start; i < end; ++i) {
-            const float v = values[i];
-            if (IsNaN(v)) {
-                ++gaps;
-                continue;
-            }
-            if (IsNaN(range.Min) || v < range.Min) {
-                range.Min = v;
-                places.MinAt = uint32_t(i - start);
-            }
-            if (IsNaN(range.Max) || v > range.Max) {
-                range.Max = v;
-                places.MaxAt = uint32_t(i - start);
+        if (end - start == PyramidBaseBlock) {
+            gaps = WholeBlockRange(values + start, &range, &places);
+        } else {
+            for (size_t i = start; i < end; ++i) {
+                const float v = values[i];
+                if (IsNaN(v)) {
+                    ++gaps;
+                    continue;
+                }
+                if (IsNaN(range.Min) || v < range.Min) {
+                    range.Min = v;
+                    places.MinAt = uint32_t(i - start);
+                }
+                if (IsNaN(range.Max) || v > range.Max) {
+                    range.Max = v;
+                    places.MaxAt = uint32_t(i - start);
+                }
             }
         }
         if (gaps > 0) {
