@@ -620,6 +620,7 @@ struct TextScan {
 // Counts the line feeds of the text from begin to end and looks for a double quote, in one pass.
 static TextScan ScanText(const char* begin, const char* end) {
     typedef signed char Bytes __attribute__((vector_size(16)));
+    typedef unsigned char Counts __attribute__((vector_size(16)));
     constexpr size_t Width = sizeof(Bytes);
     constexpr size_t StepsPerSum = 255;  // steps a byte of counts holds
     const Bytes feeds = Bytes{} + '\n';
@@ -627,19 +628,20 @@ static TextScan ScanText(const char* begin, const char* end) {
     TextScan scan{0, false};
     Bytes quoted = {};
     const char* p = begin;
-    // Sixteen bytes a step: a compare gives -1 in each byte that matches, so counts less it counts them.
+    // Sixteen bytes a step: a compare gives all ones (255) in each byte that matches, so counts less it,
+    // modulo 256, counts them.
     while (static_cast<size_t>(end - p) >= Width) {
         const size_t left = static_cast<size_t>(end - p) / Width;
         const size_t steps = left < StepsPerSum ? left : StepsPerSum;
-        Bytes counts = {};
+        Counts counts = {};
         for (size_t i = 0; i < steps; ++i, p += Width) {
             Bytes bytes;
             std::memcpy(&bytes, p, Width);
-            counts -= bytes == feeds;
+            counts -= reinterpret_cast<Counts>(bytes == feeds);
             quoted |= bytes == quotes;
         }
         for (size_t b = 0; b < Width; ++b)
-            scan.LineFeeds += static_cast<unsigned char>(counts[b]);
+            scan.LineFeeds += counts[b];
     }
     for (size_t b = 0; b < Width; ++b)
         scan.Quote = scan.Quote || quoted[b] != 0;
