@@ -169,7 +169,7 @@ int main(int argc, char* argv[]) {
     }
     OutputTarget target;
     std::string problem;
-    if (!CheckOutputTarget(outputPath, &target, &problem)) {
+    if (!PrepareOutputTarget(outputPath, &target, &problem)) {
         return OutputProblem(outputPath, problem);
     }
 
