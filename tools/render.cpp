@@ -62,8 +62,9 @@ constexpr const char* UsageTail =
     "\n"
     "OUT.png is replaced only by a complete picture; it must be a regular file\n"
     "or not exist yet (a symbolic link to a regular file is followed).\n"
-    "Exit status: that of curview (0, or 1 to 4 for a data file it refuses),\n"
-    "or 5 when the output path is missing or cannot be written.\n"
+    "Exit status: that of curview (0; 1 for a bad option or columns a table does\n"
+    "not have or cannot draw; 2 to 4 for a data file it refuses), or 5 when the\n"
+    "output path is missing or cannot be written.\n"
     "\n"
     "Example: curview-render data.txt F8 F10 2.5 Enter -o plot.png\n";
 
