@@ -1,8 +1,8 @@
 // The input is opened once, whatever it holds and however it is named: the
 // opens of the file are counted by the kernel's file events (inotify) while
 // curview-render reads it, so that a file replaced meanwhile can never give
-// a mix of two files. (A FIFO opened twice would read as empty the second
-// time: the stream tests' FIFO cases catch that.)
+// a mix of two files. (A FIFO opened a second time would find its writer
+// gone, which the stream tests' FIFO cases would show.)
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
