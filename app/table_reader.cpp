@@ -885,7 +885,7 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
 // other text is read as one piece. Throws std::bad_alloc when the memory cannot be had.
 static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                          const ColumnPlan& plan, std::vector<RowPiece>* pieces) {
-    constexpr size_t PiecesPerCore = 4;
+    constexpr size_t PiecesPerCore = 16;  // small enough that the last pieces taken end close together
     const size_t bytesMin = TablePieces.PieceBytesMin > 0 ? TablePieces.PieceBytesMin : 1;
     const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
     const size_t cores = UsableCores();

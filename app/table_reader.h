@@ -29,7 +29,7 @@ struct TableRequest {
 // How a long text is split into pieces that the cores read side by side (tests set it to split small texts).
 struct TablePieceSettings {
     size_t PieceBytesMin = size_t(4) << 20;  // bytes of text a piece must have for a thread of its own, 4 MB
-    size_t Pieces = 0;                       // pieces at most; 0: four a core of the affinity mask, 0
+    size_t Pieces = 0;                       // pieces at most; 0: sixteen a core of the affinity mask, 0
     size_t FailingPiece = 0;                 // tests: the piece (1 the first) whose memory is refused; 0 none
 };
 
