@@ -1,23 +1,35 @@
 // The PNG file curview-render writes: the target checked by its file type
 // without being opened, and the picture written to a temporary file in the
-// same directory, synced, and renamed over the target. Rests on the POSIX
-// file calls and the PNG writer of the headless screen (platform/headless.h).
+// same directory, synced, and renamed over the target, its rows packed two
+// pixels a byte before libpng takes them. Rests on the POSIX file calls,
+// libpng and the screen's palette (platform/screen.h).
 #include "tools/png_output.h"
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <endian.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "platform/headless.h"
+#include "platform/screen.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr const char* TemporaryName = ".curview-render-XXXXXX";  // mkstemp pattern beside the target
 constexpr mode_t NewFileMode = 0666;                             // before the umask, as fopen makes a file
 constexpr mode_t PermissionBits = 07777;
+constexpr int PackedRowBytes = ScreenWidth / 2;                  // bytes of a row of 4-bit indices
+constexpr int PaletteEntries = 16;
+
+// ---- State --------------------------------------------------------------
+
+// The picture's rows packed, two 4-bit indices a byte, the left pixel in the high half; all 0.
+static uint8_t PackedRows[ScreenHeight][PackedRowBytes];
 
 // ---- Operations ---------------------------------------------------------
 
@@ -123,6 +135,68 @@ static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
     fchmod(descriptor, target.Mode);
 }
 
+// Packs each row two pixels a byte, the left one in the high half, as libpng packs 4-bit indices:
+// eight pixels at a time, read as one little-endian word whose 16-bit lanes are the pairs.
+static void PackRows(const uint8_t pixels[ScreenHeight][ScreenWidth]) {
+    static_assert(ScreenWidth % 8 == 0, "rows are packed eight pixels at a time");
+    for (int y = 0; y < ScreenHeight; ++y) {
+        const uint8_t* row = pixels[y];
+        uint8_t* packed = PackedRows[y];
+        for (int i = 0; i < ScreenWidth; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, row + i, sizeof word);
+            word &= 0x0F0F0F0F0F0F0F0Full;
+            word = le64toh(word);
+            // Each lane's low byte: its left pixel shifted up a half, its right pixel below it.
+            word = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FFull;
+            word = (word | (word >> 8)) & 0x0000FFFF0000FFFFull;
+            word = word | (word >> 16);
+            const uint32_t bytes = htole32(uint32_t(word));
+            std::memcpy(packed + i / 2, &bytes, sizeof bytes);
+        }
+    }
+}
+
+// libpng's warnings are not the user's: a picture is written or it is not.
+static void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Writes the packed rows through libpng's own chunk and row writer. Only plain records live in
+// this frame, so that libpng's error jump out of it leaves nothing undone.
+static bool WritePackedRows(FILE* stream) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_benign_errors(png, 0);
+    png_init_io(png, stream);
+    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_color colours[PaletteEntries];
+    for (int i = 0; i < PaletteEntries; ++i)
+        colours[i] = png_color{Palette[i][0], Palette[i][1], Palette[i][2]};
+    png_set_PLTE(png, info, colours, PaletteEntries);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    for (int y = 0; y < ScreenHeight; ++y)
+        png_write_row(png, PackedRows[y]);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// NOTE: the bytes are those of libpng's simplified writer for a 16-entry RGB colour map (IHDR of
+// 4-bit indices, sRGB perceptual, PLTE, the same zlib settings); the rows come to it packed.
+bool WritePackedIndexedPng(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
+    PackRows(pixels);
+    bool written = WritePackedRows(stream);
+    bool flushed = std::fflush(stream) == 0;
+    return written && flushed && !std::ferror(stream);
+}
+
 bool ReplaceOutputPng(const OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
     std::string temporary;
     int descriptor = MakeTemporary(target.Directory, &temporary);
@@ -138,7 +212,7 @@ bool ReplaceOutputPng(const OutputTarget& target, const uint8_t pixels[480][640]
         return Failed(problem);
     }
     errno = 0;
-    bool written = WriteIndexedPngStream(stream, pixels);
+    bool written = WritePackedIndexedPng(stream, pixels);
     int reason = errno;
     if (written && fsync(fileno(stream)) != 0) {
         written = false;

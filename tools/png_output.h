@@ -3,6 +3,7 @@
 // renamed over it only when complete, so that a failure leaves it as it was.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <sys/types.h>
 
@@ -25,6 +26,9 @@ struct OutputTarget {
 // FIFOs, sockets and links to them or to nothing, without opening them. Fills target,
 // or gives the reason in problem and returns false; creates and leaves nothing.
 bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* problem);
+// Writes the pixels (palette indices) to an open stream as the 640x480 indexed-colour PNG that
+// WriteIndexedPngStream writes, byte for byte, and flushes it; false when a write or the flush failed.
+bool WritePackedIndexedPng(FILE* stream, const uint8_t pixels[480][640]);
 // Writes the pixels as the PNG of the target: a temporary file beside it, synced to the
 // disk, then renamed over it. On failure the temporary is removed, the target is as it
 // was, and the reason is in problem.
