@@ -48,9 +48,9 @@ CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
 PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0};
 // The last short outline drawn: a symbol plot draws the same one at every point.
 static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
-// The starts of the outlines DrawOutlineAtWorldPoints draws, in viewport pixels, all 0.
-static int16_t OutlineStartColumns[INT16_MAX];
-static int16_t OutlineStartRows[INT16_MAX];
+// The points DrawOutlineAtWorldPoints maps when they are not the kept ones, in viewport pixels, all 0.
+static int16_t OutlinePointColumns[INT16_MAX];
+static int16_t OutlinePointRows[INT16_MAX];
 // The X and the Y of the last polyline and their pixels: the symbol plot of a series follows its
 // line plot and maps the same points under the same mapping, and the series share their X.
 static MappedAxisRecord MappedColumns = {0, 0.0, 0.0f, 0, {}, {}};
@@ -284,7 +284,9 @@ void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
     }
 }
 
-// The starts of a short outline are all mapped first and drawn by one device call.
+// The points of a short outline are all mapped first and drawn by one device call, which makes
+// the first offset the move from each. The points of the series' polyline just drawn are not
+// mapped again.
 void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const float* dx, const float* dy,
                               int16_t count) {
     if (count < 1 || count > KeptOutlineLength) {
@@ -296,24 +298,19 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
     }
     if (!IsKeptOutline(dx, dy, count))
         KeepOutline(dx, dy, count);
-    const int32_t firstX = KeptOutline.StepsX[0], firstY = KeptOutline.StepsY[0];
-    // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
-    // The points of the series' polyline just drawn are not mapped again.
-    const int starts = n > 0 ? n : 0;
-    if (AreMappedColumns(xs, starts)) {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartColumns[i] = SaturateToPixel(int32_t(MappedColumns.Pixels[i]) + firstX);
-    } else {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+    const int points = n > 0 ? n : 0;
+    const int16_t* columns = MappedColumns.Pixels;
+    if (!AreMappedColumns(xs, points)) {
+        for (int i = 0; i < points; ++i)
+            OutlinePointColumns[i] = PixelColumn(xs[i]);
+        columns = OutlinePointColumns;
     }
-    if (AreMappedRows(ys, starts)) {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartRows[i] = SaturateToPixel(int32_t(MappedRows.Pixels[i]) + firstY);
-    } else {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    const int16_t* rows = MappedRows.Pixels;
+    if (!AreMappedRows(ys, points)) {
+        for (int i = 0; i < points; ++i)
+            OutlinePointRows[i] = PixelRow(ys[i]);
+        rows = OutlinePointRows;
     }
-    StampRelativeOutlines(OutlineStartColumns, OutlineStartRows, starts, KeptOutline.StepsX + 1,
+    StampRelativeOutlines(columns, rows, points, KeptOutline.StepsX[0], KeptOutline.StepsY[0], KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);
 }
