@@ -1,9 +1,11 @@
 // The world mapping and the drawing primitives in world coordinates: one
 // world rectangle mapped onto the device viewport, mapped coordinates clamped
 // to +-11000 and rounded to pixels, lines and outlines drawn through the
-// device's current position. Rests on the graphics device (platform/device.h).
+// device's current position. Rests on the graphics device (platform/device.h)
+// and the runs of values mapped in vector lanes (graph/pixel_runs.h).
 #include "graph/graph.h"
 
+#include "graph/pixel_runs.h"
 #include "platform/device.h"
 #include "platform/outline_stamp.h"
 
@@ -175,6 +177,19 @@ static inline int16_t PixelRow(double y) {
     return SaturateToPixel(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
 }
 
+// PixelColumn of each X: whole groups in vector lanes (graph/pixel_runs.h), the rest one by one.
+static void MapColumns(const float* xs, int count, int16_t* columns) {
+    for (int i = MapColumnGroups(xs, count, CurrentMapping.OriginX, CurrentMapping.ScaleX, columns); i < count; ++i)
+        columns[i] = PixelColumn(xs[i]);
+}
+
+// PixelRow of each Y, in the same way.
+static void MapRows(const float* ys, int count, int16_t* rows) {
+    int i = MapRowGroups(ys, count, CurrentMapping.OriginY, CurrentMapping.ScaleY, CurrentMapping.ViewportHeight, rows);
+    for (; i < count; ++i)
+        rows[i] = PixelRow(ys[i]);
+}
+
 void MoveToWorld(double x, double y) { moveto(PixelColumn(x), PixelRow(y)); }
 
 void LineToWorld(double x, double y) { lineto(PixelColumn(x), PixelRow(y)); }
@@ -200,10 +215,8 @@ static void MapAndKeepColumns(const float* xs, int count) {
     MappedColumns.Count = count;
     MappedColumns.Origin = CurrentMapping.OriginX;
     MappedColumns.Scale = CurrentMapping.ScaleX;
-    for (int i = 0; i < count; ++i) {
-        MappedColumns.Values[i] = xs[i];
-        MappedColumns.Pixels[i] = PixelColumn(xs[i]);
-    }
+    std::memcpy(MappedColumns.Values, xs, size_t(count) * sizeof(float));
+    MapColumns(xs, count, MappedColumns.Pixels);
 }
 
 // Maps the Ys to rows and keeps them.
@@ -212,10 +225,8 @@ static void MapAndKeepRows(const float* ys, int count) {
     MappedRows.Origin = CurrentMapping.OriginY;
     MappedRows.Scale = CurrentMapping.ScaleY;
     MappedRows.ViewportHeight = CurrentMapping.ViewportHeight;
-    for (int i = 0; i < count; ++i) {
-        MappedRows.Values[i] = ys[i];
-        MappedRows.Pixels[i] = PixelRow(ys[i]);
-    }
+    std::memcpy(MappedRows.Values, ys, size_t(count) * sizeof(float));
+    MapRows(ys, count, MappedRows.Pixels);
 }
 
 // The points are mapped and kept first (the Xs only when they are not the kept ones), then drawn
@@ -301,14 +312,12 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
     const int points = n > 0 ? n : 0;
     const int16_t* columns = MappedColumns.Pixels;
     if (!AreMappedColumns(xs, points)) {
-        for (int i = 0; i < points; ++i)
-            OutlinePointColumns[i] = PixelColumn(xs[i]);
+        MapColumns(xs, points, OutlinePointColumns);
         columns = OutlinePointColumns;
     }
     const int16_t* rows = MappedRows.Pixels;
     if (!AreMappedRows(ys, points)) {
-        for (int i = 0; i < points; ++i)
-            OutlinePointRows[i] = PixelRow(ys[i]);
+        MapRows(ys, points, OutlinePointRows);
         rows = OutlinePointRows;
     }
     StampRelativeOutlines(columns, rows, points, KeptOutline.StepsX[0], KeptOutline.StepsY[0], KeptOutline.StepsX + 1,
