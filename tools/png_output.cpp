@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <endian.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +31,8 @@ constexpr int PaletteEntries = 16;
 
 // ---- State --------------------------------------------------------------
 
-// The picture's rows packed, two 4-bit indices a byte, the left pixel in the high half; all 0.
-static uint8_t PackedRows[ScreenHeight][PackedRowBytes];
+// The row being written, packed two 4-bit indices a byte, the left pixel in the high half; all 0.
+static uint8_t PackedRow[PackedRowBytes];
 
 // ---- Operations ---------------------------------------------------------
 
@@ -135,35 +138,46 @@ static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
     fchmod(descriptor, target.Mode);
 }
 
-// Packs each row two pixels a byte, the left one in the high half, as libpng packs 4-bit indices:
-// eight pixels at a time, read as one little-endian word whose 16-bit lanes are the pairs.
-static void PackRows(const uint8_t pixels[ScreenHeight][ScreenWidth]) {
-    static_assert(ScreenWidth % 8 == 0, "rows are packed eight pixels at a time");
-    for (int y = 0; y < ScreenHeight; ++y) {
-        const uint8_t* row = pixels[y];
-        uint8_t* packed = PackedRows[y];
-        for (int i = 0; i < ScreenWidth; i += 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, row + i, sizeof word);
-            word &= 0x0F0F0F0F0F0F0F0Full;
-            word = le64toh(word);
-            // Each lane's low byte: its left pixel shifted up a half, its right pixel below it.
-            word = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FFull;
-            word = (word | (word >> 8)) & 0x0000FFFF0000FFFFull;
-            word = word | (word >> 16);
-            const uint32_t bytes = htole32(uint32_t(word));
-            std::memcpy(packed + i / 2, &bytes, sizeof bytes);
-        }
+// Packs one row two pixels a byte, the left one in the high half, as libpng packs 4-bit indices:
+// sixteen pairs at a time in SSE2 lanes where the machine has them, else four pairs a word.
+static void PackRow(const uint8_t* row, uint8_t* packed) {
+    static_assert(ScreenWidth % 32 == 0, "rows are packed 32 pixels at a time");
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x0F), lanes = _mm_set1_epi16(0x00FF);
+    for (int i = 0; i < ScreenWidth; i += 32) {
+        // Each 16-bit lane holds a pair, its left pixel in the low byte: the left one shifted up a half,
+        // the right one below it, in the lane's low byte; the pack takes the low bytes of both halves.
+        const __m128i first = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), low);
+        const __m128i second = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16)), low);
+        const __m128i firstPairs = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(first, 4), _mm_srli_epi16(first, 8)), lanes);
+        const __m128i secondPairs =
+            _mm_and_si128(_mm_or_si128(_mm_slli_epi16(second, 4), _mm_srli_epi16(second, 8)), lanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + i / 2), _mm_packus_epi16(firstPairs, secondPairs));
     }
+#else
+    for (int i = 0; i < ScreenWidth; i += 8) {
+        // Eight pixels read as one little-endian word whose 16-bit lanes are the pairs.
+        uint64_t word = 0;
+        std::memcpy(&word, row + i, sizeof word);
+        word = le64toh(word) & 0x0F0F0F0F0F0F0F0Full;
+        word = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FFull;
+        word = (word | (word >> 8)) & 0x0000FFFF0000FFFFull;
+        word = word | (word >> 16);
+        const uint32_t bytes = htole32(uint32_t(word));
+        std::memcpy(packed + i / 2, &bytes, sizeof bytes);
+    }
+#endif
 }
 
-// libpng's warnings are not the user's: a picture is written or it is not.
+// libpng's errors and warnings are not the user's: a picture is written or it is not, and the
+// caller says which. An error leaves the writer by its jump, unprinted.
+static void StopWriting(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 static void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Writes the packed rows through libpng's own chunk and row writer. Only plain records live in
-// this frame, so that libpng's error jump out of it leaves nothing undone.
-static bool WritePackedRows(FILE* stream) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+// Writes the pixels through libpng's own chunk and row writer, each row packed as it is written.
+// Only plain records live in this frame, so that libpng's error jump out of it leaves nothing undone.
+static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopWriting, IgnoreWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -181,8 +195,10 @@ static bool WritePackedRows(FILE* stream) {
     png_set_PLTE(png, info, colours, PaletteEntries);
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
-    for (int y = 0; y < ScreenHeight; ++y)
-        png_write_row(png, PackedRows[y]);
+    for (int y = 0; y < ScreenHeight; ++y) {
+        PackRow(pixels[y], PackedRow);
+        png_write_row(png, PackedRow);
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -191,8 +207,7 @@ static bool WritePackedRows(FILE* stream) {
 // NOTE: the bytes are those of libpng's simplified writer for a 16-entry RGB colour map (IHDR of
 // 4-bit indices, sRGB perceptual, PLTE, the same zlib settings); the rows come to it packed.
 bool WritePackedIndexedPng(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
-    PackRows(pixels);
-    bool written = WritePackedRows(stream);
+    bool written = WritePackedRows(stream, pixels);
     bool flushed = std::fflush(stream) == 0;
     return written && flushed && !std::ferror(stream);
 }

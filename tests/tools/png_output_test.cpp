@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,16 +71,30 @@ TEST(PackedPngTest, BytesAreTheHeadlessWritersForEveryPicture) {
     }
 }
 
-TEST(PackedPngTest, AStreamThatCannotTakeThePictureGivesFalse) {
+// Nothing is said on standard error: the caller writes the one message there.
+TEST(PackedPngTest, AStreamThatCannotTakeThePictureGivesFalseSilently) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             Picture[y][x] = uint8_t((x ^ y) % 16);
+    FILE* said = std::tmpfile();
+    ASSERT_NE(said, nullptr);
+    std::fflush(stderr);
+    const int standardError = dup(STDERR_FILENO);
+    ASSERT_GE(standardError, 0);
+    dup2(fileno(said), STDERR_FILENO);
     FILE* full = std::fopen("/dev/full", "wb");
-    ASSERT_NE(full, nullptr);
-    EXPECT_FALSE(WritePackedIndexedPng(full, Picture));
-    std::fclose(full);
     FILE* readOnly = std::fopen("/dev/null", "rb");
+    const bool fullWritten = full != nullptr && WritePackedIndexedPng(full, Picture);
+    const bool readOnlyWritten = readOnly != nullptr && WritePackedIndexedPng(readOnly, Picture);
+    std::fflush(stderr);
+    dup2(standardError, STDERR_FILENO);
+    close(standardError);
+    ASSERT_NE(full, nullptr);
     ASSERT_NE(readOnly, nullptr);
-    EXPECT_FALSE(WritePackedIndexedPng(readOnly, Picture));
+    std::fclose(full);
     std::fclose(readOnly);
+    EXPECT_FALSE(fullWritten);
+    EXPECT_FALSE(readOnlyWritten);
+    EXPECT_EQ(std::ftell(said), 0L);
+    std::fclose(said);
 }
