@@ -575,18 +575,21 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
 
 // Every allocation an append makes, refused in turn, ends the process as the loader ends it without
 // memory: into the data set, across 16000 rows into the long table, onto the long table (its arrays
-// and pyramids growing) and onto a long table that keeps its newest rows.
+// and pyramids growing), onto a long table that keeps its newest rows, and onto one whose arrays are
+// full, so that its newest rows are moved down and their pyramids built anew.
 TEST(AppendingMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
     struct MemoryCase {
         const char* Name;
         int FirstRows, AddedRows;
         size_t LastRows;
+        int EarlierRows;  // rows appended after the load, before the append whose requests are refused
     };
     const MemoryCase cases[] = {
-        {"into the data set", 100, 10, 0},
-        {"across 16000 rows", 15990, 20, 0},
-        {"onto the long table", 16001, 3000, 0},
-        {"onto a long table with --last", 17000, 50, 16500},
+        {"into the data set", 100, 10, 0, 0},
+        {"across 16000 rows", 15990, 20, 0, 0},
+        {"onto the long table", 16001, 3000, 0, 0},
+        {"onto a long table with --last", 17000, 50, 16500, 0},
+        {"onto a full long table with --last", 17000, 9000, 16500, 16000},
     };
     auto rows = [](int first, int count) {
         std::string text;
@@ -596,10 +599,13 @@ TEST(AppendingMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
     };
     for (const MemoryCase& memory : cases) {
         SCOPED_TRACE(memory.Name);
-        const std::string first = "x,a,b\n" + rows(0, memory.FirstRows), added = rows(memory.FirstRows, memory.AddedRows);
+        const std::string first = "x,a,b\n" + rows(0, memory.FirstRows), earlier = rows(memory.FirstRows, memory.EarlierRows);
+        const std::string added = rows(memory.FirstRows + memory.EarlierRows, memory.AddedRows);
         TableRequest request = {CsvTable, nullptr, nullptr, "grow.csv", 1, 1, memory.LastRows};
         auto load = [&] {
             if (LoadTableText(first.data(), first.size(), &request) != 0)
+                _exit(WrongTableCode);
+            if (!earlier.empty() && AppendTableLines(earlier.data(), earlier.size()) != TableAppended)
                 _exit(WrongTableCode);
         };
         // The big-heap requests one append makes, counted in a child and handed back as its code; on the
