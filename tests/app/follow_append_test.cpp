@@ -313,9 +313,14 @@ std::string PlanReports() {
     return ::testing::internal::GetCapturedStderr();
 }
 
+// The table reader's format of the table's input format.
+uint8_t TableFormatOf(const TableCase& table) {
+    return table.Format == TsvFormat ? TsvTable : table.Format == WhitespaceFormat ? WhitespaceTable : CsvTable;
+}
+
 // A fresh load of text as curview loads the table; its status, and what it leaves with its reports.
 int FreshLoad(const TableCase& table, const std::string& name, const std::string& text, Shown* shown) {
-    const uint8_t format = table.Format == TsvFormat ? TsvTable : table.Format == WhitespaceFormat ? WhitespaceTable : CsvTable;
+    const uint8_t format = TableFormatOf(table);
     TableRequest request = {format, table.XColumn.empty() ? nullptr : table.XColumn.c_str(),
                             table.YColumns.empty() ? nullptr : table.YColumns.c_str(), name.c_str(), 1, 0,
                             table.LastRows};
@@ -399,7 +404,7 @@ std::vector<FollowedState> FollowInChunks(const TableCase& table) {
 std::vector<FollowedState> AppendInChunks(const TableCase& table) {
     std::vector<FollowedState> states;
     const std::string name = "strip.csv";
-    const uint8_t format = table.Format == TsvFormat ? TsvTable : table.Format == WhitespaceFormat ? WhitespaceTable : CsvTable;
+    const uint8_t format = TableFormatOf(table);
     TableRequest request = {format, table.XColumn.empty() ? nullptr : table.XColumn.c_str(),
                             table.YColumns.empty() ? nullptr : table.YColumns.c_str(), name.c_str(), 1, 1,
                             table.LastRows};
@@ -414,7 +419,6 @@ std::vector<FollowedState> AppendInChunks(const TableCase& table) {
         ::testing::internal::CaptureStdout();
         if (!held || AppendTableLines(table.Text.data() + shown, size - shown) != TableAppended)
             held = LoadTableText(table.Text.data(), size, &request) == 0;
-
         ::testing::internal::GetCapturedStdout();
         ::testing::internal::GetCapturedStderr();
         if (!held)
