@@ -255,6 +255,33 @@ TEST_F(LongTableTest, ASlidingStripChartIsTheScreenOfEveryPointAndOfAFreshLoad) 
     }
 }
 
+// A strip chart longer than any input (--last 9223372036854775808, whose twice is 2^64, and the
+// largest --last) keeps every row appended, as a fresh load of its text does.
+TEST_F(LongTableTest, AStripChartLongerThanAnyInputKeepsEveryRow) {
+    const std::string text = LongTableText(40000);
+    const size_t half = text.find('\n', text.size() / 2) + 1;
+    for (const size_t keep : {size_t(1) << 63, SIZE_MAX}) {
+        SCOPED_TRACE(keep);
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 1, 1, keep};
+        ResetViewerState();
+        ASSERT_EQ(LoadTableText(text.data(), half, &request), 0);
+        for (size_t from = half; from < text.size();) {
+            const size_t to = text.find('\n', std::min(text.size() - 1, from + 30000)) + 1;
+            ASSERT_EQ(AppendTableLines(text.data() + from, to - from), TableAppended);
+            from = to;
+        }
+        ASSERT_EQ(LongTable.RowCount, 40000u);
+        const uint64_t rows = LongTableRowsHash();
+        ScreenCopy slid, every;
+        DrawBothWays(&slid, &every);
+        EXPECT_EQ(ScreenDifferences(slid, every), "");
+        ASSERT_EQ(LoadTableText(text.data(), text.size(), &request), 0);
+        EXPECT_EQ(LongTableRowsHash(), rows);
+        RedrawScreen();
+        EXPECT_EQ(ScreenDifferences(slid), "");
+    }
+}
+
 // F9 takes the full scale from the stored extremes: the same bounds as scanning every row, hidden
 // series left out.
 TEST_F(LongTableTest, FullScaleComesFromTheStoredExtremes) {
