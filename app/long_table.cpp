@@ -318,7 +318,7 @@ static size_t FindOrderedFrom() {
 // half again up to twice keep rows; once there, the survivors are moved to the arrays' start.
 static bool MakeRoomToSlide(size_t taken, size_t survivors, size_t keep) {
     const size_t needed = LongTable.Dropped + LongTable.RowCount + taken;
-    const size_t most = keep <= SIZE_MAX / 2 ? 2 * keep : SIZE_MAX;  // NOTE: --last may name more rows than memory holds
+    const size_t most = keep <= SIZE_MAX / 2 ? 2 * keep : SIZE_MAX;  // --last may name more rows than memory holds
     if (needed <= LongTable.Capacity)
         return true;
     const size_t grown = LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity;
