@@ -60,7 +60,7 @@ struct ScreenArea {
 // Where the 640x480 screen lands in the window's image: scaled to fill its width or height, centred.
 struct ImageView {
     SDL_Rect Area;                   // pixels of the window's image the screen fills
-    bool Unscaled;                   // true when that is 640x480, pixel for pixel
+    int Factor;                      // whole factor of that area to 640x480, 0 when it is another size
 };
 
 // ---- State --------------------------------------------------------------
@@ -478,31 +478,41 @@ static ImageView ViewIn(int width, int height) {
         view.Area.y = 0;
         view.Area.x = (width - view.Area.w) / 2;
     }
-    view.Unscaled = view.Area.w == ScreenWidth && view.Area.h == ScreenHeight;
+    int factor = view.Area.w / ScreenWidth;
+    view.Factor = factor >= 1 && view.Area.w == ScreenWidth * factor && view.Area.h == ScreenHeight * factor ? factor : 0;
     return view;
 }
 
 // Writes the area of the frame through the palette into 32-bit pixels at origin (the frame's
-// top-left pixel) and keeps it as shown.
-static void ConvertArea(const ScreenArea& area, const uint32_t colours[16], uint8_t* origin, int pitch) {
+// top-left pixel), each pixel a square of factor by factor, and keeps it as shown.
+static void ConvertArea(const ScreenArea& area, const uint32_t colours[16], uint8_t* origin, int pitch, int factor) {
+    int width = area.Right - area.Left;
+    size_t rowBytes = size_t(width) * size_t(factor) * 4;
     for (int y = area.Top; y < area.Bottom; y++) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(origin + size_t(y) * size_t(pitch)) + area.Left;
+        uint8_t* first = origin + size_t(y) * size_t(factor) * size_t(pitch) + size_t(area.Left) * size_t(factor) * 4;
+        uint32_t* out = reinterpret_cast<uint32_t*>(first);
         const uint8_t* frame = FramePixels[y] + area.Left;
-        for (int x = 0; x < area.Right - area.Left; x++) out[x] = colours[frame[x] & 15];
-        std::memcpy(ShownPixels[y] + area.Left, frame, size_t(area.Right - area.Left));
+        if (factor == 1) {
+            for (int x = 0; x < width; x++) out[x] = colours[frame[x] & 15];
+        } else {
+            for (int x = 0; x < width; x++)
+                for (int copy = 0; copy < factor; copy++) *out++ = colours[frame[x] & 15];
+            for (int copy = 1; copy < factor; copy++) std::memcpy(first + size_t(copy) * size_t(pitch), first, rowBytes);
+        }
+        std::memcpy(ShownPixels[y] + area.Left, frame, size_t(width));
     }
 }
 
 // Draws the area of the frame into the window's image at view; whole when the image is to be
-// filled whole, bars included. Unscaled into a 32-bit image, the palette lookup writes the image
-// itself; otherwise the frame's copy passes through the palette and is stretched into the image.
-// False when SDL refuses a step.
+// filled whole, bars included. Scaled by a whole factor into a 32-bit image, the palette lookup
+// writes the image itself; otherwise the frame's copy passes through the palette and is
+// stretched into the image. False when SDL refuses a step.
 static bool DrawIntoImage(SDL_Surface* image, const ImageView& view, const ScreenArea& area, bool whole) {
     if (whole && SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 0)) != 0) return false;
-    if (!view.Unscaled || image->format->BytesPerPixel != 4) {
+    if (view.Factor == 0 || image->format->BytesPerPixel != 4) {
         if (!Win.Frame) Win.Frame = SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth, ScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
         if (!Win.Frame) return false;
-        ConvertArea(area, PaletteColours, static_cast<uint8_t*>(Win.Frame->pixels), Win.Frame->pitch);
+        ConvertArea(area, PaletteColours, static_cast<uint8_t*>(Win.Frame->pixels), Win.Frame->pitch, 1);
         SDL_Rect target = view.Area;
         return SDL_BlitScaled(Win.Frame, nullptr, image, &target) == 0;
     }
@@ -511,7 +521,7 @@ static bool DrawIntoImage(SDL_Surface* image, const ImageView& view, const Scree
     if (SDL_LockSurface(image) != 0) return false;
     uint8_t* origin =
         static_cast<uint8_t*>(image->pixels) + size_t(view.Area.y) * size_t(image->pitch) + size_t(view.Area.x) * 4;
-    ConvertArea(area, colours, origin, image->pitch);
+    ConvertArea(area, colours, origin, image->pitch, view.Factor);
     SDL_UnlockSurface(image);
     return true;
 }
@@ -532,11 +542,13 @@ static void PresentToImage(ScreenArea area) {
     Win.Repaint = 0;
     Win.ImageWidth = image->w;
     Win.ImageHeight = image->h;
-    if (whole || !view.Unscaled || image->format->BytesPerPixel != 4) {
+    if (whole || view.Factor == 0 || image->format->BytesPerPixel != 4) {
         SDL_UpdateWindowSurface(Win.Window);
         return;
     }
-    SDL_Rect changed = {view.Area.x + area.Left, view.Area.y + area.Top, area.Right - area.Left, area.Bottom - area.Top};
+    int factor = view.Factor;
+    SDL_Rect changed = {view.Area.x + area.Left * factor, view.Area.y + area.Top * factor,
+                        (area.Right - area.Left) * factor, (area.Bottom - area.Top) * factor};
     SDL_UpdateWindowSurfaceRects(Win.Window, &changed, 1);
 }
 
