@@ -1,10 +1,14 @@
 // The PNG file curview-render writes: the target checked by its file type
-// without being opened, and the picture written to a temporary file in the
-// same directory, synced, and renamed over the target. Rests on the POSIX
-// file calls and the PNG writer of the headless screen (platform/headless.h).
+// without being opened, and the picture written to a temporary file made in
+// the same directory before the run, synced, and renamed over the target; the
+// temporary is removed at exit and, from a signal handler, when a signal ends
+// the run. Rests on the POSIX file and signal calls and the PNG writer of the
+// headless screen (platform/headless.h).
 #include "tools/png_output.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,15 @@
 constexpr const char* TemporaryName = ".curview-render-XXXXXX";  // mkstemp pattern beside the target
 constexpr mode_t NewFileMode = 0666;                             // before the umask, as fopen makes a file
 constexpr mode_t PermissionBits = 07777;
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};       // signals that remove the temporary first
+
+// ---- State --------------------------------------------------------------
+
+// The path of the temporary file not yet renamed over the target, for the signal handler,
+// which may only read what was prepared before; set while TemporaryPending is 1.
+static char PendingTemporary[PATH_MAX];
+static volatile sig_atomic_t TemporaryPending = 0;  // 1 while PendingTemporary names a file to remove, 0
+static bool RemovalArranged = false;                // the exit hook and the handlers are set, false
 
 // ---- Operations ---------------------------------------------------------
 
@@ -44,15 +57,71 @@ static std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// The path of the temporary file's pattern in the directory.
-static std::string TemporaryPattern(const std::string& directory) { return directory + "/" + TemporaryName; }
+// Removes the pending temporary file, at exit; nothing once it is renamed or removed.
+static void RemovePendingTemporary() {
+    if (TemporaryPending) {
+        unlink(PendingTemporary);
+        TemporaryPending = 0;
+    }
+}
 
-// Makes a temporary file in the directory; its descriptor and name, or -1 with errno set.
-static int MakeTemporary(const std::string& directory, std::string* name) {
-    std::string pattern = TemporaryPattern(directory);
-    int descriptor = mkstemp(pattern.data());
-    if (descriptor >= 0)
-        *name = pattern;
+// A signal that ends the run: the pending temporary is removed and the signal raised again at
+// its default action, so the process ends with the status that signal gives. Async-signal-safe.
+static void RemoveTemporaryAndEnd(int signalNumber) {
+    if (TemporaryPending)
+        unlink(PendingTemporary);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+// Sets the exit hook and the handlers of the ending signals, once; a signal ignored at the
+// start (nohup's SIGHUP) stays ignored.
+static void ArrangeRemoval() {
+    if (RemovalArranged)
+        return;
+    RemovalArranged = true;
+    std::atexit(RemovePendingTemporary);
+    for (int signalNumber : EndingSignals) {
+        struct sigaction now = {};
+        if (sigaction(signalNumber, nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction removal = {};
+        removal.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&removal.sa_mask);
+        sigaction(signalNumber, &removal, nullptr);
+    }
+}
+
+// Holds the ending signals back (block true) or lets them come again, so that the temporary's
+// making and its rename are never parted from the flag that tells the handler of it.
+static void HoldEndingSignals(bool block, sigset_t* saved) {
+    if (block) {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signalNumber : EndingSignals)
+            sigaddset(&held, signalNumber);
+        sigprocmask(SIG_BLOCK, &held, saved);
+    } else {
+        sigprocmask(SIG_SETMASK, saved, nullptr);
+    }
+}
+
+// Makes the pending temporary file in the directory: its descriptor, or -1 with errno set.
+static int MakeTemporary(const std::string& directory) {
+    std::string pattern = directory + "/" + TemporaryName;
+    if (pattern.size() >= sizeof PendingTemporary) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    ArrangeRemoval();
+    sigset_t saved;
+    HoldEndingSignals(true, &saved);
+    std::memcpy(PendingTemporary, pattern.c_str(), pattern.size() + 1);
+    int descriptor = mkostemp(PendingTemporary, O_CLOEXEC);
+    int reason = errno;
+    TemporaryPending = descriptor >= 0;
+    HoldEndingSignals(false, &saved);
+    errno = reason;
     return descriptor;
 }
 
@@ -62,8 +131,16 @@ static bool Failed(std::string* problem) {
     return false;
 }
 
-bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
-    *target = OutputTarget{path, path, "", false, 0, 0, 0};
+// Gives the temporary file the permissions and, where allowed, the owner of the file it replaces.
+// Only root may keep another user's file theirs; failing that, the new file is the writer's.
+static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
+    bool ownerKept = !target.Exists || fchown(descriptor, target.Owner, target.Group) == 0;
+    (void)ownerKept;
+    fchmod(descriptor, target.Mode);
+}
+
+bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
+    *target = OutputTarget{path, path, "", false, 0, 0, 0, -1};
     struct stat info;
     if (lstat(path, &info) != 0) {
         // A name that ends in a slash can only be a directory's.
@@ -105,35 +182,23 @@ bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* prob
         umask(mask);
         target->Mode = NewFileMode & ~mask;
     }
-    // A file must be creatable beside it: made and removed again at once.
-    std::string probe;
-    int descriptor = MakeTemporary(target->Directory, &probe);
-    if (descriptor < 0)
+    // The file the picture is written to is made beside it now, so that a directory that
+    // cannot take it is refused before anything is drawn.
+    target->Descriptor = MakeTemporary(target->Directory);
+    if (target->Descriptor < 0)
         return Failed(problem);
-    close(descriptor);
-    unlink(probe.c_str());
+    TakeOverPermissions(target->Descriptor, *target);
     return true;
 }
 
-// Gives the temporary file the permissions and, where allowed, the owner of the file it replaces.
-// Only root may keep another user's file theirs; failing that, the new file is the writer's.
-static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
-    bool ownerKept = !target.Exists || fchown(descriptor, target.Owner, target.Group) == 0;
-    (void)ownerKept;
-    fchmod(descriptor, target.Mode);
-}
-
-bool ReplaceOutputPng(const OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
-    std::string temporary;
-    int descriptor = MakeTemporary(target.Directory, &temporary);
-    if (descriptor < 0)
-        return Failed(problem);
-    TakeOverPermissions(descriptor, target);
+bool ReplaceOutputPng(OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
+    int descriptor = target.Descriptor;
+    target.Descriptor = -1;
     FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
         int reason = errno;
         close(descriptor);
-        unlink(temporary.c_str());
+        RemovePendingTemporary();
         errno = reason;
         return Failed(problem);
     }
@@ -148,12 +213,19 @@ bool ReplaceOutputPng(const OutputTarget& target, const uint8_t pixels[480][640]
         written = false;
         reason = errno;
     }
-    if (written && rename(temporary.c_str(), target.FilePath.c_str()) != 0) {
-        written = false;
-        reason = errno;
+    if (written) {
+        sigset_t saved;
+        HoldEndingSignals(true, &saved);
+        if (rename(PendingTemporary, target.FilePath.c_str()) == 0) {
+            TemporaryPending = 0;
+        } else {
+            written = false;
+            reason = errno;
+        }
+        HoldEndingSignals(false, &saved);
     }
     if (!written) {
-        unlink(temporary.c_str());
+        RemovePendingTemporary();
         errno = reason != 0 ? reason : EIO;
         return Failed(problem);
     }
