@@ -1,9 +1,10 @@
 // The display backend of the curview program: the screen shown in a real
-// SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
-// screens and the palette (platform/screen.h), the reading of text bytes as
-// characters (platform/font.h), the program's icon (platform/window_icon.h),
-// on SDL2 and, on an X display, on Xlib for the connection's fatal errors and
-// for what the server offers.
+// SDL2 window, through the window's own image where there is no GPU and
+// through SDL's renderer where there is, and keys read from it in the PC
+// keyboard's codes. Rests on the screens and the palette (platform/screen.h),
+// the reading of text bytes as characters (platform/font.h), the program's
+// icon (platform/window_icon.h), on SDL2 and, on an X display, on Xlib for
+// the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/keys.h"
@@ -66,7 +67,7 @@ struct ImageView {
 // ---- State --------------------------------------------------------------
 
 static WindowState Win;
-static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices in the texture, NoPixel before the first present
+static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices in the window's image or the texture, NoPixel before the first present
 static uint8_t FramePixels[ScreenHeight][ScreenWidth];  // palette indices of the screen being presented
 static uint32_t PaletteColours[16];                     // ARGB8888 of each palette entry, set when the window opens
 
