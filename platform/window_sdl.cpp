@@ -407,9 +407,10 @@ void DisplayOpen() {
     // is still taken as named.
     if (!DisplayHasGpu()) {
         const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        bool rendererNamed = named && named[0];
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        if (!(named && named[0]) && SDL_GetWindowSurface(Win.Window)) {
+        if (!rendererNamed && SDL_GetWindowSurface(Win.Window)) {
             Win.OnSurface = 1;
             std::memset(ShownPixels, NoPixel, sizeof ShownPixels);
             Win.Repaint = 1;
