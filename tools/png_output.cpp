@@ -1,8 +1,9 @@
 // The PNG file curview-render writes: the target checked by its file type
 // without being opened, and the picture written to a temporary file made in
-// the same directory before the run, synced, and renamed over the target; the
-// temporary is removed at exit and, from a signal handler, when a signal ends
-// the run. Rests on the POSIX file and signal calls and the PNG writer of the
+// the same directory before the run, synced, and renamed over the target. The
+// temporary has no name until it is complete where the file system allows
+// (O_TMPFILE), so no end of the run can leave it behind; a named one is
+// removed at exit and, from a signal handler, when a signal ends the run. Rests on the POSIX file and signal calls and the PNG writer of the
 // headless screen (platform/headless.h).
 #include "tools/png_output.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ constexpr const char* TemporaryName = ".curview-render-XXXXXX";  // mkstemp patt
 constexpr mode_t NewFileMode = 0666;                             // before the umask, as fopen makes a file
 constexpr mode_t PermissionBits = 07777;
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};       // signals that remove the temporary first
+constexpr unsigned NameAttempts = 100;                           // names tried for a file without one
 
 // ---- State --------------------------------------------------------------
 
@@ -106,8 +109,9 @@ static void HoldEndingSignals(bool block, sigset_t* saved) {
     }
 }
 
-// Makes the pending temporary file in the directory: its descriptor, or -1 with errno set.
-static int MakeTemporary(const std::string& directory) {
+// Makes the pending temporary file in the directory under a new name: its descriptor, or -1
+// with errno set.
+static int MakeNamedTemporary(const std::string& directory) {
     std::string pattern = directory + "/" + TemporaryName;
     if (pattern.size() >= sizeof PendingTemporary) {
         errno = ENAMETOOLONG;
@@ -125,6 +129,49 @@ static int MakeTemporary(const std::string& directory) {
     return descriptor;
 }
 
+// Makes the temporary file in the directory: a file without a name where the file system
+// has them, which nothing can leave behind, not even SIGKILL; else a named one. Its
+// descriptor (Unnamed tells which), or -1 with errno set.
+static int MakeTemporary(const std::string& directory, bool* unnamed) {
+    int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    *unnamed = descriptor >= 0;
+    if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return descriptor;
+    return MakeNamedTemporary(directory);
+}
+
+// Gives the written file without a name its temporary name beside the target, so that it
+// can be renamed over it; with the ending signals held, as the handler must know of the
+// name as soon as it exists. False with errno set when no link could be made.
+static bool NameUnnamedTemporary(int descriptor, const std::string& directory) {
+    std::string pattern = directory + "/" + TemporaryName;
+    if (pattern.size() >= sizeof PendingTemporary) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    char source[64];
+    std::snprintf(source, sizeof source, "/proc/self/fd/%d", descriptor);
+    ArrangeRemoval();
+    bool named = false;
+    int reason = EEXIST;
+    for (unsigned attempt = 0; !named && reason == EEXIST && attempt < NameAttempts; ++attempt) {
+        std::memcpy(PendingTemporary, pattern.c_str(), pattern.size() + 1);
+        // mktemp's only use here: the name is taken by linkat, which never follows or replaces.
+        uint64_t bits = (uint64_t(getpid()) << 20) ^ (uint64_t(attempt) * 0x9E3779B97F4A7C15u) ^ uint64_t(time(nullptr));
+        char* letters = PendingTemporary + pattern.size() - 6;
+        for (int i = 0; i < 6; ++i, bits /= 36)
+            letters[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[bits % 36];
+        sigset_t saved;
+        HoldEndingSignals(true, &saved);
+        named = linkat(AT_FDCWD, source, AT_FDCWD, PendingTemporary, AT_SYMLINK_FOLLOW) == 0;
+        reason = errno;
+        TemporaryPending = named;
+        HoldEndingSignals(false, &saved);
+    }
+    errno = reason;
+    return named;
+}
+
 // Fills problem with the reason of the last failed call and returns false.
 static bool Failed(std::string* problem) {
     *problem = std::strerror(errno);
@@ -140,7 +187,7 @@ static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
 }
 
 bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
-    *target = OutputTarget{path, path, "", false, 0, 0, 0, -1};
+    *target = OutputTarget{path, path, "", false, 0, 0, 0, -1, false};
     struct stat info;
     if (lstat(path, &info) != 0) {
         // A name that ends in a slash can only be a directory's.
@@ -184,7 +231,7 @@ bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* pr
     }
     // The file the picture is written to is made beside it now, so that a directory that
     // cannot take it is refused before anything is drawn.
-    target->Descriptor = MakeTemporary(target->Directory);
+    target->Descriptor = MakeTemporary(target->Directory, &target->Unnamed);
     if (target->Descriptor < 0)
         return Failed(problem);
     TakeOverPermissions(target->Descriptor, *target);
@@ -205,9 +252,20 @@ bool ReplaceOutputPng(OutputTarget& target, const uint8_t pixels[480][640], std:
     errno = 0;
     bool written = WriteIndexedPngStream(stream, pixels);
     int reason = errno;
-    if (written && fsync(fileno(stream)) != 0) {
+    if (written && (fflush(stream) != 0 || fsync(fileno(stream)) != 0)) {
         written = false;
         reason = errno;
+    }
+    if (written && target.Unnamed && !NameUnnamedTemporary(fileno(stream), target.Directory)) {
+        // No name could be given to it (no /proc, say): the picture goes to a named
+        // temporary instead, written again.
+        fclose(stream);
+        target.Unnamed = false;
+        target.Descriptor = MakeNamedTemporary(target.Directory);
+        if (target.Descriptor < 0)
+            return Failed(problem);
+        TakeOverPermissions(target.Descriptor, target);
+        return ReplaceOutputPng(target, pixels, problem);
     }
     if (fclose(stream) != 0 && written) {
         written = false;

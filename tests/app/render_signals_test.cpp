@@ -1,6 +1,6 @@
 // curview-render ended by a signal while its temporary PNG is there: it is
-// removed, the target stays as it was and the program ends as the signal
-// ends it. Each run reads standard input from a pipe that brings nothing and
+// removed (or never had a name), the target stays as it was and the program
+// ends as the signal ends it. Each run reads standard input from a pipe that brings nothing and
 // never ends, so that it is sure to be still running, its temporary made,
 // when the signal comes; a watchdog alarm in the child ends a run that
 // never ends, which then fails by its status.
@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@ namespace {
 
 constexpr unsigned ChildAlarmSeconds = 30;  // a run still going then ends by SIGALRM, which no case expects
 constexpr int CreationWaitMilliseconds = 30000;  // the temporary file is made long before this
+constexpr int PollMilliseconds = 5;              // between looks at the run's open files
 constexpr const char* TemporaryPrefix = ".curview-render-";
 
 // Names in the directory that curview-render's temporary files have.
@@ -43,13 +43,40 @@ struct StartedRun {
     int Input;    // the write end of its standard input's pipe, -1
 };
 
+// The temporary file the process holds open in dir: "" when it holds none. A file without a
+// name reads as "dir/#inode (deleted)", a named one as its path.
+std::string TemporaryHeldBy(pid_t process, const std::string& dir) {
+    const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+    std::string held;
+    if (DIR* d = opendir(fds.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            char target[4096];
+            ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+            if (length <= 0)
+                continue;
+            std::string path(target, size_t(length));
+            if (path.rfind(dir + "/#", 0) == 0 || path.rfind(dir + "/" + TemporaryPrefix, 0) == 0)
+                held = path;
+        }
+        closedir(d);
+    }
+    return held;
+}
+
+// Whether files made in dir can be without a name (O_TMPFILE), as curview-render makes its
+// temporary where it can.
+bool UnnamedFilesIn(const std::string& dir) {
+    int probe = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        return false;
+    close(probe);
+    return true;
+}
+
 // Starts curview-render - -o out in dir with the three ending signals at their default action
-// (SIGHUP ignored when hangupIgnored, as nohup leaves it), and waits until its temporary file is
-// made. Child -1 when it could not be started or made no temporary file in time.
+// (SIGHUP ignored when hangupIgnored, as nohup leaves it), and waits until it holds its
+// temporary file. Child -1 when it could not be started or made no temporary file in time.
 StartedRun StartRenderOnAnEndlessPipe(const std::string& dir, const std::string& out, bool hangupIgnored) {
-    int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (events < 0 || inotify_add_watch(events, dir.c_str(), IN_CREATE) < 0)
-        return {-1, -1};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return {-1, -1};
@@ -72,21 +99,14 @@ StartedRun StartRenderOnAnEndlessPipe(const std::string& dir, const std::string&
     }
     close(ends[0]);
     StartedRun run = {child, ends[1]};
+    // The run waits on its endless input once the temporary is made, so the wait ends; the
+    // limit only bounds a run that fails to make one.
     bool made = false;
-    while (!made) {
-        pollfd ready = {events, POLLIN, 0};
-        if (poll(&ready, 1, CreationWaitMilliseconds) <= 0)
-            break;
-        alignas(inotify_event) char buffer[4096];
-        ssize_t got = read(events, buffer, sizeof buffer);
-        for (char* at = buffer; got > 0 && at < buffer + got;) {
-            const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len > 0 && std::strncmp(event->name, TemporaryPrefix, std::strlen(TemporaryPrefix)) == 0)
-                made = true;
-            at += sizeof(inotify_event) + event->len;
-        }
+    for (int waited = 0; !made && waited < CreationWaitMilliseconds; waited += PollMilliseconds) {
+        made = !TemporaryHeldBy(child, dir).empty();
+        if (!made)
+            poll(nullptr, 0, PollMilliseconds);
     }
-    close(events);
     if (!made) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
@@ -123,7 +143,7 @@ TEST(RenderSignals, AnEndingSignalRemovesTheTemporaryAndEndsTheRunAsTheSignalDoe
                 WriteScratch("out.png", "the user's picture");
             StartedRun run = StartRenderOnAnEndlessPipe(dir, out, false);
             ASSERT_GT(run.Child, 0) << why << ": not started, or no temporary file made";
-            EXPECT_EQ(TemporaryFilesIn(dir).size(), 1u) << why;
+            EXPECT_EQ(TemporaryFilesIn(dir).size(), UnnamedFilesIn(dir) ? 0u : 1u) << why;
             ASSERT_EQ(kill(run.Child, signalNumber), 0) << why;
             int status = 0;
             ASSERT_EQ(waitpid(run.Child, &status, 0), run.Child) << why;
@@ -152,6 +172,24 @@ TEST(RenderSignals, AHangupIgnoredAtTheStartStaysIgnored) {
     int status = 0;
     ASSERT_EQ(waitpid(run.Child, &status, 0), run.Child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << "ended by " << EndOf(status);
+    EXPECT_TRUE(TemporaryFilesIn(dir).empty()) << "the temporary file is left";
+    EXPECT_EQ(ReadScratchFile(out), "the user's picture");
+}
+
+TEST(RenderSignals, AKillThatCannotBeHandledLeavesNothingBehind) {
+    // SIGKILL runs no handler: only a temporary without a name goes with the process.
+    const std::string dir = EmptiedScratchDir();
+    if (!UnnamedFilesIn(dir))
+        GTEST_SKIP() << dir << " cannot hold files without a name; the temporary is named there";
+    const std::string out = dir + "/out.png";
+    WriteScratch("out.png", "the user's picture");
+    StartedRun run = StartRenderOnAnEndlessPipe(dir, out, false);
+    ASSERT_GT(run.Child, 0) << "not started, or no temporary file made";
+    ASSERT_EQ(kill(run.Child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(run.Child, &status, 0), run.Child);
+    close(run.Input);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "ended by " << EndOf(status);
     EXPECT_TRUE(TemporaryFilesIn(dir).empty()) << "the temporary file is left";
     EXPECT_EQ(ReadScratchFile(out), "the user's picture");
 }
