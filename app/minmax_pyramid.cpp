@@ -3,7 +3,9 @@
 // ranges and places in arrays of their own with each level's ranges on
 // cache-line bounds, the lowest and highest point of a run found from the
 // blocks that tile it, and the gap bits walked to the next gap; a pyramid
-// extended over points appended, with room laid out ahead. Rests on the big arrays.
+// extended over points appended, with room laid out ahead, and slid past its
+// oldest points. A slid pyramid's queries count from its block 0 inside and
+// from its first point answered for outside. Rests on the big arrays.
 #include "app/minmax_pyramid.h"
 #include <bit>
 #include <cmath>
@@ -263,6 +265,9 @@ static inline void TakeBlocks(RunExtremes* found, const PyramidRange* ranges, in
 // The lowest and highest value among values[begin..end): the points at the two ragged ends one by one,
 // and between them the whole blocks of the highest levels that tile the run, at most seven a side a level.
 RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    values -= pyramid.Origin;
+    begin += pyramid.Origin;
+    end += pyramid.Origin;
     RunExtremes found = {NAN, NAN, -1, -1, begin, begin};
     size_t i = begin, j = end;
     for (; i < j && (i & (PyramidBaseBlock - 1)) != 0; ++i)
@@ -303,6 +308,8 @@ void PlaceRunExtremes(const MinMaxPyramid& pyramid, const RunExtremes& found, si
     *highest = found.HighLevel < 0 ? found.HighAt
                                    : FirstPointOf(found.HighLevel, found.HighAt) +
                                          pyramid.Places[found.HighLevel][found.HighAt].MaxAt;
+    *lowest -= pyramid.Origin;
+    *highest -= pyramid.Origin;
 }
 
 void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
@@ -314,8 +321,10 @@ void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, siz
 // ranges that holds the block at boundary: a run that ends there takes that block's left siblings, one
 // that starts there its right siblings, and the other blocks of a level it takes lie one level up.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary) {
+    values -= pyramid.Origin;
+    boundary += pyramid.Origin;
     const size_t base = boundary & ~(PyramidBaseBlock - 1);
-    if (base < pyramid.Count) {
+    if (base < pyramid.Origin + pyramid.Count) {
         __builtin_prefetch(values + base);
         __builtin_prefetch(values + base + PyramidBaseBlock / 2);
         __builtin_prefetch(values + base + PyramidBaseBlock - 1);
@@ -328,11 +337,12 @@ void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t 
 }
 
 // Index of the first gap in values[from..limit), or limit when there is none: the gap bits
-// skip 64 blocks a word, and only a block whose bit is set is looked at point by point.
-size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+// skip 64 blocks a word, and only a block whose bit is set is looked at point by point. Counted
+// from block 0's first point.
+static size_t FindNextGapFromOrigin(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
     if (pyramid.GapCount == 0)
         return limit;
-    const size_t words = GapWordCount(pyramid.Count);
+    const size_t words = GapWordCount(pyramid.Origin + pyramid.Count);
     size_t i = from;
     while (i < limit) {
         const size_t block = i >> PyramidBaseShift;
@@ -359,9 +369,14 @@ size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t fro
     return limit;
 }
 
+size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+    const size_t origin = pyramid.Origin;
+    return FindNextGapFromOrigin(pyramid, values - origin, from + origin, limit + origin) - origin;
+}
+
 // Index of the first value that is no gap in values[from..limit), or limit when there is none:
-// a whole level-0 block of gaps is passed in one step.
-size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+// a whole level-0 block of gaps is passed in one step. Counted from block 0's first point.
+static size_t FindNextValueFromOrigin(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
     size_t i = from;
     while (i < limit) {
         if (!IsNaN(values[i]))
@@ -373,6 +388,11 @@ size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t f
             ++i;
     }
     return limit;
+}
+
+size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+    const size_t origin = pyramid.Origin;
+    return FindNextValueFromOrigin(pyramid, values - origin, from + origin, limit + origin) - origin;
 }
 
 bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid) {
@@ -500,4 +520,74 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
     pyramid->LevelCount = levels;
     pyramid->Count = count;
     return true;
+}
+
+// Extends the pyramid over the new points counted from its block 0, then moves its first point on.
+bool SlideMinMaxPyramid(const float* values, size_t count, size_t drop, MinMaxPyramid* pyramid) {
+    // NOTE: extended as a pyramid of every point from block 0 on, so that its blocks are those of one.
+    const size_t origin = pyramid->Origin;
+    pyramid->Origin = 0;
+    pyramid->Count += origin;
+    if (!ExtendMinMaxPyramid(values - origin, origin + count, pyramid))
+        return false;
+    size_t gaps = 0;
+    for (size_t i = 0; i < drop; ++i)
+        gaps += IsNaN(values[i]) ? 1 : 0;
+    pyramid->Origin = origin + drop;
+    pyramid->Count = count - drop;
+    pyramid->GapCount -= gaps;
+    return true;
+}
+
+// Takes a block's or a point's lowest and highest value into range; an equal one does not replace it.
+static inline void TakeRange(PyramidRange* range, float low, float high) {
+    if (!IsNaN(low) && (IsNaN(range->Min) || low < range->Min))
+        range->Min = low;
+    if (!IsNaN(high) && (IsNaN(range->Max) || high > range->Max))
+        range->Max = high;
+}
+
+// The points at the ragged ends one by one and the whole blocks between, taken in the order they stand:
+// the left end, the left blocks level by level up, the top, the right blocks level by level down, the
+// right end. A block's range holds its first lowest and highest point, so the first equal one stands.
+PyramidRange FindRunRange(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    values -= pyramid.Origin;
+    const size_t first = begin + pyramid.Origin, last = end + pyramid.Origin;
+    PyramidRange range = {NAN, NAN};
+    size_t bi = (first + PyramidBaseBlock - 1) >> PyramidBaseShift, bj = last >> PyramidBaseShift;
+    if (pyramid.LevelCount == 0 || bi >= bj) {
+        for (size_t i = first; i < last; ++i)
+            TakeRange(&range, values[i], values[i]);
+        return range;
+    }
+    const size_t leftEnd = bi << PyramidBaseShift, rightStart = bj << PyramidBaseShift;
+    for (size_t i = first; i < leftEnd; ++i)
+        TakeRange(&range, values[i], values[i]);
+    struct BlockSpan {
+        int Level;
+        size_t From, To;
+    };
+    BlockSpan right[PyramidLevelsMax];
+    int rights = 0;
+    for (int level = 0; bi < bj; ++level) {
+        const PyramidRange* ranges = pyramid.Ranges[level];
+        const size_t upI = (bi + PyramidFan - 1) & ~(PyramidFan - 1), downJ = bj & ~(PyramidFan - 1);
+        const bool top = level == pyramid.LevelCount - 1 || upI >= downJ;
+        const size_t leftTo = top ? bj : upI;
+        for (size_t b = bi; b < leftTo; ++b)
+            TakeRange(&range, ranges[b].Min, ranges[b].Max);
+        if (top)
+            break;
+        right[rights++] = BlockSpan{level, downJ, bj};
+        bi = upI >> PyramidFanShift;
+        bj = downJ >> PyramidFanShift;
+    }
+    while (rights > 0) {
+        const BlockSpan& span = right[--rights];
+        for (size_t b = span.From; b < span.To; ++b)
+            TakeRange(&range, pyramid.Ranges[span.Level][b].Min, pyramid.Ranges[span.Level][b].Max);
+    }
+    for (size_t i = rightStart; i < last; ++i)
+        TakeRange(&range, values[i], values[i]);
+    return range;
 }
