@@ -5,6 +5,7 @@
 // the big arrays.
 #include "app/line_reduction.h"
 #include <cmath>
+#include <cstring>
 #include "app/big_arrays.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -68,27 +69,47 @@ static size_t FirstAtColumn(const float* x, size_t from, size_t end, int column)
     return low;
 }
 
-// Makes room for one more entry; out of memory ends the program.
-static void GrowReducedPoints(ReducedPoints* out) {
-    if (out->Count < out->Capacity)
-        return;
-    const size_t capacity = out->Capacity == 0 ? FirstCapacity : 2 * out->Capacity;
-    // A refused block leaves the others as they are; the program ends at once.
-    void* x = BigRealloc(out->X, out->Capacity * sizeof(float), capacity * sizeof(float));
-    RequireMemory(x);
-    out->X = static_cast<float*>(x);
-    void* y = BigRealloc(out->Y, out->Capacity * sizeof(float), capacity * sizeof(float));
-    RequireMemory(y);
-    out->Y = static_cast<float*>(y);
-    void* index = BigRealloc(out->Index, out->Capacity * sizeof(size_t), capacity * sizeof(size_t));
-    RequireMemory(index);
-    out->Index = static_cast<size_t*>(index);
+// Gives out room for capacity entries, keeping those in use; false when it cannot be had, out then as it was.
+static bool ResizeReducedPoints(ReducedPoints* out, size_t capacity) {
+    float* x = static_cast<float*>(BigAlloc(capacity * sizeof(float)));
+    float* y = static_cast<float*>(BigAlloc(capacity * sizeof(float)));
+    size_t* index = static_cast<size_t*>(BigAlloc(capacity * sizeof(size_t)));
+    if (!x || !y || !index) {
+        BigFree(x, capacity * sizeof(float));
+        BigFree(y, capacity * sizeof(float));
+        BigFree(index, capacity * sizeof(size_t));
+        return false;
+    }
+    if (out->Count > 0) {
+        std::memcpy(x, out->X, out->Count * sizeof(float));
+        std::memcpy(y, out->Y, out->Count * sizeof(float));
+        std::memcpy(index, out->Index, out->Count * sizeof(size_t));
+    }
+    BigFree(out->X, out->Capacity * sizeof(float));
+    BigFree(out->Y, out->Capacity * sizeof(float));
+    BigFree(out->Index, out->Capacity * sizeof(size_t));
+    out->X = x;
+    out->Y = y;
+    out->Index = index;
     out->Capacity = capacity;
+    return true;
+}
+
+// Makes room for one more entry: true when there is room, false (out marked short) when it cannot be had.
+static bool GrowReducedPoints(ReducedPoints* out) {
+    if (out->Count < out->Capacity)
+        return true;
+    if (out->Short || !ResizeReducedPoints(out, out->Capacity == 0 ? FirstCapacity : 2 * out->Capacity)) {
+        out->Short = 1;
+        return false;
+    }
+    return true;
 }
 
 // Appends point i of the series.
 static void AppendPoint(const float* x, const float* y, size_t i, ReducedPoints* out) {
-    GrowReducedPoints(out);
+    if (!GrowReducedPoints(out))
+        return;
     out->X[out->Count] = x[i];
     out->Y[out->Count] = y[i];
     out->Index[out->Count] = i;
@@ -97,9 +118,8 @@ static void AppendPoint(const float* x, const float* y, size_t i, ReducedPoints*
 
 // Appends a gap marker, unless there is nothing yet to separate or the last entry is one.
 static void AppendGap(ReducedPoints* out) {
-    if (out->Count == 0 || out->Index[out->Count - 1] == ReducedGap)
+    if (out->Count == 0 || out->Index[out->Count - 1] == ReducedGap || !GrowReducedPoints(out))
         return;
-    GrowReducedPoints(out);
     out->X[out->Count] = NAN;
     out->Y[out->Count] = NAN;
     out->Index[out->Count] = ReducedGap;
@@ -126,7 +146,8 @@ static void AppendPicked(const float* x, const float* y, size_t first, size_t lo
         const size_t p = picked[i];
         if (i > 0 && p == picked[i - 1])
             continue;
-        GrowReducedPoints(out);
+        if (!GrowReducedPoints(out))
+            return;
         out->X[out->Count] = x[p];
         out->Y[out->Count] = p == lowest ? lowValue : (p == highest ? highValue : y[p]);
         out->Index[out->Count] = p;
@@ -186,16 +207,18 @@ static void PlaceColumnExtremes(const float* x, const MinMaxPyramid& pyramid, Co
     __builtin_prefetch(x + column->Highest);
 }
 
-// Appends one column start to runs; out of memory ends the program.
-static void AppendColumnStart(ColumnRuns* runs, size_t start) {
+// Appends one column start to runs; false when runs must grow and the memory cannot be had.
+static bool AppendColumnStart(ColumnRuns* runs, size_t start) {
     if (runs->Count == runs->Capacity) {
         const size_t capacity = runs->Capacity == 0 ? FirstCapacity : 2 * runs->Capacity;
         void* starts = BigRealloc(runs->Starts, runs->Capacity * sizeof(size_t), capacity * sizeof(size_t));
-        RequireMemory(starts);
+        if (!starts)
+            return false;
         runs->Starts = static_cast<size_t*>(starts);
         runs->Capacity = capacity;
     }
     runs->Starts[runs->Count++] = start;
+    return true;
 }
 
 // True when runs were found for these X under the current mapping and may stand.
@@ -205,9 +228,11 @@ static bool ColumnRunsStand(const ColumnRuns& runs, const float* x, size_t count
            runs.Width == CurrentMapping.ViewportWidth;
 }
 
-// Finds the columns of the plot area that the count X fall in under the current mapping.
-static void FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
+// Finds the columns of the plot area that the count X fall in under the current mapping; false, runs
+// standing for nothing, when they need more room than they have and it cannot be had.
+static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
     runs->Count = 0;
+    runs->Generation = 0;
     // Points before First and from End on lie wholly to one side: of each side only the point next
     // to the plot area can meet it, by its line to the first or from the last point inside.
     runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
@@ -217,7 +242,8 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     constexpr size_t SearchAhead = 4;
     size_t p = runs->First, last = p;
     while (p < runs->End) {
-        AppendColumnStart(runs, p);
+        if (!AppendColumnStart(runs, p))
+            return false;
         const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
         for (size_t k = 1; k <= SearchAhead; ++k) {
             const size_t ahead = next + k * (next - p);
@@ -227,7 +253,8 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
         last = p;
         p = next;
     }
-    AppendColumnStart(runs, runs->End);
+    if (!AppendColumnStart(runs, runs->End))
+        return false;
     --runs->Count;
     runs->X = x;
     runs->PointCount = count;
@@ -235,6 +262,7 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     runs->OriginX = CurrentMapping.OriginX;
     runs->ScaleX = CurrentMapping.ScaleX;
     runs->Width = CurrentMapping.ViewportWidth;
+    return true;
 }
 
 // Fills out with the reduced points of the series under the current mapping; false when the mapping
@@ -255,8 +283,8 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
         return false;
     if (count == 0)
         return true;
-    if (!ColumnRunsStand(*runs, x, count, xGeneration))
-        FindColumnRuns(x, count, xGeneration, runs);
+    if (!ColumnRunsStand(*runs, x, count, xGeneration) && !FindColumnRuns(x, count, xGeneration, runs))
+        return false;
     const size_t first = runs->First, end = runs->End;
     if (first > 0 && !IsNaN(y[first - 1]))
         AppendPoint(x, y, first - 1, out);
@@ -297,6 +325,10 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
     }
     if (end < count && !IsNaN(y[end]))
         AppendPoint(x, y, end, out);
+    if (out->Short) {
+        ClearReducedPoints(out);
+        return false;
+    }
     return true;
 }
 
@@ -307,13 +339,29 @@ void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end) {
     *end = FirstAtColumn(x, *first, count, CurrentMapping.ViewportWidth + SymbolReachColumns + 1);
 }
 
-void ClearReducedPoints(ReducedPoints* out) { out->Count = 0; }
+bool ReserveReductionRoom(ReducedPoints* out, ColumnRuns* runs) {
+    if (out->Capacity < ReducedPointsReserved && !ResizeReducedPoints(out, ReducedPointsReserved))
+        return false;
+    if (runs->Capacity < ReducedColumnsMax + 1) {
+        void* starts = BigRealloc(runs->Starts, runs->Capacity * sizeof(size_t), (ReducedColumnsMax + 1) * sizeof(size_t));
+        if (!starts)
+            return false;
+        runs->Starts = static_cast<size_t*>(starts);
+        runs->Capacity = ReducedColumnsMax + 1;
+    }
+    return true;
+}
+
+void ClearReducedPoints(ReducedPoints* out) {
+    out->Count = 0;
+    out->Short = 0;
+}
 
 void ReleaseReducedPoints(ReducedPoints* out) {
     BigFree(out->X, out->Capacity * sizeof(float));
     BigFree(out->Y, out->Capacity * sizeof(float));
     BigFree(out->Index, out->Capacity * sizeof(size_t));
-    *out = ReducedPoints{nullptr, nullptr, nullptr, 0, 0};
+    *out = ReducedPoints{};
 }
 
 void ReleaseColumnRuns(ColumnRuns* runs) {

@@ -37,5 +37,8 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
 void PlotEveryLine(const float* x, const float* y, size_t count, int16_t colour, int16_t lineStyle);
 // Marks every point that is no gap: PlotSymbols of each run between the gaps, in pieces.
 void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colour, int16_t symbolKind);
+// Reserves the memory the reduced points of the plots are kept in, so that drawing a series without
+// gaps asks for none; false when it cannot be had.
+bool ReserveLongSeriesPlotMemory();
 // Releases the memory the reduced points of the last plots are kept in.
 void ReleaseLongSeriesPlotMemory();

@@ -219,6 +219,9 @@ bool FinishLongTable() {
     FindExtremes(LongTable.X, LongTable.RowCount, &xLow, &xHigh);
     LongTable.XMin = IsNaN(xLow) ? 0.0f : xLow;
     LongTable.XMax = IsNaN(xHigh) ? 0.0f : xHigh;
+    // The room of the reduced drawing, so that a redraw asks for no memory.
+    if (!ReserveLongSeriesPlotMemory())
+        return false;
     return ShowExtremesToDataSet();
 }
 

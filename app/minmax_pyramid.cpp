@@ -137,64 +137,198 @@ void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid) {
     std::memset(pyramid, 0, sizeof *pyramid);
 }
 
-// Takes the point at index into the extremes found.
-static inline void TakePoint(RunExtremes* found, const float* values, size_t index) {
-    const float v = values[index];
-    if (IsNaN(v))
+// Four lanes of floats and the lane masks their comparisons give: the ranges of one line and the
+// points of one block are taken four at a time, lanes outside the run masked off.
+typedef float FloatLanes __attribute__((vector_size(16)));
+typedef int32_t MaskLanes __attribute__((vector_size(16)));
+
+// Lanes of a held line of points or of ranges taken whole: a level-0 block, and eight ranges.
+constexpr int PointLanes = int(PyramidBaseBlock);
+constexpr int RangeLanes = int(PyramidFan);
+
+// Four floats from memory that need not be aligned.
+static inline FloatLanes LoadLanes(const void* from) {
+    FloatLanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+// Where mask is set, a's lanes, elsewhere b's.
+static inline FloatLanes SelectLanes(MaskLanes mask, FloatLanes a, FloatLanes b) {
+    return FloatLanes((MaskLanes(a) & mask) | (MaskLanes(b) & ~mask));
+}
+
+// The lowest and highest of the points first..end-1 of the level-0 block that starts at block, which
+// is whole (all its 32 points held) and holds no gap: its eight lanes of four, those outside masked off.
+static inline void LowAndHighOfBlock(const float* block, int first, int end, float* low, float* high) {
+    const MaskLanes from = {first, first, first, first}, to = {end, end, end, end};
+    FloatLanes lows = {INFINITY, INFINITY, INFINITY, INFINITY}, highs = -lows;
+    MaskLanes lane = {0, 1, 2, 3};
+    for (int k = 0; k < PointLanes; k += 4) {
+        const FloatLanes v = LoadLanes(block + k);
+        const MaskLanes in = (lane >= from) & (lane < to);
+        lows = SelectLanes(in & (v < lows), v, lows);
+        highs = SelectLanes(in & (v > highs), v, highs);
+        lane += 4;
+    }
+    const float low01 = lows[0] < lows[1] ? lows[0] : lows[1], low23 = lows[2] < lows[3] ? lows[2] : lows[3];
+    const float high01 = highs[0] > highs[1] ? highs[0] : highs[1], high23 = highs[2] > highs[3] ? highs[2] : highs[3];
+    *low = low01 < low23 ? low01 : low23;
+    *high = high01 > high23 ? high01 : high23;
+}
+
+// The lowest Min and highest Max of the ranges first..end-1 of a whole line of eight, which hold no gap:
+// its sixteen floats, Min and Max of each range side by side, four at a time.
+static inline void LowAndHighOfLine(const PyramidRange* line, int first, int end, float* low, float* high) {
+    const char* bytes = reinterpret_cast<const char*>(line);
+    const MaskLanes from = {first, first, first, first}, to = {end, end, end, end};
+    const MaskLanes isMin = {-1, 0, -1, 0};
+    FloatLanes lows = {INFINITY, INFINITY, INFINITY, INFINITY}, highs = -lows;
+    MaskLanes range = {0, 0, 1, 1};
+    for (int k = 0; k < 2 * RangeLanes; k += 4) {
+        const FloatLanes v = LoadLanes(bytes + k * sizeof(float));
+        const MaskLanes in = (range >= from) & (range < to);
+        lows = SelectLanes(in & isMin & (v < lows), v, lows);
+        highs = SelectLanes(in & ~isMin & (v > highs), v, highs);
+        range += 2;
+    }
+    *low = lows[0] < lows[2] ? lows[0] : lows[2];
+    *high = highs[1] > highs[3] ? highs[1] : highs[3];
+}
+
+// One piece of a run's tiling: the points (level -1) or the blocks of a level from..to-1, all in one
+// level-0 block or in one line of eight ranges.
+struct RunPiece {
+    int Level;    // the level of the blocks, -1 for points, -1
+    size_t From;  // first point or block, 0
+    size_t To;    // one past the last, 0
+};
+
+// The lowest and highest value of a piece: a whole block or line four lanes at a time, the ragged tail
+// of the series or of a level one by one.
+static inline void LowAndHighOfPiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece,
+                                     float* low, float* high) {
+    if (piece.Level < 0) {
+        const size_t base = piece.From & ~(PyramidBaseBlock - 1);
+        if (base + PyramidBaseBlock <= pyramid.Count) {
+            LowAndHighOfBlock(values + base, int(piece.From - base), int(piece.To - base), low, high);
+            return;
+        }
+        float l = values[piece.From], h = l;
+        for (size_t i = piece.From + 1; i < piece.To; ++i) {
+            l = values[i] < l ? values[i] : l;
+            h = values[i] > h ? values[i] : h;
+        }
+        *low = l;
+        *high = h;
         return;
-    if (IsNaN(found->Low) || v < found->Low) {
-        found->Low = v;
-        found->LowLevel = -1;
-        found->LowAt = index;
     }
-    if (IsNaN(found->High) || v > found->High) {
-        found->High = v;
-        found->HighLevel = -1;
-        found->HighAt = index;
+    const PyramidRange* ranges = pyramid.Ranges[piece.Level];
+    const size_t line = piece.From & ~(PyramidFan - 1);
+    if (line + PyramidFan <= pyramid.BlockCount[piece.Level]) {
+        LowAndHighOfLine(ranges + line, int(piece.From - line), int(piece.To - line), low, high);
+        return;
+    }
+    float l = ranges[piece.From].Min, h = ranges[piece.From].Max;
+    for (size_t b = piece.From + 1; b < piece.To; ++b) {
+        l = ranges[b].Min < l ? ranges[b].Min : l;
+        h = ranges[b].Max > h ? ranges[b].Max : h;
+    }
+    *low = l;
+    *high = h;
+}
+
+// The run's lowest and highest value so far and the pieces they were found in.
+struct PieceExtremes {
+    float Low, High;          // NaN before the first piece
+    RunPiece LowIn, HighIn;   // the pieces that hold them
+};
+
+// Takes a piece into the extremes so far; on a tie the piece taken first stands.
+static inline void TakePiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece,
+                             PieceExtremes* found) {
+    float low, high;
+    LowAndHighOfPiece(pyramid, values, piece, &low, &high);
+    if (!(low >= found->Low)) {
+        found->Low = low;
+        found->LowIn = piece;
+    }
+    if (!(high <= found->High)) {
+        found->High = high;
+        found->HighIn = piece;
     }
 }
 
-// Takes the blocks from..to-1 of a level into the extremes found.
-static inline void TakeBlocks(RunExtremes* found, const PyramidRange* ranges, int level, size_t from, size_t to) {
-    for (size_t b = from; b < to; ++b) {
-        const PyramidRange& range = ranges[b];
-        if (!IsNaN(range.Min) && (IsNaN(found->Low) || range.Min < found->Low)) {
-            found->Low = range.Min;
-            found->LowLevel = level;
-            found->LowAt = b;
-        }
-        if (!IsNaN(range.Max) && (IsNaN(found->High) || range.Max > found->High)) {
-            found->High = range.Max;
-            found->HighLevel = level;
-            found->HighAt = b;
-        }
+// Takes the blocks from..to-1 of a level, cut at the lines of eight, into the extremes so far.
+static inline void TakeBlocks(const MinMaxPyramid& pyramid, const float* values, int level, size_t from, size_t to,
+                              PieceExtremes* found) {
+    while (from < to) {
+        const size_t lineEnd = (from | (PyramidFan - 1)) + 1;
+        const size_t pieceEnd = lineEnd < to ? lineEnd : to;
+        TakePiece(pyramid, values, RunPiece{level, from, pieceEnd}, found);
+        from = pieceEnd;
     }
 }
 
-// The lowest and highest value among values[begin..end): the points at the two ragged ends one by one,
-// and between them the whole blocks of the highest levels that tile the run, at most seven a side a level.
+// The first point or block of the piece that holds value as its lowest (low) or highest value.
+static size_t PlaceInPiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece, float value,
+                           bool low) {
+    if (piece.Level < 0) {
+        for (size_t i = piece.From; i + 1 < piece.To; ++i) {
+            if (values[i] == value)
+                return i;
+        }
+        return piece.To - 1;
+    }
+    const PyramidRange* ranges = pyramid.Ranges[piece.Level];
+    for (size_t b = piece.From; b + 1 < piece.To; ++b) {
+        if ((low ? ranges[b].Min : ranges[b].Max) == value)
+            return b;
+    }
+    return piece.To - 1;
+}
+
+// The lowest and highest value among values[begin..end): the points at the two ragged ends, and between
+// them the whole blocks of the highest levels that tile the run, at most seven a side a level; each piece
+// of one block or line is taken whole, four lanes at a time, and only the pieces that win are looked
+// into for where their value stands.
 RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
-    RunExtremes found = {NAN, NAN, -1, -1, begin, begin};
+    PieceExtremes found = {NAN, NAN, {-1, begin, begin + 1}, {-1, begin, begin + 1}};
     size_t i = begin, j = end;
-    for (; i < j && (i & (PyramidBaseBlock - 1)) != 0; ++i)
-        TakePoint(&found, values, i);
-    while (j > i && (j & (PyramidBaseBlock - 1)) != 0)
-        TakePoint(&found, values, --j);
+    const size_t up = (i + PyramidBaseBlock - 1) & ~(PyramidBaseBlock - 1);
+    if (i < up) {
+        const size_t pieceEnd = up < j ? up : j;
+        TakePiece(pyramid, values, RunPiece{-1, i, pieceEnd}, &found);
+        i = pieceEnd;
+    }
+    const size_t down = j & ~(PyramidBaseBlock - 1);
+    if (i < j && down < j) {
+        const size_t pieceStart = down > i ? down : i;
+        TakePiece(pyramid, values, RunPiece{-1, pieceStart, j}, &found);
+        j = pieceStart;
+    }
     size_t bi = i >> PyramidBaseShift, bj = j >> PyramidBaseShift;
     for (int level = 0; bi < bj; ++level) {
-        const PyramidRange* ranges = pyramid.Ranges[level];
         const size_t upI = (bi + PyramidFan - 1) & ~(PyramidFan - 1), downJ = bj & ~(PyramidFan - 1);
         if (level == pyramid.LevelCount - 1 || upI >= downJ) {
-            // The top level, or no whole block of the next level between: these blocks one by one.
-            TakeBlocks(&found, ranges, level, bi, bj);
+            // The top level, or no whole block of the next level between: these blocks line by line.
+            TakeBlocks(pyramid, values, level, bi, bj, &found);
             break;
         }
-        TakeBlocks(&found, ranges, level, bi, upI);
-        TakeBlocks(&found, ranges, level, downJ, bj);
+        TakeBlocks(pyramid, values, level, bi, upI, &found);
+        TakeBlocks(pyramid, values, level, downJ, bj, &found);
         bi = upI >> PyramidFanShift;
         bj = downJ >> PyramidFanShift;
     }
-    return found;
+    RunExtremes result;
+    result.LowLevel = found.LowIn.Level;
+    result.HighLevel = found.HighIn.Level;
+    result.LowAt = PlaceInPiece(pyramid, values, found.LowIn, found.Low, true);
+    result.HighAt = PlaceInPiece(pyramid, values, found.HighIn, found.High, false);
+    // The values as they stand where they were placed, to the bit: -0 and +0 compare equal.
+    result.Low = result.LowLevel < 0 ? values[result.LowAt] : pyramid.Ranges[result.LowLevel][result.LowAt].Min;
+    result.High = result.HighLevel < 0 ? values[result.HighAt] : pyramid.Ranges[result.HighLevel][result.HighAt].Max;
+    return result;
 }
 
 // The first point of block b of a level.

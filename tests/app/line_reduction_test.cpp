@@ -255,6 +255,42 @@ TEST(MinMaxPyramidTest, LongRunsAnswerAsAPlainScanDoes) {
     }
 }
 
+// Runs over values drawn from a few (both infinities, both zeros, ties): the lowest and highest found
+// are those of a plain scan, each placed on a point of the run that holds it to the bit, whether the
+// run's pieces are whole blocks and lines taken four lanes at a time or the ragged tail of the series.
+TEST(MinMaxPyramidTest, InfinitiesZerosAndTiesAnswerAsAPlainScanDoes) {
+    std::mt19937 random(2718);
+    const float kinds[] = {-INFINITY, INFINITY, -0.0f, 0.0f, 1.0f, -1.0f, 3.5f, FLT_MAX, -FLT_MAX};
+    for (size_t count : {size_t(7), size_t(63), size_t(300), size_t(2100), size_t(20000), size_t(140001)}) {
+        for (int mix = 0; mix < 3; ++mix) {
+            std::vector<float> values(count);
+            for (float& v : values)
+                v = kinds[random() % (mix == 0 ? 2 : (mix == 1 ? 4 : 9))];
+            PyramidHolder holder(values);
+            for (int trial = 0; trial < 400; ++trial) {
+                const size_t begin = random() % count;
+                const size_t end = begin + 1 + random() % ((count - begin) >> (random() % 8) | 1);
+                if (end > count)
+                    continue;
+                float lowest = values[begin], highest = values[begin];
+                for (size_t i = begin; i < end; ++i) {
+                    lowest = std::min(lowest, values[i]);
+                    highest = std::max(highest, values[i]);
+                }
+                const RunExtremes found = FindRunExtremes(holder.Pyramid, values.data(), begin, end);
+                size_t low = 0, high = 0;
+                PlaceRunExtremes(holder.Pyramid, found, &low, &high);
+                SCOPED_TRACE(::testing::Message() << count << " points, mix " << mix << ", run " << begin << ".." << end);
+                ASSERT_TRUE(low >= begin && low < end && high >= begin && high < end);
+                ASSERT_EQ(found.Low, lowest);
+                ASSERT_EQ(found.High, highest);
+                ASSERT_EQ(std::bit_cast<uint32_t>(found.Low), std::bit_cast<uint32_t>(values[low]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(found.High), std::bit_cast<uint32_t>(values[high]));
+            }
+        }
+    }
+}
+
 // Every level: its whole blocks of 32 * 8^k points, each block's range the smallest and largest value
 // that is no gap (NaN when it holds only gaps) and its places points holding them, and the ranges of
 // each level starting on a cache line, so that eight siblings share one; gaps as runs and alone.
@@ -407,6 +443,36 @@ TEST_F(LineReductionTest, LongSeriesWithFewGapsDrawTheLinePictureOfEveryPoint) {
     }
     ReleaseReducedPoints(&reduced);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+// A reduction kept from one view draws, under another scale of Y over the same columns, the line
+// picture of every point: the points picked do not depend on Y's mapping, which is all that F9
+// changes after a series was switched off.
+TEST_F(LineReductionTest, KeptPointsDrawTheLinePictureUnderAnotherYScale) {
+    std::mt19937 random(1912);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 80; ++trial) {
+        ReductionCase c = RandomCase(random);
+        c.Thickness = NORM_WIDTH;
+        PyramidHolder holder(c.Y);
+        const LongSeries series{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0xC01D0000u + uint64_t(trial)};
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << c.X.size() << " points");
+        BlankScreen();
+        PlaceCase(c);
+        PlotLongSeriesLines(series, 14, 0);  // found now, and kept
+        ReductionCase other = c;
+        other.ViewY1 = unit(random) * 400 - 300;
+        other.ViewY2 = other.ViewY1 + 0.01f + unit(random) * (trial % 2 == 0 ? 4 : 800);
+        BlankScreen();
+        PlaceCase(other);
+        DrawEveryPointByHand(c.X, c.Y);
+        const ScreenCopy expected = CopyScreen();
+        BlankScreen();
+        PlaceCase(other);
+        PlotLongSeriesLines(series, 14, 0);
+        ASSERT_EQ(ScreenDifferences(expected), "");
+    }
+    ReleaseLongSeriesPlotMemory();
 }
 
 // A gap between two reduced points of the series always comes out as a marker between them, and a
