@@ -1,8 +1,8 @@
 // The reduced drawing of a long series: the columns of the plot area found by
 // searching X through the line plot's own mapping, each column's run of
 // points cut at the gaps, and each piece's first, lowest, highest and last
-// point from the min/max pyramid. Rests on the world mapping, the pyramid and
-// the big arrays.
+// point from the min/max pyramid and, over wide columns, from the extreme cells.
+// Rests on the world mapping, the pyramid, the cells and the big arrays.
 #include "app/line_reduction.h"
 #include <cmath>
 #include <cstring>
@@ -131,8 +131,8 @@ static void AppendGap(ReducedPoints* out) {
 // them, so that their Y need not be read again. Within one column every line between them is
 // vertical, so these four span the same pixels as all the piece's points; the lines into and out of
 // the column start and end at its first and last point.
-static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, float lowValue, size_t highest,
-                         float highValue, size_t last, ReducedPoints* out) {
+static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, float lowX, float lowValue,
+                         size_t highest, float highX, float highValue, size_t last, ReducedPoints* out) {
     size_t picked[4] = {first, lowest, highest, last};
     // Sort the four indices (an insertion sort of four).
     for (int i = 1; i < 4; ++i) {
@@ -148,7 +148,7 @@ static void AppendPicked(const float* x, const float* y, size_t first, size_t lo
             continue;
         if (!GrowReducedPoints(out))
             return;
-        out->X[out->Count] = x[p];
+        out->X[out->Count] = p == lowest ? lowX : (p == highest ? highX : x[p]);
         out->Y[out->Count] = p == lowest ? lowValue : (p == highest ? highValue : y[p]);
         out->Index[out->Count] = p;
         ++out->Count;
@@ -160,7 +160,7 @@ static void AppendPiece(const float* x, const float* y, size_t begin, size_t end
                         ReducedPoints* out) {
     size_t lowest = begin, highest = begin;
     FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
-    AppendPicked(x, y, begin, lowest, y[lowest], highest, y[highest], end - 1, out);
+    AppendPicked(x, y, begin, lowest, x[lowest], y[lowest], highest, x[highest], y[highest], end - 1, out);
 }
 
 // Appends the pieces of the column begin..end-1, cut at its gaps, with a marker for each gap.
@@ -179,32 +179,108 @@ static void AppendColumn(const float* x, const float* y, size_t begin, size_t en
     }
 }
 
-// The lowest and highest point of a column found ahead of its turn: first its values from the ranges,
-// then where they stand, while the memory is asked for what the next step reads.
+// The lowest and highest point of a column found ahead of its turn: first its values from the ranges
+// and the cells, then where they stand, while the memory is asked for what the next step reads.
 struct ColumnExtremes {
-    bool Whole;          // the column holds no gap, so Found and the points stand for it
-    RunExtremes Found;   // its lowest and highest value and the blocks they stand in
-    size_t Lowest;       // index of a lowest point, once placed
-    size_t Highest;      // index of a highest point, once placed
+    bool Whole;                  // the column holds no gap, so what follows stands for it
+    RunExtremes Found;           // its lowest and highest value from the pyramid and the blocks they stand in
+    const ExtremeCell* LowCell;  // the cell whose lowest point is the column's, or null: Found's stands
+    const ExtremeCell* HighCell; // likewise for the highest point
+    size_t LowCellFirst;         // the first row of LowCell
+    size_t HighCellFirst;        // the first row of HighCell
+    size_t Lowest, Highest;      // indices of a lowest and a highest point, once placed
+    float LowX, HighX;           // their X, once placed
 };
 
-// The extremes of the column begin..end-1 when it holds no gap, the places of their blocks asked of the memory.
+// Takes the extremes of the run begin..end-1 (no gap) from the pyramid into found where they are beyond
+// found's (on a tie found's stand); lowTaken and highTaken tell which were taken.
+static void TakeRunExtremes(const MinMaxPyramid& pyramid, const float* y, size_t begin, size_t end,
+                            RunExtremes* found, bool* lowTaken, bool* highTaken) {
+    const RunExtremes part = FindRunExtremes(pyramid, y, begin, end);
+    if (part.Low < found->Low) {
+        found->Low = part.Low;
+        found->LowLevel = part.LowLevel;
+        found->LowAt = part.LowAt;
+        *lowTaken = true;
+    }
+    if (part.High > found->High) {
+        found->High = part.High;
+        found->HighLevel = part.HighLevel;
+        found->HighAt = part.HighAt;
+        *highTaken = true;
+    }
+}
+
+// The extremes of the column begin..end-1 when it holds no gap, the places of their blocks asked of the
+// memory. With cells, those the column holds whole give their extremes with their places and X, and
+// the pyramid only the rows before and after them.
 static void FindColumnRanges(const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
-                             ColumnExtremes* column) {
+                             const ExtremeCell* cells, ColumnExtremes* column) {
     column->Whole = FindNextGap(pyramid, y, begin, end) == end;
+    column->LowCell = nullptr;
+    column->HighCell = nullptr;
     if (!column->Whole)
         return;
-    column->Found = FindRunExtremes(pyramid, y, begin, end);
+    const size_t cellsFrom = (begin + ExtremeCellRows - 1) >> ExtremeCellShift, cellsTo = end >> ExtremeCellShift;
+    if (!cells || cellsFrom >= cellsTo) {
+        column->Found = FindRunExtremes(pyramid, y, begin, end);
+        PrefetchRunPlaces(pyramid, column->Found);
+        return;
+    }
+    const ExtremeCell* lowCell = cells + cellsFrom;
+    const ExtremeCell* highCell = lowCell;
+    for (const ExtremeCell* cell = lowCell + 1; cell < cells + cellsTo; ++cell) {
+        lowCell = cell->Low < lowCell->Low ? cell : lowCell;
+        highCell = cell->High > highCell->High ? cell : highCell;
+    }
+    // The cells' extremes first, placed at the column's first point until their own place is taken.
+    RunExtremes found = {lowCell->Low, highCell->High, -1, -1, begin, begin};
+    bool lowFromEnds = false, highFromEnds = false;
+    const size_t cellsBegin = cellsFrom << ExtremeCellShift, cellsEnd = cellsTo << ExtremeCellShift;
+    if (begin < cellsBegin)
+        TakeRunExtremes(pyramid, y, begin, cellsBegin, &found, &lowFromEnds, &highFromEnds);
+    if (cellsEnd < end)
+        TakeRunExtremes(pyramid, y, cellsEnd, end, &found, &lowFromEnds, &highFromEnds);
+    if (!lowFromEnds) {
+        column->LowCell = lowCell;
+        column->LowCellFirst = size_t(lowCell - cells) << ExtremeCellShift;
+    }
+    if (!highFromEnds) {
+        column->HighCell = highCell;
+        column->HighCellFirst = size_t(highCell - cells) << ExtremeCellShift;
+    }
+    column->Found = found;
     PrefetchRunPlaces(pyramid, column->Found);
 }
 
-// The points of a column's extremes found by FindColumnRanges, their X asked of the memory.
+// The points of a column's extremes found by FindColumnRanges, the X of those not from a cell asked of
+// the memory.
 static void PlaceColumnExtremes(const float* x, const MinMaxPyramid& pyramid, ColumnExtremes* column) {
     if (!column->Whole)
         return;
     PlaceRunExtremes(pyramid, column->Found, &column->Lowest, &column->Highest);
-    __builtin_prefetch(x + column->Lowest);
-    __builtin_prefetch(x + column->Highest);
+    if (column->LowCell) {
+        column->Lowest = column->LowCellFirst + column->LowCell->LowAt;
+        column->LowX = column->LowCell->LowX;
+    } else {
+        __builtin_prefetch(x + column->Lowest);
+    }
+    if (column->HighCell) {
+        column->Highest = column->HighCellFirst + column->HighCell->HighAt;
+        column->HighX = column->HighCell->HighX;
+    } else {
+        __builtin_prefetch(x + column->Highest);
+    }
+}
+
+// Asks the memory for the cells the column begin..end-1 holds whole.
+static void PrefetchCells(const ExtremeCell* cells, size_t begin, size_t end) {
+    const size_t cellsFrom = (begin + ExtremeCellRows - 1) >> ExtremeCellShift, cellsTo = end >> ExtremeCellShift;
+    constexpr size_t CellsALine = 64 / sizeof(ExtremeCell) > 0 ? 64 / sizeof(ExtremeCell) : 1;
+    for (size_t c = cellsFrom; c < cellsTo; c += CellsALine)
+        __builtin_prefetch(cells + c);
+    if (cellsFrom < cellsTo)
+        __builtin_prefetch(cells + cellsTo - 1);
 }
 
 // Appends one column start to runs; false when runs must grow and the memory cannot be had.
@@ -268,7 +344,7 @@ static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
 // Fills out with the reduced points of the series under the current mapping; false when the mapping
 // does not map both axes in increasing order or lines are thick.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
+                    const ExtremeCells* extremeCells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
     ClearReducedPoints(out);
     // NOTE: Row and column grow with Y and X only while both scales are positive and finite; a span
     // beyond the float range gives a scale of 0, under which an infinite value maps to no number.
@@ -286,6 +362,9 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
     if (!ColumnRunsStand(*runs, x, count, xGeneration) && !FindColumnRuns(x, count, xGeneration, runs))
         return false;
     const size_t first = runs->First, end = runs->End;
+    const ExtremeCell* cells = ExtremeCellsStand(extremeCells, count, xGeneration) ? extremeCells->Cells : nullptr;
+    // With cells, a column's ends take the pyramid's levels below the cells' only.
+    const int boundaryLevels = cells && pyramid.LevelCount > ExtremeCellLevel ? ExtremeCellLevel : pyramid.LevelCount;
     if (first > 0 && !IsNaN(y[first - 1]))
         AppendPoint(x, y, first - 1, out);
     // A software pipeline over the columns: what a column's extremes are found from is asked of the
@@ -301,25 +380,32 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
     const size_t* starts = runs->Starts;
     const size_t columns = runs->Count;
     if (columns > 0)
-        PrefetchBoundary(pyramid, y, starts[0]);
-    for (size_t k = 0; k < PrefetchColumns && k < columns; ++k)
-        PrefetchBoundary(pyramid, y, starts[k + 1]);
+        PrefetchBoundaryLevels(pyramid, y, starts[0], boundaryLevels);
+    for (size_t k = 0; k < PrefetchColumns && k < columns; ++k) {
+        PrefetchBoundaryLevels(pyramid, y, starts[k + 1], boundaryLevels);
+        if (cells)
+            PrefetchCells(cells, starts[k], starts[k + 1]);
+    }
     for (size_t k = 0; k < RangesAhead && k < columns; ++k)
-        FindColumnRanges(y, starts[k], starts[k + 1], pyramid, &ahead[k % Ring]);
+        FindColumnRanges(y, starts[k], starts[k + 1], pyramid, cells, &ahead[k % Ring]);
     for (size_t k = 0; k < PlacesAhead && k < columns; ++k)
         PlaceColumnExtremes(x, pyramid, &ahead[k % Ring]);
     for (size_t k = 0; k < columns; ++k) {
-        if (k + PrefetchColumns < columns)
-            PrefetchBoundary(pyramid, y, starts[k + PrefetchColumns + 1]);
+        if (k + PrefetchColumns < columns) {
+            PrefetchBoundaryLevels(pyramid, y, starts[k + PrefetchColumns + 1], boundaryLevels);
+            if (cells)
+                PrefetchCells(cells, starts[k + PrefetchColumns], starts[k + PrefetchColumns + 1]);
+        }
         if (k + RangesAhead < columns)
-            FindColumnRanges(y, starts[k + RangesAhead], starts[k + RangesAhead + 1], pyramid,
+            FindColumnRanges(y, starts[k + RangesAhead], starts[k + RangesAhead + 1], pyramid, cells,
                              &ahead[(k + RangesAhead) % Ring]);
         if (k + PlacesAhead < columns)
             PlaceColumnExtremes(x, pyramid, &ahead[(k + PlacesAhead) % Ring]);
         const ColumnExtremes& column = ahead[k % Ring];
         if (column.Whole)
-            AppendPicked(x, y, starts[k], column.Lowest, column.Found.Low, column.Highest, column.Found.High,
-                         starts[k + 1] - 1, out);
+            AppendPicked(x, y, starts[k], column.Lowest, column.LowCell ? column.LowX : x[column.Lowest],
+                         column.Found.Low, column.Highest, column.HighCell ? column.HighX : x[column.Highest],
+                         column.Found.High, starts[k + 1] - 1, out);
         else
             AppendColumn(x, y, starts[k], starts[k + 1], pyramid, out);
     }

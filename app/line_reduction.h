@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "app/extreme_cells.h"
 #include "app/minmax_pyramid.h"
 #include "platform/screen.h"
 
@@ -54,14 +55,15 @@ struct ColumnRuns {
 // ---- Operations ---------------------------------------------------------
 
 // Fills out with the reduced points of the count points x, y under the current mapping (the plot area's,
-// between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's.
+// between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's, and
+// cells, when they stand for these rows under xGeneration, y's extreme cells over x (null: none).
 // Returns false, out left empty, when the mapping does not map both axes in increasing order (a span
 // beyond the float range) or lines are thick: the line picture then needs every point; and likewise
 // when out or runs must grow beyond their room (only gaps make them) and the memory cannot be had.
 // xGeneration names the content of x: a nonzero one that runs was found for, under the same mapping,
 // lets its column runs stand; 0 finds them afresh.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out);
+                    const ExtremeCells* cells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out);
 // The points first..end-1 of the count X (never decreasing, no gap) whose symbols can show in the
 // plot area under the current mapping.
 void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end);

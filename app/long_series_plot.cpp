@@ -154,8 +154,8 @@ static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
     if (!result) {
         const int k = NextReduction;
         NextReduction = (NextReduction + 1) % KeptReductions;
-        const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration,
-                                            &Columns, &Reduced[k]);
+        const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.Cells,
+                                            series.XGeneration, &Columns, &Reduced[k]);
         ReducedFor[k] = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
                                                    CurrentThickness()}
                                 : ReducedForRecord{};

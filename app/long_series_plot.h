@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "app/extreme_cells.h"
 #include "app/minmax_pyramid.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -23,6 +24,7 @@ struct LongSeries {
     const MinMaxPyramid* Pyramid;  // Y's pyramid, null when there is none
     uint8_t XOrdered;              // 1 when X holds no gap and never decreases, 0
     uint64_t XGeneration;          // names what X holds, new with every change; 0 for unnamed X, 0
+    const ExtremeCells* Cells = nullptr;  // Y's extreme cells over X, standing when filled under XGeneration; null
 };
 
 // ---- Operations ---------------------------------------------------------

@@ -63,6 +63,7 @@ void ReleaseLongTable() {
     for (int16_t s = 0; s < MaxSeries; ++s) {
         BigFree(LongTable.Values[s], bytes);
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
+        ReleaseExtremeCells(&LongTable.Cells[s]);
     }
     ReleaseLongSeriesPlotMemory();
     LongTable = LongTableRecord{};
@@ -132,8 +133,10 @@ void KeepNewestLongTableRows(size_t keep) {
     LongTable.RowCount = keep;
     LongTable.Generation = ++LastGeneration;
     // The pyramids no longer fit the rows: every point is drawn until FinishLongTable builds them again.
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
+        LongTable.Cells[s].Generation = 0;
+    }
     LongTable.XOrdered = 1;
     for (size_t i = 0; i < keep; ++i) {
         if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1])) {
@@ -212,7 +215,7 @@ bool FinishLongTable() {
     for (int16_t s = int16_t(threads.size()); s < LongTable.SeriesCount; ++s)
         BuildSeriesIndex(s, &built[s]);
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!built[s])
+        if (!built[s] || !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]))
             return false;
     }
     float xLow = 0, xHigh = 0;
@@ -230,7 +233,7 @@ bool LongTableHeld() { return LongTable.RowCount > 0 && DataSet.XValues && DataS
 
 LongSeries LongTableSeries(int16_t slot) {
     return LongSeries{LongTable.X,       LongTable.Values[slot], LongTable.RowCount, &LongTable.Pyramids[slot],
-                      LongTable.XOrdered, LongTable.Generation};
+                      LongTable.XOrdered, LongTable.Generation, &LongTable.Cells[slot]};
 }
 
 void PlotLongTableSeries(int16_t slot) {
@@ -245,7 +248,7 @@ void PlotLongTableSeries(int16_t slot) {
 size_t LongTableBytes() {
     size_t bytes = LongTable.Capacity * sizeof(float) * size_t(1 + LongTable.SeriesCount);
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-        bytes += LongTable.Pyramids[s].StorageBytes;
+        bytes += LongTable.Pyramids[s].StorageBytes + LongTable.Cells[s].Capacity * sizeof(ExtremeCell);
     return bytes;
 }
 
@@ -253,7 +256,8 @@ bool ExtendLongTable(size_t row) {
     if (LongTable.RowCount == 0 || row > LongTable.RowCount)
         return false;
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!ExtendMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, &LongTable.Pyramids[s]))
+        if (!ExtendMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, &LongTable.Pyramids[s]) ||
+            !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
             return false;
         float low = NAN, high = NAN;
         FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);

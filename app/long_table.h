@@ -4,11 +4,12 @@
 // series: smallest and largest), so that the full scale and F9 come from the
 // stored minima and maxima. The redraw hands its series to the long-series
 // plots (app/long_series_plot.h). Rests on the data set (app/app.h), the big
-// arrays and the pyramid.
+// arrays, the pyramid and the extreme cells.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include "app/app.h"
+#include "app/extreme_cells.h"
 #include "app/long_series_plot.h"
 #include "app/minmax_pyramid.h"
 
@@ -21,6 +22,7 @@ struct LongTableRecord {
     float* X;                               // X of each row, Capacity entries, owned, null
     float* Values[MaxSeries];               // Y of each row of each series, a NaN for a gap, owned, null
     MinMaxPyramid Pyramids[MaxSeries];      // each series' pyramid, empty until FinishLongTable
+    ExtremeCells Cells[MaxSeries];          // each series' extreme cells, standing for nothing until FinishLongTable
     uint8_t XOrdered;                       // 1 while X never decreased and never was a NaN or infinite, 1
     float XMin, XMax;                       // smallest and largest X, 0
     float YMin[MaxSeries], YMax[MaxSeries]; // smallest and largest Y of each series, NaN when all gaps

@@ -359,13 +359,17 @@ void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, siz
 // ranges that holds the block at boundary: a run that ends there takes that block's left siblings, one
 // that starts there its right siblings, and the other blocks of a level it takes lie one level up.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary) {
+    PrefetchBoundaryLevels(pyramid, values, boundary, pyramid.LevelCount);
+}
+
+void PrefetchBoundaryLevels(const MinMaxPyramid& pyramid, const float* values, size_t boundary, int levels) {
     const size_t base = boundary & ~(PyramidBaseBlock - 1);
     if (base < pyramid.Count) {
         __builtin_prefetch(values + base);
         __builtin_prefetch(values + base + PyramidBaseBlock / 2);
         __builtin_prefetch(values + base + PyramidBaseBlock - 1);
     }
-    for (int level = 0; level < pyramid.LevelCount; ++level) {
+    for (int level = 0; level < levels && level < pyramid.LevelCount; ++level) {
         const size_t b = boundary >> (PyramidBaseShift + PyramidFanShift * level);
         const size_t count = pyramid.BlockCount[level];
         __builtin_prefetch(pyramid.Ranges[level] + (b < count ? b : count - 1));

@@ -73,6 +73,9 @@ void PrefetchRunPlaces(const MinMaxPyramid& pyramid, const RunExtremes& found);
 void PlaceRunExtremes(const MinMaxPyramid& pyramid, const RunExtremes& found, size_t* lowest, size_t* highest);
 // Asks the memory for what FindRunExtremes reads at a run's boundary, ahead of the call.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary);
+// PrefetchBoundary for the runs that end at boundary on a block of level levels: the points and the
+// ranges of the levels below it only.
+void PrefetchBoundaryLevels(const MinMaxPyramid& pyramid, const float* values, size_t boundary, int levels);
 // Index of the first gap in values[from..limit), or limit when there is none; limit <= Count.
 size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);
 // Index of the first value that is no gap in values[from..limit), or limit when there is none; limit <= Count.

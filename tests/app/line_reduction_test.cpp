@@ -167,7 +167,7 @@ bool ReduceAtWindow(const std::vector<float>& x, const std::vector<float>& y, co
                     ReducedPoints* out) {
     ColumnRuns runs{};
     EnterPlotArea();
-    const bool reduced = ReduceForLines(x.data(), y.data(), x.size(), pyramid, 0, &runs, out);
+    const bool reduced = ReduceForLines(x.data(), y.data(), x.size(), pyramid, nullptr, 0, &runs, out);
     LeavePlotArea();
     ReleaseColumnRuns(&runs);
     return reduced;
