@@ -196,17 +196,19 @@ struct ColumnExtremes {
 // found's (on a tie found's stand); lowTaken and highTaken tell which were taken.
 static void TakeRunExtremes(const MinMaxPyramid& pyramid, const float* y, size_t begin, size_t end,
                             RunExtremes* found, bool* lowTaken, bool* highTaken) {
-    const RunExtremes part = FindRunExtremes(pyramid, y, begin, end);
+    const RunExtremes part = FindRunValues(pyramid, y, begin, end);
     if (part.Low < found->Low) {
         found->Low = part.Low;
         found->LowLevel = part.LowLevel;
         found->LowAt = part.LowAt;
+        found->LowEnd = part.LowEnd;
         *lowTaken = true;
     }
     if (part.High > found->High) {
         found->High = part.High;
         found->HighLevel = part.HighLevel;
         found->HighAt = part.HighAt;
+        found->HighEnd = part.HighEnd;
         *highTaken = true;
     }
 }
@@ -234,13 +236,14 @@ static void FindColumnRanges(const float* y, size_t begin, size_t end, const Min
         highCell = cell->High > highCell->High ? cell : highCell;
     }
     // The cells' extremes first, placed at the column's first point until their own place is taken.
-    RunExtremes found = {lowCell->Low, highCell->High, -1, -1, begin, begin};
+    RunExtremes found = {lowCell->Low, highCell->High, -1, -1, begin, begin, begin + 1, begin + 1};
     bool lowFromEnds = false, highFromEnds = false;
     const size_t cellsBegin = cellsFrom << ExtremeCellShift, cellsEnd = cellsTo << ExtremeCellShift;
     if (begin < cellsBegin)
         TakeRunExtremes(pyramid, y, begin, cellsBegin, &found, &lowFromEnds, &highFromEnds);
     if (cellsEnd < end)
         TakeRunExtremes(pyramid, y, cellsEnd, end, &found, &lowFromEnds, &highFromEnds);
+    PlaceRunPieces(pyramid, y, &found, lowFromEnds, highFromEnds);
     if (!lowFromEnds) {
         column->LowCell = lowCell;
         column->LowCellFirst = size_t(lowCell - cells) << ExtremeCellShift;

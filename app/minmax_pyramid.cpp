@@ -204,31 +204,21 @@ struct RunPiece {
     size_t To;    // one past the last, 0
 };
 
-// The lowest and highest value of a piece: a whole block or line four lanes at a time, the ragged tail
-// of the series or of a level one by one.
+// The lowest and highest value of a piece, one value at a time without a branch on the values.
 static inline void LowAndHighOfPiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece,
                                      float* low, float* high) {
     if (piece.Level < 0) {
-        const size_t base = piece.From & ~(PyramidBaseBlock - 1);
-        if (base + PyramidBaseBlock <= pyramid.Count) {
-            LowAndHighOfBlock(values + base, int(piece.From - base), int(piece.To - base), low, high);
-            return;
-        }
         float l = values[piece.From], h = l;
         for (size_t i = piece.From + 1; i < piece.To; ++i) {
-            l = values[i] < l ? values[i] : l;
-            h = values[i] > h ? values[i] : h;
+            const float v = values[i];
+            l = v < l ? v : l;
+            h = v > h ? v : h;
         }
         *low = l;
         *high = h;
         return;
     }
     const PyramidRange* ranges = pyramid.Ranges[piece.Level];
-    const size_t line = piece.From & ~(PyramidFan - 1);
-    if (line + PyramidFan <= pyramid.BlockCount[piece.Level]) {
-        LowAndHighOfLine(ranges + line, int(piece.From - line), int(piece.To - line), low, high);
-        return;
-    }
     float l = ranges[piece.From].Min, h = ranges[piece.From].Max;
     for (size_t b = piece.From + 1; b < piece.To; ++b) {
         l = ranges[b].Min < l ? ranges[b].Min : l;
@@ -289,10 +279,9 @@ static size_t PlaceInPiece(const MinMaxPyramid& pyramid, const float* values, co
 }
 
 // The lowest and highest value among values[begin..end): the points at the two ragged ends, and between
-// them the whole blocks of the highest levels that tile the run, at most seven a side a level; each piece
-// of one block or line is taken whole, four lanes at a time, and only the pieces that win are looked
-// into for where their value stands.
-RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+// them the whole blocks of the highest levels that tile the run, at most seven a side a level; each
+// value with the piece it was found in, not yet looked into.
+RunExtremes FindRunValues(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
     PieceExtremes found = {NAN, NAN, {-1, begin, begin + 1}, {-1, begin, begin + 1}};
     size_t i = begin, j = end;
     const size_t up = (i + PyramidBaseBlock - 1) & ~(PyramidBaseBlock - 1);
@@ -320,15 +309,30 @@ RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, s
         bi = upI >> PyramidFanShift;
         bj = downJ >> PyramidFanShift;
     }
-    RunExtremes result;
-    result.LowLevel = found.LowIn.Level;
-    result.HighLevel = found.HighIn.Level;
-    result.LowAt = PlaceInPiece(pyramid, values, found.LowIn, found.Low, true);
-    result.HighAt = PlaceInPiece(pyramid, values, found.HighIn, found.High, false);
-    // The values as they stand where they were placed, to the bit: -0 and +0 compare equal.
-    result.Low = result.LowLevel < 0 ? values[result.LowAt] : pyramid.Ranges[result.LowLevel][result.LowAt].Min;
-    result.High = result.HighLevel < 0 ? values[result.HighAt] : pyramid.Ranges[result.HighLevel][result.HighAt].Max;
-    return result;
+    return RunExtremes{found.Low,         found.High,         found.LowIn.Level, found.HighIn.Level,
+                       found.LowIn.From,  found.HighIn.From,  found.LowIn.To,    found.HighIn.To};
+}
+
+void PlaceRunPieces(const MinMaxPyramid& pyramid, const float* values, RunExtremes* found, bool low, bool high) {
+    // The values as they stand where they are placed, to the bit: -0 and +0 compare equal.
+    if (low) {
+        found->LowAt = PlaceInPiece(pyramid, values, RunPiece{found->LowLevel, found->LowAt, found->LowEnd}, found->Low, true);
+        found->LowEnd = found->LowAt + 1;
+        found->Low = found->LowLevel < 0 ? values[found->LowAt] : pyramid.Ranges[found->LowLevel][found->LowAt].Min;
+    }
+    if (high) {
+        found->HighAt =
+            PlaceInPiece(pyramid, values, RunPiece{found->HighLevel, found->HighAt, found->HighEnd}, found->High, false);
+        found->HighEnd = found->HighAt + 1;
+        found->High =
+            found->HighLevel < 0 ? values[found->HighAt] : pyramid.Ranges[found->HighLevel][found->HighAt].Max;
+    }
+}
+
+RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    RunExtremes found = FindRunValues(pyramid, values, begin, end);
+    PlaceRunPieces(pyramid, values, &found, true, true);
+    return found;
 }
 
 // The first point of block b of a level.

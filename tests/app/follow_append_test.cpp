@@ -103,7 +103,17 @@ Shown TakeShown(const std::string& reports) {
             shown.LongArrays.push_back(BitsOf(values, LongTable.RowCount));
             shown.Extremes.push_back(Bits(LongTable.YMin[s]));
             shown.Extremes.push_back(Bits(LongTable.YMax[s]));
-            shown.Pyramids.push_back(PyramidNumbers(pyramid));
+            // With the pyramid, the extreme cells over it: standing for the rows shown, each cell to the bit.
+            std::vector<uint64_t> numbers = PyramidNumbers(pyramid);
+            const ExtremeCells& cells = LongTable.Cells[s];
+            numbers.insert(numbers.end(), {uint64_t(ExtremeCellsStand(&cells, LongTable.RowCount, LongTable.Generation)),
+                                           cells.CellCount});
+            for (size_t c = 0; c < cells.CellCount; ++c) {
+                const ExtremeCell& cell = cells.Cells[c];
+                numbers.insert(numbers.end(), {Bits(cell.Low), Bits(cell.High), Bits(cell.LowX), Bits(cell.HighX),
+                                               cell.LowAt, cell.HighAt});
+            }
+            shown.Pyramids.push_back(numbers);
             // The next gap and value from a few starts, and the extremes of runs without a gap from
             // there to a few ends, as the reduction asks for them.
             const size_t rows = LongTable.RowCount;

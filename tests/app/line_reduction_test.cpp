@@ -445,6 +445,62 @@ TEST_F(LineReductionTest, LongSeriesWithFewGapsDrawTheLinePictureOfEveryPoint) {
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
+// Columns wide enough to hold whole cells of 2048 rows take the cells' extremes: long series with few
+// gaps or none, reduced with their extreme cells, draw the line picture of every point, and each
+// reduced point is the series' point to the bit; cells filled for other rows stand for nothing.
+TEST_F(LineReductionTest, ExtremeCellsDrawTheLinePictureOfEveryPoint) {
+    std::mt19937 random(5309);
+    ReducedPoints reduced{};
+    for (int trial = 0; trial < 16; ++trial) {
+        ReductionCase c = RandomCase(random, 150000 + random() % 350000, trial % 3 == 0 ? 0.0f : 0.00002f);
+        c.Thickness = NORM_WIDTH;
+        if (trial % 2 == 0) {
+            // X evenly spaced and the whole of it in view: every column holds a few cells whole.
+            for (size_t i = 0; i < c.X.size(); ++i)
+                c.X[i] = float(i) * 0.5f;
+            c.ViewX1 = c.X.front();
+            c.ViewX2 = c.X.back();
+        }
+        PyramidHolder holder(c.Y);
+        const uint64_t generation = 0xCE110000u + uint64_t(trial);
+        ExtremeCells cells{};
+        ASSERT_TRUE(FillExtremeCells(c.X.data(), holder.Pyramid, generation, 0, &cells));
+        ASSERT_TRUE(ExtremeCellsStand(&cells, c.X.size(), generation));
+        ASSERT_FALSE(ExtremeCellsStand(&cells, c.X.size(), generation + 1));
+        ASSERT_FALSE(ExtremeCellsStand(&cells, c.X.size() - 1, generation));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << c.X.size() << " points, view X "
+                                          << c.ViewX1 << ".." << c.ViewX2);
+        BlankScreen();
+        PlaceCase(c);
+        DrawEveryPointByHand(c.X, c.Y);
+        const ScreenCopy expected = CopyScreen();
+        BlankScreen();
+        PlaceCase(c);
+        PlotLongSeriesLines(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, generation, &cells}, 14, 0);
+        ASSERT_EQ(ScreenDifferences(expected), "");
+        ColumnRuns runs{};
+        EnterPlotArea();
+        ASSERT_TRUE(ReduceForLines(c.X.data(), c.Y.data(), c.X.size(), holder.Pyramid, &cells, generation, &runs, &reduced));
+        LeavePlotArea();
+        ReleaseColumnRuns(&runs);
+        size_t previous = 0;
+        for (size_t k = 0; k < reduced.Count; ++k) {
+            const size_t i = reduced.Index[k];
+            if (i == ReducedGap)
+                continue;
+            ASSERT_LT(i, c.X.size());
+            ASSERT_TRUE(k == 0 || i > previous);
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.X[k]), std::bit_cast<uint32_t>(c.X[i]));
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.Y[k]), std::bit_cast<uint32_t>(c.Y[i]));
+            previous = i;
+        }
+        ReleaseExtremeCells(&cells);
+    }
+    ReleaseReducedPoints(&reduced);
+    ReleaseLongSeriesPlotMemory();
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
 // A reduction kept from one view draws, under another scale of Y over the same columns, the line
 // picture of every point: the points picked do not depend on Y's mapping, which is all that F9
 // changes after a series was switched off.
