@@ -9,6 +9,11 @@
 
 bool FillExtremeCells(const float* x, const MinMaxPyramid& pyramid, uint64_t generation, size_t unchanged,
                       ExtremeCells* cells) {
+    // A slid pyramid's blocks do not start at the rows' first: its cells would not either, so there are none.
+    if (pyramid.Origin != 0) {
+        cells->Generation = 0;
+        return true;
+    }
     const size_t wanted = pyramid.LevelCount > ExtremeCellLevel ? pyramid.BlockCount[ExtremeCellLevel] : 0;
     size_t keep = cells->Generation != 0 && cells->Count >= unchanged ? unchanged >> ExtremeCellShift : 0;
     keep = keep < cells->CellCount ? keep : cells->CellCount;

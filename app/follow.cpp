@@ -274,8 +274,8 @@ static void TrimTableText() {
             return;
     }
     const size_t keptLines = CommandLine.LastRows;
-    if (Follow.TextLines <= 2 * keptLines)
-        return;
+    if (keptLines > SIZE_MAX / 2 || Follow.TextLines <= 2 * keptLines)
+        return;  // a --last of more lines than memory holds cuts nothing
     size_t keepFrom = text.Size;
     for (long kept = 0; keepFrom > 0;) {
         if (text.Bytes[keepFrom - 1] == '\n' && keepFrom != text.Size && size_t(++kept) > keptLines)

@@ -92,10 +92,11 @@ static void EndUnlessLoaded(int status) {
         EndProcess(status);
 }
 
-// Loads a regular native file exactly as the viewer always has, then applies the title options.
-static void LoadNativeFile(const char* path) {
+// Loads a regular native file exactly as the viewer always has, from the descriptor it was opened
+// on (one open, so a file replaced meanwhile cannot give a mix), then applies the title options.
+static void LoadNativeFile(int descriptor, const char* path) {
     TextFile file;
-    if (!OpenTextFile(&file, path))
+    if (!OpenTextDescriptor(&file, descriptor, path))
         ReportOpenFailure(path);
     LoadDataFile(&file);
     ApplyTitleOptions();
@@ -125,8 +126,7 @@ void LoadCommandLineInput() {
 
     if (regular && format == NativeFormat) {
         // A native file is read as it always was, straight from the file.
-        close(descriptor);
-        LoadNativeFile(path);
+        LoadNativeFile(descriptor, path);
         return;
     }
 
@@ -138,15 +138,9 @@ void LoadCommandLineInput() {
     if (!standardInput)
         close(descriptor);
     if (format != NativeFormat && CommandLine.Format == AutoFormat && LooksLikeNativeFile(text.Bytes, text.Size)) {
-        // A native file under a table's name is read natively.
+        // A native file under a table's name is read natively, from the text already read.
         RefuseColumnsOfNativeInput(name);
         format = NativeFormat;
-        if (regular) {
-            // From the file, as always.
-            ReleaseStreamText(&text);
-            LoadNativeFile(path);
-            return;
-        }
     }
     int status = LoadInputText(text.Bytes ? text.Bytes : "", text.Size, format, name);
     ReleaseStreamText(&text);

@@ -1,10 +1,14 @@
 // The long table: rows appended to arrays that grow by half again, the order
 // of X watched on every row, the newest rows kept for a strip chart, and the
 // extremes handed to the data set for the full scale, built at once or
-// extended over rows appended to a finished table. Rests on the data set,
-// the far heap (for the data set's arrays), the big arrays and the pyramid.
+// extended over rows appended to a finished table; a strip chart that slides
+// over rows left out at its arrays' start, its extremes asked of its
+// pyramids. Rests on the data set, the far heap (for the data set's arrays),
+// the big arrays and the pyramid.
 #include "app/long_table.h"
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -27,22 +31,25 @@ static uint64_t LastGeneration = 0;  // the last generation handed out, so that 
 
 static bool IsNaN(float value) { return value != value; }
 
+// The start of the array whose rows held begin at rows: Dropped rows before them.
+static float* ArrayStart(float* rows) { return rows ? rows - LongTable.Dropped : nullptr; }
+
 // Takes an array grown to bytes back to oldBytes; when that cannot be had it stays as it is.
 static void ShrinkBack(float** array, size_t bytes, size_t oldBytes) {
-    void* back = BigRealloc(*array, bytes, oldBytes);
+    void* back = BigRealloc(ArrayStart(*array), bytes, oldBytes);
     if (back)
-        *array = static_cast<float*>(back);
+        *array = static_cast<float*>(back) + LongTable.Dropped;
 }
 
-// Gives every row array room for capacity rows; false when one cannot have it (the others may have).
+// Gives every row array room for capacity rows from its start; false when one cannot have it (the others may have).
 static bool ResizeRows(size_t capacity) {
     const size_t oldBytes = LongTable.Capacity * sizeof(float), bytes = capacity * sizeof(float);
-    void* x = BigRealloc(LongTable.X, oldBytes, bytes);
+    void* x = BigRealloc(ArrayStart(LongTable.X), oldBytes, bytes);
     if (!x)
         return false;
-    LongTable.X = static_cast<float*>(x);
+    LongTable.X = static_cast<float*>(x) + LongTable.Dropped;
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        void* values = BigRealloc(LongTable.Values[s], oldBytes, bytes);
+        void* values = BigRealloc(ArrayStart(LongTable.Values[s]), oldBytes, bytes);
         if (!values) {
             // Give the arrays already moved their old size back, so that all keep the same capacity;
             // one that cannot shrink keeps its larger block, which holds the same rows.
@@ -51,7 +58,7 @@ static bool ResizeRows(size_t capacity) {
                 ShrinkBack(&LongTable.Values[t], bytes, oldBytes);
             return false;
         }
-        LongTable.Values[s] = static_cast<float*>(values);
+        LongTable.Values[s] = static_cast<float*>(values) + LongTable.Dropped;
     }
     LongTable.Capacity = capacity;
     return true;
@@ -59,12 +66,13 @@ static bool ResizeRows(size_t capacity) {
 
 void ReleaseLongTable() {
     const size_t bytes = LongTable.Capacity * sizeof(float);
-    BigFree(LongTable.X, bytes);
+    BigFree(ArrayStart(LongTable.X), bytes);
     for (int16_t s = 0; s < MaxSeries; ++s) {
-        BigFree(LongTable.Values[s], bytes);
+        BigFree(ArrayStart(LongTable.Values[s]), bytes);
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
         ReleaseExtremeCells(&LongTable.Cells[s]);
     }
+    ReleaseMinMaxPyramid(&LongTable.XPyramid);
     ReleaseLongSeriesPlotMemory();
     LongTable = LongTableRecord{};
 }
@@ -83,14 +91,16 @@ bool StartLongTable(int16_t seriesCount, size_t capacity) {
 
 // Appends one row, growing the arrays by half again when full; notes whether X still never decreases.
 bool AppendLongTableRow(float x, const float* values) {
-    if (LongTable.RowCount == LongTable.Capacity) {
+    if (LongTable.Dropped + LongTable.RowCount == LongTable.Capacity) {
         const size_t capacity = LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity;
         if (!ResizeRows(capacity))
             return false;
     }
     const size_t row = LongTable.RowCount;
-    if (!std::isfinite(x) || (row > 0 && x < LongTable.X[row - 1]))
+    if (!std::isfinite(x) || (row > 0 && x < LongTable.X[row - 1])) {
         LongTable.XOrdered = 0;
+        LongTable.OrderedFrom = LongTable.Dropped + row + (std::isfinite(x) ? 0 : 1);
+    }
     LongTable.X[row] = x;
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
         LongTable.Values[s][row] = values[s];
@@ -122,21 +132,35 @@ void AdoptLongTableRows(int16_t seriesCount, float* x, float* const* values, siz
     TakeLongTableRows(rows);
 }
 
-// Keeps only the newest keep rows (keep 0: all of them); the order of X is that of the rows kept.
-void KeepNewestLongTableRows(size_t keep) {
-    if (keep == 0 || LongTable.RowCount <= keep)
-        return;
-    const size_t drop = LongTable.RowCount - keep;
-    std::memmove(LongTable.X, LongTable.X + drop, keep * sizeof(float));
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-        std::memmove(LongTable.Values[s], LongTable.Values[s] + drop, keep * sizeof(float));
+// Moves the rows held from row drop on to the arrays' start, leaving the others out; the pyramids no
+// longer fit the rows and are released: every point is drawn until they are built again.
+static void MoveRowsToStart(size_t drop) {
+    const size_t keep = LongTable.RowCount - drop;
+    float* start = ArrayStart(LongTable.X);
+    std::memmove(start, LongTable.X + drop, keep * sizeof(float));
+    LongTable.X = start;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
+        start = ArrayStart(LongTable.Values[s]);
+        std::memmove(start, LongTable.Values[s] + drop, keep * sizeof(float));
+        LongTable.Values[s] = start;
+    }
+    const size_t moved = LongTable.Dropped + drop;
+    LongTable.OrderedFrom = LongTable.OrderedFrom > moved ? LongTable.OrderedFrom - moved : 0;
+    LongTable.Dropped = 0;
     LongTable.RowCount = keep;
-    LongTable.Generation = ++LastGeneration;
-    // The pyramids no longer fit the rows: every point is drawn until FinishLongTable builds them again.
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
         LongTable.Cells[s].Generation = 0;
     }
+    ReleaseMinMaxPyramid(&LongTable.XPyramid);
+}
+
+// Keeps only the newest keep rows (keep 0: all of them); the order of X is that of the rows kept.
+void KeepNewestLongTableRows(size_t keep) {
+    if (keep == 0 || LongTable.RowCount <= keep)
+        return;
+    MoveRowsToStart(LongTable.RowCount - keep);
+    LongTable.Generation = ++LastGeneration;
     LongTable.XOrdered = 1;
     for (size_t i = 0; i < keep; ++i) {
         if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1])) {
@@ -194,8 +218,9 @@ static bool ShowExtremesToDataSet() {
 bool FinishLongTable() {
     if (LongTable.RowCount == 0)
         return false;
-    if (LongTable.Capacity > LongTable.RowCount && !ResizeRows(LongTable.RowCount))
+    if (LongTable.Capacity > LongTable.Dropped + LongTable.RowCount && !ResizeRows(LongTable.Dropped + LongTable.RowCount))
         return false;
+    ReleaseMinMaxPyramid(&LongTable.XPyramid);
     // Each series' pyramid and extremes on a thread of its own when the table is large; a thread
     // that cannot be started leaves its series to this one.
     bool built[MaxSeries] = {};
@@ -249,14 +274,14 @@ size_t LongTableBytes() {
     size_t bytes = LongTable.Capacity * sizeof(float) * size_t(1 + LongTable.SeriesCount);
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
         bytes += LongTable.Pyramids[s].StorageBytes + LongTable.Cells[s].Capacity * sizeof(ExtremeCell);
-    return bytes;
+    return bytes + LongTable.XPyramid.StorageBytes;
 }
 
 bool ExtendLongTable(size_t row) {
     if (LongTable.RowCount == 0 || row > LongTable.RowCount)
         return false;
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!ExtendMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, &LongTable.Pyramids[s]) ||
+        if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]) ||
             !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
             return false;
         float low = NAN, high = NAN;
@@ -278,5 +303,88 @@ bool ExtendLongTable(size_t row) {
         xHigh = LongTable.XMax;
     LongTable.XMin = IsNaN(xLow) ? 0.0f : xLow;
     LongTable.XMax = IsNaN(xHigh) ? 0.0f : xHigh;
+    return ShowExtremesToDataSet();
+}
+
+// The row, from the arrays' start, from which X is finite and never decreases through the last row held.
+static size_t FindOrderedFrom() {
+    if (LongTable.XOrdered)
+        return LongTable.Dropped;
+    size_t i = LongTable.RowCount;
+    while (i > 0) {
+        --i;
+        if (!std::isfinite(LongTable.X[i]))
+            return LongTable.Dropped + i + 1;
+        if (i > 0 && LongTable.X[i] < LongTable.X[i - 1])
+            return LongTable.Dropped + i;
+    }
+    return LongTable.Dropped;
+}
+
+// Makes room in the arrays for taken rows more, of which survivors rows held stay: the arrays grow by
+// half again up to twice keep rows; once there, the survivors are moved to the arrays' start.
+static bool MakeRoomToSlide(size_t taken, size_t survivors, size_t keep) {
+    const size_t needed = LongTable.Dropped + LongTable.RowCount + taken;
+    const size_t most = keep <= SIZE_MAX / 2 ? 2 * keep : SIZE_MAX;  // --last may name more rows than memory holds
+    if (needed <= LongTable.Capacity)
+        return true;
+    const size_t grown = LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity;
+    if (needed <= most && LongTable.Capacity < most)
+        return ResizeRows(std::min(most, std::max(needed, grown)));
+    MoveRowsToStart(LongTable.RowCount - survivors);
+    if (survivors + taken <= LongTable.Capacity)
+        return true;
+    return ResizeRows(std::min(most, std::max(survivors + taken, grown)));
+}
+
+bool SlideLongTable(const float* rows, size_t count, size_t keep) {
+    if (LongTable.RowCount == 0 || keep == 0)
+        return false;
+    // Of more rows than are kept only the newest are taken; the rows held that stay are the newest of them.
+    const size_t width = 1 + size_t(LongTable.SeriesCount);
+    const size_t taken = count < keep ? count : keep;
+    rows += (count - taken) * width;
+    const size_t survivors = std::min(LongTable.RowCount, keep - taken);
+    if (LongTable.XPyramid.Count == 0)
+        LongTable.OrderedFrom = FindOrderedFrom();  // the first slide since the rows were loaded or moved
+    if (!MakeRoomToSlide(taken, survivors, keep))
+        return false;
+    // NOTE: a row's X is compared with the row before it even where that is left out, as a window that
+    // starts at the row does not ask for it.
+    const size_t before = LongTable.RowCount;
+    for (size_t i = 0; i < taken; ++i) {
+        const float* row = rows + i * width;
+        const size_t at = before + i;
+        const float x = row[0];
+        if (!std::isfinite(x))
+            LongTable.OrderedFrom = LongTable.Dropped + at + 1;
+        else if (at > 0 && x < LongTable.X[at - 1])
+            LongTable.OrderedFrom = LongTable.Dropped + at;
+        LongTable.X[at] = x;
+        for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+            LongTable.Values[s][at] = row[1 + s];
+    }
+    const size_t total = before + taken, drop = total > keep ? total - keep : 0;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        if (!SlideMinMaxPyramid(LongTable.Values[s], total, drop, &LongTable.Pyramids[s]))
+            return false;
+    if (!SlideMinMaxPyramid(LongTable.X, total, drop, &LongTable.XPyramid))
+        return false;
+    LongTable.X += drop;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        LongTable.Values[s] += drop;
+    LongTable.Dropped += drop;
+    LongTable.RowCount = total - drop;
+    LongTable.XOrdered = LongTable.OrderedFrom <= LongTable.Dropped ? 1 : 0;
+    LongTable.Generation = ++LastGeneration;
+    // The extremes of the rows held, from the pyramids, as one pass over them finds them.
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
+        const PyramidRange range = FindRunRange(LongTable.Pyramids[s], LongTable.Values[s], 0, LongTable.RowCount);
+        LongTable.YMin[s] = range.Min;
+        LongTable.YMax[s] = range.Max;
+    }
+    const PyramidRange x = FindRunRange(LongTable.XPyramid, LongTable.X, 0, LongTable.RowCount);
+    LongTable.XMin = IsNaN(x.Min) ? 0.0f : x.Min;
+    LongTable.XMax = IsNaN(x.Max) ? 0.0f : x.Max;
     return ShowExtremesToDataSet();
 }

@@ -2,9 +2,11 @@
 // data set as 32-bit floats with a min/max pyramid per series, and shown to
 // the rest of the viewer through the data set as its extremes (two points a
 // series: smallest and largest), so that the full scale and F9 come from the
-// stored minima and maxima. The redraw hands its series to the long-series
-// plots (app/long_series_plot.h). Rests on the data set (app/app.h), the big
-// arrays, the pyramid and the extreme cells.
+// stored minima and maxima. A strip chart (--last N) slides: its oldest rows
+// are left out before the rows shown and moved out only now and then. The
+// redraw hands its series to the long-series plots (app/long_series_plot.h).
+// Rests on the data set (app/app.h), the big arrays, the pyramid and the
+// extreme cells.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +19,14 @@
 
 struct LongTableRecord {
     size_t RowCount;                        // rows held, 0 while the data set holds a file of its own
-    size_t Capacity;                        // rows the arrays have room for, 0
+    size_t Capacity;                        // rows the arrays have room for from their start, 0
     int16_t SeriesCount;                    // series of each row, 0
-    float* X;                               // X of each row, Capacity entries, owned, null
-    float* Values[MaxSeries];               // Y of each row of each series, a NaN for a gap, owned, null
+    float* X;                               // X of each row held, Dropped rows into its array, owned, null
+    float* Values[MaxSeries];               // Y of each row of each series, a NaN for a gap, as X, owned, null
+    size_t Dropped;                         // rows left out at the arrays' start, before the rows held, 0
+    size_t OrderedFrom;                     // while sliding: the row, from the arrays' start, from which X is
+                                            // finite and never decreases through the last, 0
+    MinMaxPyramid XPyramid;                 // X's pyramid while sliding, for X's extremes, empty
     MinMaxPyramid Pyramids[MaxSeries];      // each series' pyramid, empty until FinishLongTable
     ExtremeCells Cells[MaxSeries];          // each series' extreme cells, standing for nothing until FinishLongTable
     uint8_t XOrdered;                       // 1 while X never decreased and never was a NaN or infinite, 1
@@ -58,6 +64,12 @@ bool FinishLongTable();
 // the pyramids over the new rows and takes the rows from row on into the extremes, which the data set
 // then shows; the room beyond the rows is kept for more. False when the memory cannot be had.
 bool ExtendLongTable(size_t row);
+// Appends count rows to a finished table (each X, then one value a series: 1 + SeriesCount floats
+// a row) and keeps its newest keep rows (keep >= 1), at a cost in proportion to count: the rows
+// beyond them are left out before the rows held and moved out only when the arrays, at most
+// twice keep rows, are full; the pyramids slide with them and give the extremes, which the data
+// set then shows. False when the memory cannot be had.
+bool SlideLongTable(const float* rows, size_t count, size_t keep);
 // Releases every array of the long table and empties it.
 void ReleaseLongTable();
 // True while the data set shows a long table.

@@ -2,7 +2,9 @@
 // blocks, ranges and places in arrays of their own with each level's ranges
 // on cache-line bounds, the lowest and highest point of a run found from the
 // blocks that tile it, and the gap bits walked to the next gap; a pyramid
-// extended over points appended, with room laid out ahead. Rests on the big arrays.
+// extended over points appended, with room laid out ahead, and slid past its
+// oldest points. A slid pyramid's queries count from its block 0 inside and
+// from its first point answered for outside. Rests on the big arrays.
 #include "app/minmax_pyramid.h"
 #include <bit>
 #include <cmath>
@@ -137,65 +139,6 @@ void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid) {
     std::memset(pyramid, 0, sizeof *pyramid);
 }
 
-// Four lanes of floats and the lane masks their comparisons give: the ranges of one line and the
-// points of one block are taken four at a time, lanes outside the run masked off.
-typedef float FloatLanes __attribute__((vector_size(16)));
-typedef int32_t MaskLanes __attribute__((vector_size(16)));
-
-// Lanes of a held line of points or of ranges taken whole: a level-0 block, and eight ranges.
-constexpr int PointLanes = int(PyramidBaseBlock);
-constexpr int RangeLanes = int(PyramidFan);
-
-// Four floats from memory that need not be aligned.
-static inline FloatLanes LoadLanes(const void* from) {
-    FloatLanes lanes;
-    std::memcpy(&lanes, from, sizeof lanes);
-    return lanes;
-}
-
-// Where mask is set, a's lanes, elsewhere b's.
-static inline FloatLanes SelectLanes(MaskLanes mask, FloatLanes a, FloatLanes b) {
-    return FloatLanes((MaskLanes(a) & mask) | (MaskLanes(b) & ~mask));
-}
-
-// The lowest and highest of the points first..end-1 of the level-0 block that starts at block, which
-// is whole (all its 32 points held) and holds no gap: its eight lanes of four, those outside masked off.
-static inline void LowAndHighOfBlock(const float* block, int first, int end, float* low, float* high) {
-    const MaskLanes from = {first, first, first, first}, to = {end, end, end, end};
-    FloatLanes lows = {INFINITY, INFINITY, INFINITY, INFINITY}, highs = -lows;
-    MaskLanes lane = {0, 1, 2, 3};
-    for (int k = 0; k < PointLanes; k += 4) {
-        const FloatLanes v = LoadLanes(block + k);
-        const MaskLanes in = (lane >= from) & (lane < to);
-        lows = SelectLanes(in & (v < lows), v, lows);
-        highs = SelectLanes(in & (v > highs), v, highs);
-        lane += 4;
-    }
-    const float low01 = lows[0] < lows[1] ? lows[0] : lows[1], low23 = lows[2] < lows[3] ? lows[2] : lows[3];
-    const float high01 = highs[0] > highs[1] ? highs[0] : highs[1], high23 = highs[2] > highs[3] ? highs[2] : highs[3];
-    *low = low01 < low23 ? low01 : low23;
-    *high = high01 > high23 ? high01 : high23;
-}
-
-// The lowest Min and highest Max of the ranges first..end-1 of a whole line of eight, which hold no gap:
-// its sixteen floats, Min and Max of each range side by side, four at a time.
-static inline void LowAndHighOfLine(const PyramidRange* line, int first, int end, float* low, float* high) {
-    const char* bytes = reinterpret_cast<const char*>(line);
-    const MaskLanes from = {first, first, first, first}, to = {end, end, end, end};
-    const MaskLanes isMin = {-1, 0, -1, 0};
-    FloatLanes lows = {INFINITY, INFINITY, INFINITY, INFINITY}, highs = -lows;
-    MaskLanes range = {0, 0, 1, 1};
-    for (int k = 0; k < 2 * RangeLanes; k += 4) {
-        const FloatLanes v = LoadLanes(bytes + k * sizeof(float));
-        const MaskLanes in = (range >= from) & (range < to);
-        lows = SelectLanes(in & isMin & (v < lows), v, lows);
-        highs = SelectLanes(in & ~isMin & (v > highs), v, highs);
-        range += 2;
-    }
-    *low = lows[0] < lows[2] ? lows[0] : lows[2];
-    *high = highs[1] > highs[3] ? highs[1] : highs[3];
-}
-
 // One piece of a run's tiling: the points (level -1) or the blocks of a level from..to-1, all in one
 // level-0 block or in one line of eight ranges.
 struct RunPiece {
@@ -281,7 +224,11 @@ static size_t PlaceInPiece(const MinMaxPyramid& pyramid, const float* values, co
 // The lowest and highest value among values[begin..end): the points at the two ragged ends, and between
 // them the whole blocks of the highest levels that tile the run, at most seven a side a level; each
 // value with the piece it was found in, not yet looked into.
+// Counted, as the blocks and the answers, from block 0's first point.
 RunExtremes FindRunValues(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    values -= pyramid.Origin;
+    begin += pyramid.Origin;
+    end += pyramid.Origin;
     PieceExtremes found = {NAN, NAN, {-1, begin, begin + 1}, {-1, begin, begin + 1}};
     size_t i = begin, j = end;
     const size_t up = (i + PyramidBaseBlock - 1) & ~(PyramidBaseBlock - 1);
@@ -314,6 +261,7 @@ RunExtremes FindRunValues(const MinMaxPyramid& pyramid, const float* values, siz
 }
 
 void PlaceRunPieces(const MinMaxPyramid& pyramid, const float* values, RunExtremes* found, bool low, bool high) {
+    values -= pyramid.Origin;  // found counts from block 0's first point
     // The values as they stand where they are placed, to the bit: -0 and +0 compare equal.
     if (low) {
         found->LowAt = PlaceInPiece(pyramid, values, RunPiece{found->LowLevel, found->LowAt, found->LowEnd}, found->Low, true);
@@ -352,6 +300,8 @@ void PlaceRunExtremes(const MinMaxPyramid& pyramid, const RunExtremes& found, si
     *highest = found.HighLevel < 0 ? found.HighAt
                                    : FirstPointOf(found.HighLevel, found.HighAt) +
                                          pyramid.Places[found.HighLevel][found.HighAt].MaxAt;
+    *lowest -= pyramid.Origin;
+    *highest -= pyramid.Origin;
 }
 
 void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end,
@@ -367,8 +317,10 @@ void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t 
 }
 
 void PrefetchBoundaryLevels(const MinMaxPyramid& pyramid, const float* values, size_t boundary, int levels) {
+    values -= pyramid.Origin;
+    boundary += pyramid.Origin;
     const size_t base = boundary & ~(PyramidBaseBlock - 1);
-    if (base < pyramid.Count) {
+    if (base < pyramid.Origin + pyramid.Count) {
         __builtin_prefetch(values + base);
         __builtin_prefetch(values + base + PyramidBaseBlock / 2);
         __builtin_prefetch(values + base + PyramidBaseBlock - 1);
@@ -381,11 +333,12 @@ void PrefetchBoundaryLevels(const MinMaxPyramid& pyramid, const float* values, s
 }
 
 // Index of the first gap in values[from..limit), or limit when there is none: the gap bits
-// skip 64 blocks a word, and only a block whose bit is set is looked at point by point.
-size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+// skip 64 blocks a word, and only a block whose bit is set is looked at point by point. Counted
+// from block 0's first point.
+static size_t FindNextGapFromOrigin(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
     if (pyramid.GapCount == 0)
         return limit;
-    const size_t words = GapWordCount(pyramid.Count);
+    const size_t words = GapWordCount(pyramid.Origin + pyramid.Count);
     size_t i = from;
     while (i < limit) {
         const size_t block = i >> PyramidBaseShift;
@@ -412,9 +365,14 @@ size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t fro
     return limit;
 }
 
+size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+    const size_t origin = pyramid.Origin;
+    return FindNextGapFromOrigin(pyramid, values - origin, from + origin, limit + origin) - origin;
+}
+
 // Index of the first value that is no gap in values[from..limit), or limit when there is none:
-// a whole level-0 block of gaps is passed in one step.
-size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+// a whole level-0 block of gaps is passed in one step. Counted from block 0's first point.
+static size_t FindNextValueFromOrigin(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
     size_t i = from;
     while (i < limit) {
         if (!IsNaN(values[i]))
@@ -426,6 +384,11 @@ size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t f
             ++i;
     }
     return limit;
+}
+
+size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit) {
+    const size_t origin = pyramid.Origin;
+    return FindNextValueFromOrigin(pyramid, values - origin, from + origin, limit + origin) - origin;
 }
 
 bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid) {
@@ -553,4 +516,74 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
     pyramid->LevelCount = levels;
     pyramid->Count = count;
     return true;
+}
+
+// Extends the pyramid over the new points counted from its block 0, then moves its first point on.
+bool SlideMinMaxPyramid(const float* values, size_t count, size_t drop, MinMaxPyramid* pyramid) {
+    // NOTE: extended as a pyramid of every point from block 0 on, so that its blocks are those of one.
+    const size_t origin = pyramid->Origin;
+    pyramid->Origin = 0;
+    pyramid->Count += origin;
+    if (!ExtendMinMaxPyramid(values - origin, origin + count, pyramid))
+        return false;
+    size_t gaps = 0;
+    for (size_t i = 0; i < drop; ++i)
+        gaps += IsNaN(values[i]) ? 1 : 0;
+    pyramid->Origin = origin + drop;
+    pyramid->Count = count - drop;
+    pyramid->GapCount -= gaps;
+    return true;
+}
+
+// Takes a block's or a point's lowest and highest value into range; an equal one does not replace it.
+static inline void TakeRange(PyramidRange* range, float low, float high) {
+    if (!IsNaN(low) && (IsNaN(range->Min) || low < range->Min))
+        range->Min = low;
+    if (!IsNaN(high) && (IsNaN(range->Max) || high > range->Max))
+        range->Max = high;
+}
+
+// The points at the ragged ends one by one and the whole blocks between, taken in the order they stand:
+// the left end, the left blocks level by level up, the top, the right blocks level by level down, the
+// right end. A block's range holds its first lowest and highest point, so the first equal one stands.
+PyramidRange FindRunRange(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    values -= pyramid.Origin;
+    const size_t first = begin + pyramid.Origin, last = end + pyramid.Origin;
+    PyramidRange range = {NAN, NAN};
+    size_t bi = (first + PyramidBaseBlock - 1) >> PyramidBaseShift, bj = last >> PyramidBaseShift;
+    if (pyramid.LevelCount == 0 || bi >= bj) {
+        for (size_t i = first; i < last; ++i)
+            TakeRange(&range, values[i], values[i]);
+        return range;
+    }
+    const size_t leftEnd = bi << PyramidBaseShift, rightStart = bj << PyramidBaseShift;
+    for (size_t i = first; i < leftEnd; ++i)
+        TakeRange(&range, values[i], values[i]);
+    struct BlockSpan {
+        int Level;
+        size_t From, To;
+    };
+    BlockSpan right[PyramidLevelsMax];
+    int rights = 0;
+    for (int level = 0; bi < bj; ++level) {
+        const PyramidRange* ranges = pyramid.Ranges[level];
+        const size_t upI = (bi + PyramidFan - 1) & ~(PyramidFan - 1), downJ = bj & ~(PyramidFan - 1);
+        const bool top = level == pyramid.LevelCount - 1 || upI >= downJ;
+        const size_t leftTo = top ? bj : upI;
+        for (size_t b = bi; b < leftTo; ++b)
+            TakeRange(&range, ranges[b].Min, ranges[b].Max);
+        if (top)
+            break;
+        right[rights++] = BlockSpan{level, downJ, bj};
+        bi = upI >> PyramidFanShift;
+        bj = downJ >> PyramidFanShift;
+    }
+    while (rights > 0) {
+        const BlockSpan& span = right[--rights];
+        for (size_t b = span.From; b < span.To; ++b)
+            TakeRange(&range, pyramid.Ranges[span.Level][b].Min, pyramid.Ranges[span.Level][b].Max);
+    }
+    for (size_t i = rightStart; i < last; ++i)
+        TakeRange(&range, values[i], values[i]);
+    return range;
 }

@@ -4,8 +4,9 @@
 // (a NaN), so that the lowest and highest point of any run of points, and the
 // next gap or value, are found in a few dozen steps whatever the series'
 // length. The ranges of eight sibling blocks share one cache line and their
-// places are kept apart, so a run's end reads one line a level. Rests on the
-// big arrays (app/big_arrays.h).
+// places are kept apart, so a run's end reads one line a level. A pyramid may
+// slide: its oldest points left out while its blocks stay where they are.
+// Rests on the big arrays (app/big_arrays.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,13 +34,14 @@ struct PyramidPlaces {
 };
 
 struct MinMaxPyramid {
-    size_t Count;                                // points the pyramid covers, 0
+    size_t Count;                                // points the pyramid answers for, from values[0], 0
+    size_t Origin;                               // points left out before values[0] that block 0 starts at, 0
     int LevelCount;                              // levels held, 0 when fewer than PyramidBaseBlock points
     size_t BlockCount[PyramidLevelsMax];         // whole blocks of level k (2^(5+3k) points each), 0
     PyramidRange* Ranges[PyramidLevelsMax];      // the ranges of level k's blocks, eight siblings a cache line, null
     PyramidPlaces* Places[PyramidLevelsMax];     // where each range's values stand, null
     uint64_t* GapBlocks;                         // bit b set when level-0 block b (the tail block included) holds a gap, null
-    size_t GapCount;                             // gaps among the points, 0
+    size_t GapCount;                             // gaps among the points answered for, 0
     void* Storage;                               // the one block the gap bits and all levels live in, owned, null
     size_t StorageBytes;                         // bytes of Storage, 0
 };
@@ -61,6 +63,13 @@ bool BuildMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyrami
 // only the blocks the new points touch, as BuildMinMaxPyramid would have them; room for half as many
 // points again is made when there is none. False when its memory cannot be had (the pyramid is then empty).
 bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid);
+// Extends the pyramid of values[0..Count) over the points that follow up to count, as ExtendMinMaxPyramid
+// does, then leaves out its first drop points (drop <= count): it answers for values + drop, count - drop
+// points, its blocks staying where they are. False when its memory cannot be had (it is then empty).
+bool SlideMinMaxPyramid(const float* values, size_t count, size_t drop, MinMaxPyramid* pyramid);
+// The lowest and highest value among values[begin..end) that are no gap (both NaN when all are), the
+// first of equal ones as one pass from begin keeps them; begin <= end <= Count.
+PyramidRange FindRunRange(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end);
 // Releases the pyramid's memory and empties it.
 void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid);
 // Indices of a smallest and of a largest value among values[begin..end), which holds no gap; begin < end.

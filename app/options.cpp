@@ -67,14 +67,15 @@ constexpr const char* ViewerHelpText =
     "      --last N         keep only the newest N rows of a table (a strip chart)\n"
     "  -h, --help           show this text and end\n"
     "  -V, --version        show the version and end\n"
+    "Options stand before FILE; -- ends them.\n"
     "\n"
     "Keys: F1-F6 series on/off, F7 lines/symbols, F8 grid, F9 full scale,\n"
     "F10 the bound to change, digits and Enter set it, arrows move it, H help,\n"
     "ESC quit.\n"
     "\n"
-    "Exit status: 0 at ESC; 1 for a bad option or a missing file name, 2 when\n"
-    "FILE cannot be read, 3 out of memory, 4 for no points (or, in a native\n"
-    "file, more than 16000).\n";
+    "Exit status: 0 at ESC; 1 for a bad option, a missing file name or columns\n"
+    "a table does not have or cannot draw, 2 when FILE cannot be read, 3 out of\n"
+    "memory, 4 for no points (or, in a native file, more than 16000).\n";
 
 // ---- State --------------------------------------------------------------
 

@@ -1524,19 +1524,19 @@ static void MoveToLongTable(const float* rows, size_t count, size_t keep) {
         EndOutOfMemory();
 }
 
-// Appends the count new rows to the long table, keeping its newest keep rows when keep is not 0.
+// Appends the count new rows to the long table; when keep is not 0 it slides, keeping its newest keep rows.
 static void AppendToLongTable(const float* rows, size_t count, size_t keep) {
+    if (keep > 0) {
+        if (!SlideLongTable(rows, count, keep))
+            EndOutOfMemory();
+        return;
+    }
     const size_t width = static_cast<size_t>(TablePlan.SeriesCount) + 1;
     const size_t before = LongTable.RowCount;
     for (size_t i = 0; i < count; ++i)
         if (!AppendLongTableRow(rows[i * width], rows + i * width + 1))
             EndOutOfMemory();
-    size_t from = before;
-    if (keep > 0 && LongTable.RowCount > keep) {
-        KeepNewestLongTableRows(keep);
-        from = 0;
-    }
-    if (!ExtendLongTable(from))
+    if (!ExtendLongTable(before))
         EndOutOfMemory();
 }
 

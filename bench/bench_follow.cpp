@@ -4,8 +4,9 @@
 // text again as every update did before (BM_FollowUpdateFullReload), the two
 // interleaved in one process; and the same update to a file of a million rows
 // followed with --last 1000000, appended and read whole again
-// (BM_FollowUpdateLastMillion, BM_FollowUpdateLastMillionFullReload);
-// counters Rows and HeldBytes.
+// (BM_FollowUpdateLastMillion, BM_FollowUpdateLastMillionFullReload), and to
+// the file of 10 million rows followed with --last 10000000
+// (BM_FollowUpdateLastTenMillion); counters Rows and HeldBytes.
 // Rests on the follower (app/follow.h), the long table and the options record.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr size_t FirstRows = 10000000;  // rows of the file when following starts
 constexpr size_t LastRows = 1000000;    // --last N of the strip chart, and its file's first rows
+constexpr size_t LastRowsLong = 10000000;  // --last N of the long strip chart, and its file's first rows
 constexpr size_t UpdateRows = 1000;     // rows one update appends
 constexpr int AppendedIterations = 200; // appending updates a run: 200000 rows added
 constexpr int AppendedRepetitions = 5;  // runs of the appending update, for the median
@@ -118,6 +120,7 @@ void BM_FollowUpdateAppended(benchmark::State& state) { RunUpdates(state, false,
 void BM_FollowUpdateFullReload(benchmark::State& state) { RunUpdates(state, true, 0); }
 void BM_FollowUpdateLastMillion(benchmark::State& state) { RunUpdates(state, false, LastRows); }
 void BM_FollowUpdateLastMillionFullReload(benchmark::State& state) { RunUpdates(state, true, LastRows); }
+void BM_FollowUpdateLastTenMillion(benchmark::State& state) { RunUpdates(state, false, LastRowsLong); }
 
 }  // namespace
 
@@ -139,3 +142,8 @@ BENCHMARK(BM_FollowUpdateLastMillion)
     ->Repetitions(AppendedRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FollowUpdateLastMillionFullReload)->Unit(benchmark::kMillisecond)->Iterations(ReloadIterations * 3);
+BENCHMARK(BM_FollowUpdateLastTenMillion)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(AppendedIterations)
+    ->Repetitions(AppendedRepetitions)
+    ->ReportAggregatesOnly(true);

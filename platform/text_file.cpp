@@ -44,7 +44,11 @@ bool OpenTextFile(TextFile* file, const char* path) {
         close(descriptor);
         return false;
     }
-    file->Stream = fdopen(descriptor, "r");
+    return OpenTextDescriptor(file, descriptor, path);
+}
+
+bool OpenTextDescriptor(TextFile* file, int descriptor, const char* path) {
+    StartTextFile(file, fdopen(descriptor, "r"), path);
     if (!file->Stream) {
         close(descriptor);
         return false;

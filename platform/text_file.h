@@ -26,6 +26,9 @@ struct TextFile {
 
 // Opens path for reading; false when it cannot be opened or is not a regular readable file.
 bool OpenTextFile(TextFile* file, const char* path);
+// Reads a regular file from descriptor, open for reading without O_NONBLOCK, which the file
+// takes over (CloseTextFile closes it); false, with descriptor closed, when it cannot.
+bool OpenTextDescriptor(TextFile* file, int descriptor, const char* path);
 // Opens an in-memory byte buffer as a text file (tests and the fuzzer).
 bool OpenTextBuffer(TextFile* file, const void* bytes, size_t size);
 // Next byte of the file in text mode, or -1 at its end.

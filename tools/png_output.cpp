@@ -1,13 +1,19 @@
 // The PNG file curview-render writes: the target checked by its file type
-// without being opened, and the picture written to a temporary file in the
-// same directory, synced, and renamed over the target. Rests on the POSIX
-// file calls and the PNG writer of the headless screen (platform/headless.h).
+// without being opened, and the picture written to a temporary file made in
+// the same directory before the run, synced, and renamed over the target. The
+// temporary has no name until it is complete where the file system allows
+// (O_TMPFILE), so no end of the run can leave it behind; a named one is
+// removed at exit and, from a signal handler, when a signal ends the run. Rests on the POSIX file and signal calls and the PNG writer of the
+// headless screen (platform/headless.h).
 #include "tools/png_output.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +24,16 @@
 constexpr const char* TemporaryName = ".curview-render-XXXXXX";  // mkstemp pattern beside the target
 constexpr mode_t NewFileMode = 0666;                             // before the umask, as fopen makes a file
 constexpr mode_t PermissionBits = 07777;
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};       // signals that remove the temporary first
+constexpr unsigned NameAttempts = 100;                           // names tried for a file without one
+
+// ---- State --------------------------------------------------------------
+
+// The path of the temporary file not yet renamed over the target, for the signal handler,
+// which may only read what was prepared before; set while TemporaryPending is 1.
+static char PendingTemporary[PATH_MAX];
+static volatile sig_atomic_t TemporaryPending = 0;  // 1 while PendingTemporary names a file to remove, 0
+static bool RemovalArranged = false;                // the exit hook and the handlers are set, false
 
 // ---- Operations ---------------------------------------------------------
 
@@ -44,16 +60,116 @@ static std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// The path of the temporary file's pattern in the directory.
-static std::string TemporaryPattern(const std::string& directory) { return directory + "/" + TemporaryName; }
+// Removes the pending temporary file, at exit; nothing once it is renamed or removed.
+static void RemovePendingTemporary() {
+    if (TemporaryPending) {
+        unlink(PendingTemporary);
+        TemporaryPending = 0;
+    }
+}
 
-// Makes a temporary file in the directory; its descriptor and name, or -1 with errno set.
-static int MakeTemporary(const std::string& directory, std::string* name) {
-    std::string pattern = TemporaryPattern(directory);
-    int descriptor = mkstemp(pattern.data());
-    if (descriptor >= 0)
-        *name = pattern;
+// A signal that ends the run: the pending temporary is removed and the signal raised again at
+// its default action, so the process ends with the status that signal gives. Async-signal-safe.
+static void RemoveTemporaryAndEnd(int signalNumber) {
+    if (TemporaryPending)
+        unlink(PendingTemporary);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+// Sets the exit hook and the handlers of the ending signals, once; a signal ignored at the
+// start (nohup's SIGHUP) stays ignored.
+static void ArrangeRemoval() {
+    if (RemovalArranged)
+        return;
+    RemovalArranged = true;
+    std::atexit(RemovePendingTemporary);
+    for (int signalNumber : EndingSignals) {
+        struct sigaction now = {};
+        if (sigaction(signalNumber, nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction removal = {};
+        removal.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&removal.sa_mask);
+        sigaction(signalNumber, &removal, nullptr);
+    }
+}
+
+// Holds the ending signals back (block true) or lets them come again, so that the temporary's
+// making and its rename are never parted from the flag that tells the handler of it.
+static void HoldEndingSignals(bool block, sigset_t* saved) {
+    if (block) {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signalNumber : EndingSignals)
+            sigaddset(&held, signalNumber);
+        sigprocmask(SIG_BLOCK, &held, saved);
+    } else {
+        sigprocmask(SIG_SETMASK, saved, nullptr);
+    }
+}
+
+// Makes the pending temporary file in the directory under a new name: its descriptor, or -1
+// with errno set.
+static int MakeNamedTemporary(const std::string& directory) {
+    std::string pattern = directory + "/" + TemporaryName;
+    if (pattern.size() >= sizeof PendingTemporary) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    ArrangeRemoval();
+    sigset_t saved;
+    HoldEndingSignals(true, &saved);
+    std::memcpy(PendingTemporary, pattern.c_str(), pattern.size() + 1);
+    int descriptor = mkostemp(PendingTemporary, O_CLOEXEC);
+    int reason = errno;
+    TemporaryPending = descriptor >= 0;
+    HoldEndingSignals(false, &saved);
+    errno = reason;
     return descriptor;
+}
+
+// Makes the temporary file in the directory: a file without a name where the file system
+// has them, which nothing can leave behind, not even SIGKILL; else a named one. Its
+// descriptor (Unnamed tells which), or -1 with errno set.
+static int MakeTemporary(const std::string& directory, bool* unnamed) {
+    int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    *unnamed = descriptor >= 0;
+    if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return descriptor;
+    return MakeNamedTemporary(directory);
+}
+
+// Gives the written file without a name its temporary name beside the target, so that it
+// can be renamed over it; with the ending signals held, as the handler must know of the
+// name as soon as it exists. False with errno set when no link could be made.
+static bool NameUnnamedTemporary(int descriptor, const std::string& directory) {
+    std::string pattern = directory + "/" + TemporaryName;
+    if (pattern.size() >= sizeof PendingTemporary) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    char source[64];
+    std::snprintf(source, sizeof source, "/proc/self/fd/%d", descriptor);
+    ArrangeRemoval();
+    bool named = false;
+    int reason = EEXIST;
+    for (unsigned attempt = 0; !named && reason == EEXIST && attempt < NameAttempts; ++attempt) {
+        std::memcpy(PendingTemporary, pattern.c_str(), pattern.size() + 1);
+        // mktemp's only use here: the name is taken by linkat, which never follows or replaces.
+        uint64_t bits = (uint64_t(getpid()) << 20) ^ (uint64_t(attempt) * 0x9E3779B97F4A7C15u) ^ uint64_t(time(nullptr));
+        char* letters = PendingTemporary + pattern.size() - 6;
+        for (int i = 0; i < 6; ++i, bits /= 36)
+            letters[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[bits % 36];
+        sigset_t saved;
+        HoldEndingSignals(true, &saved);
+        named = linkat(AT_FDCWD, source, AT_FDCWD, PendingTemporary, AT_SYMLINK_FOLLOW) == 0;
+        reason = errno;
+        TemporaryPending = named;
+        HoldEndingSignals(false, &saved);
+    }
+    errno = reason;
+    return named;
 }
 
 // Fills problem with the reason of the last failed call and returns false.
@@ -62,8 +178,16 @@ static bool Failed(std::string* problem) {
     return false;
 }
 
-bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
-    *target = OutputTarget{path, path, "", false, 0, 0, 0};
+// Gives the temporary file the permissions and, where allowed, the owner of the file it replaces.
+// Only root may keep another user's file theirs; failing that, the new file is the writer's.
+static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
+    bool ownerKept = !target.Exists || fchown(descriptor, target.Owner, target.Group) == 0;
+    (void)ownerKept;
+    fchmod(descriptor, target.Mode);
+}
+
+bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
+    *target = OutputTarget{path, path, "", false, 0, 0, 0, -1, false};
     struct stat info;
     if (lstat(path, &info) != 0) {
         // A name that ends in a slash can only be a directory's.
@@ -105,55 +229,61 @@ bool CheckOutputTarget(const char* path, OutputTarget* target, std::string* prob
         umask(mask);
         target->Mode = NewFileMode & ~mask;
     }
-    // A file must be creatable beside it: made and removed again at once.
-    std::string probe;
-    int descriptor = MakeTemporary(target->Directory, &probe);
-    if (descriptor < 0)
+    // The file the picture is written to is made beside it now, so that a directory that
+    // cannot take it is refused before anything is drawn.
+    target->Descriptor = MakeTemporary(target->Directory, &target->Unnamed);
+    if (target->Descriptor < 0)
         return Failed(problem);
-    close(descriptor);
-    unlink(probe.c_str());
+    TakeOverPermissions(target->Descriptor, *target);
     return true;
 }
 
-// Gives the temporary file the permissions and, where allowed, the owner of the file it replaces.
-// Only root may keep another user's file theirs; failing that, the new file is the writer's.
-static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
-    bool ownerKept = !target.Exists || fchown(descriptor, target.Owner, target.Group) == 0;
-    (void)ownerKept;
-    fchmod(descriptor, target.Mode);
-}
-
-bool ReplaceOutputPng(const OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
-    std::string temporary;
-    int descriptor = MakeTemporary(target.Directory, &temporary);
-    if (descriptor < 0)
-        return Failed(problem);
-    TakeOverPermissions(descriptor, target);
+bool ReplaceOutputPng(OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
+    int descriptor = target.Descriptor;
+    target.Descriptor = -1;
     FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
         int reason = errno;
         close(descriptor);
-        unlink(temporary.c_str());
+        RemovePendingTemporary();
         errno = reason;
         return Failed(problem);
     }
     errno = 0;
     bool written = WriteIndexedPngStream(stream, pixels);
     int reason = errno;
-    if (written && fsync(fileno(stream)) != 0) {
+    if (written && (fflush(stream) != 0 || fsync(fileno(stream)) != 0)) {
         written = false;
         reason = errno;
+    }
+    if (written && target.Unnamed && !NameUnnamedTemporary(fileno(stream), target.Directory)) {
+        // No name could be given to it (no /proc, say): the picture goes to a named
+        // temporary instead, written again.
+        fclose(stream);
+        target.Unnamed = false;
+        target.Descriptor = MakeNamedTemporary(target.Directory);
+        if (target.Descriptor < 0)
+            return Failed(problem);
+        TakeOverPermissions(target.Descriptor, target);
+        return ReplaceOutputPng(target, pixels, problem);
     }
     if (fclose(stream) != 0 && written) {
         written = false;
         reason = errno;
     }
-    if (written && rename(temporary.c_str(), target.FilePath.c_str()) != 0) {
-        written = false;
-        reason = errno;
+    if (written) {
+        sigset_t saved;
+        HoldEndingSignals(true, &saved);
+        if (rename(PendingTemporary, target.FilePath.c_str()) == 0) {
+            TemporaryPending = 0;
+        } else {
+            written = false;
+            reason = errno;
+        }
+        HoldEndingSignals(false, &saved);
     }
     if (!written) {
-        unlink(temporary.c_str());
+        RemovePendingTemporary();
         errno = reason != 0 ? reason : EIO;
         return Failed(problem);
     }

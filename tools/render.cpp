@@ -41,15 +41,30 @@ constexpr const char* UsageTail =
     "the keys after it are not pressed. The help screen, when it is up, is\n"
     "written as the text screen it shows.\n"
     "\n"
-    "Options before DATAFILE are those of curview (see curview --help): -f FORMAT,\n"
-    "-x COLUMN, --index, -y COLUMNS, --title, --xlabel, --ylabel; --follow is\n"
-    "refused, as there is no window to follow a file in.\n"
+    "  -o OUT.png           the PNG to write, given once; it may stand anywhere\n"
+    "  -f, --format FORMAT  read DATAFILE as native, csv, tsv or table (fields split\n"
+    "                       by runs of spaces or tabs)\n"
+    "  -x COLUMN            the X column of a table, by header name or number\n"
+    "                       (1 is the first); 0 numbers the rows 0, 1, 2, ...\n"
+    "      --index          the same as -x 0\n"
+    "  -y COLUMNS           up to six Y columns, by name or number, separated by\n"
+    "                       commas; the default is the first six number columns\n"
+    "                       after X\n"
+    "      --title TEXT     the plot title\n"
+    "      --xlabel TEXT    the X axis title\n"
+    "      --ylabel TEXT    the Y axis title\n"
+    "      --last N         keep only the newest N rows of a table\n"
+    "  -h, --help           show this text and end (--help may stand anywhere)\n"
+    "  -V, --version        show the version and end\n"
+    "Every option but -o stands before DATAFILE, as curview takes it (-h too);\n"
+    "-- ends them, and a DATAFILE of - is standard input. --follow is refused,\n"
+    "as there is no window to follow a file in.\n"
     "\n"
-    "-o OUT.png may come anywhere; --help anywhere prints this text.\n"
     "OUT.png is replaced only by a complete picture; it must be a regular file\n"
     "or not exist yet (a symbolic link to a regular file is followed).\n"
-    "Exit status: that of curview (0, or 1 to 4 for a data file it refuses),\n"
-    "or 5 when the output path is missing or cannot be written.\n"
+    "Exit status: that of curview (0; 1 for a bad option or columns a table does\n"
+    "not have or cannot draw; 2 to 4 for a data file it refuses), or 5 when the\n"
+    "output path is missing or cannot be written.\n"
     "\n"
     "Example: curview-render data.txt F8 F10 2.5 Enter -o plot.png\n";
 
@@ -155,7 +170,7 @@ int main(int argc, char* argv[]) {
     }
     OutputTarget target;
     std::string problem;
-    if (!CheckOutputTarget(outputPath, &target, &problem)) {
+    if (!PrepareOutputTarget(outputPath, &target, &problem)) {
         return OutputProblem(outputPath, problem);
     }
 

@@ -1,8 +1,8 @@
 // Long tables: tables beyond 16000 rows held beside the data set, loaded
 // through the table reader; the whole screen of each format and view against
 // the same screen drawn from every point; F9 from the stored extremes; X that
-// goes back and forth; the newest rows kept; every big allocation refused in turn; the rows and
-// pyramids asked for in huge pages.
+// goes back and forth; the newest rows kept, and a strip chart sliding over them; every big
+// allocation refused in turn; the rows and pyramids asked for in huge pages.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cmath>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -178,6 +179,107 @@ TEST_F(LongTableTest, ViewsThatComeBackAreTheScreenOfEveryPoint) {
     ScreenCopy reduced, every;
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");
+}
+
+// A strip chart (--last N) that slides as rows are appended, by a few rows, by more than N at once and
+// past its arrays' room (its newest rows moved down), draws at full scale and in a narrow view at its
+// newest rows the screen of every point, and the screen a fresh load of its text draws; so does F9. X
+// ordered, and X going back and forth.
+TEST_F(LongTableTest, ASlidingStripChartIsTheScreenOfEveryPointAndOfAFreshLoad) {
+    const size_t keep = 20000;
+    const size_t chunks[] = {1000, 7, 3000, 25000, 5000, 9000, 12000, 1};  // rows of each append
+    for (const bool scatter : {false, true}) {
+        SCOPED_TRACE(scatter ? "X back and forth" : "X ordered");
+        const std::string text = LongTableText(keep + 60000, scatter);
+        // The end of the text's first rows rows.
+        auto rowsEnd = [&text](size_t rows) {
+            size_t at = text.find('\n') + 1;
+            for (size_t r = 0; r < rows && at < text.size(); ++r)
+                at = text.find('\n', at) + 1;
+            return at;
+        };
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 1, 1, keep};
+        size_t rows = keep;
+        for (size_t step = 0; step < sizeof chunks / sizeof chunks[0]; ++step) {
+            rows += chunks[step];
+            SCOPED_TRACE("after " + std::to_string(rows) + " rows");
+            // Loaded with its first N rows, then appended to chunk by chunk up to this step.
+            ResetViewerState();
+            ASSERT_EQ(LoadTableText(text.data(), rowsEnd(keep), &request), 0);
+            for (size_t k = 0, from = rowsEnd(keep); k <= step; ++k) {
+                size_t to = rowsEnd(keep);
+                for (size_t j = 0, r = keep; j <= k; ++j)
+                    r += chunks[j], to = rowsEnd(r);
+                ASSERT_EQ(AppendTableLines(text.data() + from, to - from), TableAppended);
+                from = to;
+            }
+            ASSERT_TRUE(LongTableHeld());
+            ASSERT_EQ(LongTable.RowCount, keep);
+            ASSERT_EQ(LongTable.XOrdered, scatter ? 0 : 1);
+            const float fullMin = ViewRange.FullXMin, fullMax = ViewRange.FullXMax;
+            // Lines at full scale, lines and symbols at full scale (symbols at the reduced points) and
+            // in the newest hundredth of X (symbols at every point).
+            struct ViewCase {
+                uint8_t Format;
+                float XMin;       // a fraction of the full X range; the view ends at the full scale's end
+                bool EveryPoint;  // the screen is the screen of every point
+            };
+            const ViewCase views[] = {{Line, 0, true}, {Both, 0, false}, {Both, 0.99f, true}};
+            auto drawViews = [&](std::vector<ScreenCopy>* screens, bool ordered) {
+                for (const ViewCase& view : views) {
+                    ViewerState.Format = view.Format;
+                    ViewRange.ViewXMin = fullMin + (fullMax - fullMin) * view.XMin;
+                    ViewRange.ViewXMax = fullMax;
+                    ScreenCopy reduced, every;
+                    DrawBothWays(&reduced, &every);
+                    if (ordered && view.EveryPoint) {
+                        EXPECT_EQ(ScreenDifferences(reduced, every), "") << int(view.Format) << " " << view.XMin;
+                    }
+                    screens->push_back(reduced);
+                }
+                ASSERT_EQ(HandleCommandKey(KeyF9), Redraw);
+                RedrawScreen();
+                screens->push_back(CopyScreen());
+            };
+            std::vector<ScreenCopy> slid, fresh;
+            drawViews(&slid, !scatter);
+            const std::vector<float> bounds = {ViewRange.FullXMin, ViewRange.FullXMax, ViewRange.FullYMin, ViewRange.FullYMax};
+            ResetViewerState();
+            ASSERT_EQ(LoadTableText(text.data(), rowsEnd(rows), &request), 0);
+            drawViews(&fresh, !scatter);
+            EXPECT_EQ(bounds, (std::vector<float>{ViewRange.FullXMin, ViewRange.FullXMax, ViewRange.FullYMin, ViewRange.FullYMax}));
+            ASSERT_EQ(slid.size(), fresh.size());
+            for (size_t v = 0; v < slid.size(); ++v)
+                EXPECT_EQ(CountDifferingPixels(slid[v], fresh[v]), 0) << "view " << v;
+        }
+    }
+}
+
+// A strip chart longer than any input (--last 9223372036854775808, whose twice is 2^64, and the
+// largest --last) keeps every row appended, as a fresh load of its text does.
+TEST_F(LongTableTest, AStripChartLongerThanAnyInputKeepsEveryRow) {
+    const std::string text = LongTableText(40000);
+    const size_t half = text.find('\n', text.size() / 2) + 1;
+    for (const size_t keep : {size_t(1) << 63, SIZE_MAX}) {
+        SCOPED_TRACE(keep);
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 1, 1, keep};
+        ResetViewerState();
+        ASSERT_EQ(LoadTableText(text.data(), half, &request), 0);
+        for (size_t from = half; from < text.size();) {
+            const size_t to = text.find('\n', std::min(text.size() - 1, from + 30000)) + 1;
+            ASSERT_EQ(AppendTableLines(text.data() + from, to - from), TableAppended);
+            from = to;
+        }
+        ASSERT_EQ(LongTable.RowCount, 40000u);
+        const uint64_t rows = LongTableRowsHash();
+        ScreenCopy slid, every;
+        DrawBothWays(&slid, &every);
+        EXPECT_EQ(ScreenDifferences(slid, every), "");
+        ASSERT_EQ(LoadTableText(text.data(), text.size(), &request), 0);
+        EXPECT_EQ(LongTableRowsHash(), rows);
+        RedrawScreen();
+        EXPECT_EQ(ScreenDifferences(slid), "");
+    }
 }
 
 // F9 takes the full scale from the stored extremes: the same bounds as scanning every row, hidden

@@ -4,7 +4,7 @@
 #   page_contents_test.sh options MANDIR PROGRAM...
 #       every option that PROGRAM --help lists is an entry of OPTIONS in
 #       MANDIR/PROGRAM.1.gz, and every option entry there is one the program
-#       takes;
+#       takes and its --help lists;
 #   page_contents_test.sh statuses MANDIR PROCESS_H
 #       every exit status named in PROCESS_H is an entry of EXIT STATUS in
 #       curview-render(1), and in curview(1) unless it is curview-render's
@@ -54,6 +54,7 @@ options)
         done
         for option in $documented; do
             option_unknown "$program" "$option" && fault "$name: $page has an entry for $option, which $name does not know"
+            grep -qxF -- "$option" <<<"$listed" || fault "$name: $page has an entry for $option, which $name --help does not list"
         done
         echo "$name: $(wc -w <<<"$listed") options of --help and $(wc -w <<<"$documented") option entries checked"
     done
