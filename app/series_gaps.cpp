@@ -4,6 +4,9 @@
 #include "app/series_gaps.h"
 #include "plot/plot.h"
 
+#include <cstdint>
+#include <cstring>
+
 // ---- Operations ---------------------------------------------------------
 
 bool HasValue(const float* values, int16_t count) {
@@ -13,15 +16,32 @@ bool HasValue(const float* values, int16_t count) {
     return false;
 }
 
+// The first gap at or after from, or count when there is none: eight values at a time while none
+// of them is one, a NaN being the bits whose magnitude lies above the infinity's.
+static int16_t NextGap(const float* y, int16_t count, int16_t from) {
+    constexpr int Block = 8;
+    int end = from;
+    for (; end + Block <= count; end += Block) {
+        uint32_t bits[Block];
+        std::memcpy(bits, y + end, sizeof bits);
+        uint32_t gaps = 0;
+        for (int k = 0; k < Block; ++k)
+            gaps |= uint32_t((bits[k] & 0x7FFFFFFFu) > 0x7F800000u);
+        if (gaps != 0)
+            break;
+    }
+    while (end < count && !IsGap(y[end]))
+        ++end;
+    return int16_t(end);
+}
+
 bool FindGapFreeRun(const float* y, int16_t count, int16_t from, int16_t* start, int16_t* length) {
     int16_t first = from < 0 ? 0 : from;
     while (first < count && IsGap(y[first]))
         ++first;
     if (first >= count)
         return false;
-    int16_t end = first;
-    while (end < count && !IsGap(y[end]))
-        ++end;
+    const int16_t end = NextGap(y, count, first);
     *start = first;
     *length = static_cast<int16_t>(end - first);
     return true;

@@ -1,9 +1,11 @@
 // The world mapping and the drawing primitives in world coordinates: one
 // world rectangle mapped onto the device viewport, mapped coordinates clamped
 // to +-11000 and rounded to pixels, lines and outlines drawn through the
-// device's current position. Rests on the graphics device (platform/device.h).
+// device's current position. Rests on the graphics device (platform/device.h)
+// and the runs of values mapped in vector lanes (graph/pixel_runs.h).
 #include "graph/graph.h"
 
+#include "graph/pixel_runs.h"
 #include "platform/device.h"
 #include "platform/outline_stamp.h"
 
@@ -48,9 +50,9 @@ CurrentMappingRecord CurrentMapping = {0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
 PlotAreaSaveRecord PlotAreaSave = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0};
 // The last short outline drawn: a symbol plot draws the same one at every point.
 static KeptOutlineRecord KeptOutline = {0, {}, {}, {}, {}};
-// The starts of the outlines DrawOutlineAtWorldPoints draws, in viewport pixels, all 0.
-static int16_t OutlineStartColumns[INT16_MAX];
-static int16_t OutlineStartRows[INT16_MAX];
+// The points DrawOutlineAtWorldPoints maps when they are not the kept ones, in viewport pixels, all 0.
+static int16_t OutlinePointColumns[INT16_MAX];
+static int16_t OutlinePointRows[INT16_MAX];
 // The X and the Y of the last polyline and their pixels: the symbol plot of a series follows its
 // line plot and maps the same points under the same mapping, and the series share their X.
 static MappedAxisRecord MappedColumns = {0, 0.0, 0.0f, 0, {}, {}};
@@ -175,6 +177,19 @@ static inline int16_t PixelRow(double y) {
     return SaturateToPixel(int32_t(CurrentMapping.ViewportHeight) - int32_t(upwards));
 }
 
+// PixelColumn of each X: whole groups in vector lanes (graph/pixel_runs.h), the rest one by one.
+static void MapColumns(const float* xs, int count, int16_t* columns) {
+    for (int i = MapColumnGroups(xs, count, CurrentMapping.OriginX, CurrentMapping.ScaleX, columns); i < count; ++i)
+        columns[i] = PixelColumn(xs[i]);
+}
+
+// PixelRow of each Y, in the same way.
+static void MapRows(const float* ys, int count, int16_t* rows) {
+    int i = MapRowGroups(ys, count, CurrentMapping.OriginY, CurrentMapping.ScaleY, CurrentMapping.ViewportHeight, rows);
+    for (; i < count; ++i)
+        rows[i] = PixelRow(ys[i]);
+}
+
 void MoveToWorld(double x, double y) { moveto(PixelColumn(x), PixelRow(y)); }
 
 void LineToWorld(double x, double y) { lineto(PixelColumn(x), PixelRow(y)); }
@@ -200,10 +215,8 @@ static void MapAndKeepColumns(const float* xs, int count) {
     MappedColumns.Count = count;
     MappedColumns.Origin = CurrentMapping.OriginX;
     MappedColumns.Scale = CurrentMapping.ScaleX;
-    for (int i = 0; i < count; ++i) {
-        MappedColumns.Values[i] = xs[i];
-        MappedColumns.Pixels[i] = PixelColumn(xs[i]);
-    }
+    std::memcpy(MappedColumns.Values, xs, size_t(count) * sizeof(float));
+    MapColumns(xs, count, MappedColumns.Pixels);
 }
 
 // Maps the Ys to rows and keeps them.
@@ -212,10 +225,8 @@ static void MapAndKeepRows(const float* ys, int count) {
     MappedRows.Origin = CurrentMapping.OriginY;
     MappedRows.Scale = CurrentMapping.ScaleY;
     MappedRows.ViewportHeight = CurrentMapping.ViewportHeight;
-    for (int i = 0; i < count; ++i) {
-        MappedRows.Values[i] = ys[i];
-        MappedRows.Pixels[i] = PixelRow(ys[i]);
-    }
+    std::memcpy(MappedRows.Values, ys, size_t(count) * sizeof(float));
+    MapRows(ys, count, MappedRows.Pixels);
 }
 
 // The points are mapped and kept first (the Xs only when they are not the kept ones), then drawn
@@ -284,7 +295,9 @@ void DrawRelativeOutline(const float* dx, const float* dy, int16_t count) {
     }
 }
 
-// The starts of a short outline are all mapped first and drawn by one device call.
+// The points of a short outline are all mapped first and drawn by one device call, which makes
+// the first offset the move from each. The points of the series' polyline just drawn are not
+// mapped again.
 void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const float* dx, const float* dy,
                               int16_t count) {
     if (count < 1 || count > KeptOutlineLength) {
@@ -296,24 +309,17 @@ void DrawOutlineAtWorldPoints(const float* xs, const float* ys, int16_t n, const
     }
     if (!IsKeptOutline(dx, dy, count))
         KeepOutline(dx, dy, count);
-    const int32_t firstX = KeptOutline.StepsX[0], firstY = KeptOutline.StepsY[0];
-    // The position after the move by the first offset, held at the 16-bit edge as moverel holds it.
-    // The points of the series' polyline just drawn are not mapped again.
-    const int starts = n > 0 ? n : 0;
-    if (AreMappedColumns(xs, starts)) {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartColumns[i] = SaturateToPixel(int32_t(MappedColumns.Pixels[i]) + firstX);
-    } else {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartColumns[i] = SaturateToPixel(int32_t(PixelColumn(xs[i])) + firstX);
+    const int points = n > 0 ? n : 0;
+    const int16_t* columns = MappedColumns.Pixels;
+    if (!AreMappedColumns(xs, points)) {
+        MapColumns(xs, points, OutlinePointColumns);
+        columns = OutlinePointColumns;
     }
-    if (AreMappedRows(ys, starts)) {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartRows[i] = SaturateToPixel(int32_t(MappedRows.Pixels[i]) + firstY);
-    } else {
-        for (int i = 0; i < starts; ++i)
-            OutlineStartRows[i] = SaturateToPixel(int32_t(PixelRow(ys[i])) + firstY);
+    const int16_t* rows = MappedRows.Pixels;
+    if (!AreMappedRows(ys, points)) {
+        MapRows(ys, points, OutlinePointRows);
+        rows = OutlinePointRows;
     }
-    StampRelativeOutlines(OutlineStartColumns, OutlineStartRows, starts, KeptOutline.StepsX + 1,
+    StampRelativeOutlines(columns, rows, points, KeptOutline.StepsX[0], KeptOutline.StepsY[0], KeptOutline.StepsX + 1,
                           KeptOutline.StepsY + 1, count - 1);
 }

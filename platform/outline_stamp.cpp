@@ -1,9 +1,10 @@
-// Short relative outlines written from kept pixels: the first time an outline
-// lies wholly inside the clip it is drawn by the device over a marked box, the
-// pixels it set are kept as offsets from its start, and from then on each one
-// that lies wholly inside the clip in the same style and thickness is those
-// offsets written in the current colour. Rests on the graphics device
-// (platform/device.h) and the graphics screen (platform/screen.h).
+// Short relative outlines written from kept pixels: an outline that can lie
+// wholly inside the clip is drawn once by the device over a marked box, which
+// is then put back, and the pixels it set are kept as offsets from its start.
+// From then on each one in the same style and thickness is those offsets
+// written in the current colour: all of them inside the clip, those of them
+// inside it across its edge. Rests on the graphics device (platform/device.h)
+// and the graphics screen (platform/screen.h).
 #include "platform/outline_stamp.h"
 
 #include "platform/device.h"
@@ -14,6 +15,7 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr uint8_t UnsetMark = 0xFF;  // no colour the device writes: colours count 0..15
+static_assert(ScreenWidth % 64 == 0, "a row of start marks is whole words");
 
 // ---- Records ------------------------------------------------------------
 
@@ -28,16 +30,19 @@ struct OutlineStampRecord {
     int BoxLeft, BoxTop;                  // pixels from the start, every pixel a line may set, 0, 0
     int BoxRight, BoxBottom;              // the same box's bottom-right corner, edges included, 0, 0
     int EndX, EndY;                       // pixels from the start to where the last offset leads, 0, 0
-    int PixelCount;                       // pixels kept, -1 while not yet drawn, -1
+    int PixelCount;                       // pixels kept, -1 while not yet drawn once, -1
     int32_t Pixels[StampSpanMax * StampSpanMax];  // each as y * ScreenWidth + x pixels from the start, all 0
+    int16_t PixelX[StampSpanMax * StampSpanMax];  // the same pixels' x from the start, all 0
+    int16_t PixelY[StampSpanMax * StampSpanMax];  // and their y, downwards, all 0
 };
 
 // ---- State --------------------------------------------------------------
 
-static OutlineStampRecord Stamp = {0, {}, {}, 0, 0, false, 0, 0, 0, 0, 0, 0, -1, {}};
+static OutlineStampRecord Stamp = {0, {}, {}, 0, 0, false, 0, 0, 0, 0, 0, 0, -1, {}, {}, {}};
 static uint8_t SavedBox[StampSpanMax * StampSpanMax];  // the screen under the box while it is drawn marked, all 0
-// One bit for each pixel of the screen: a start that the outline was written from in this call.
-static uint64_t StartsWritten[ScreenWidth * ScreenHeight / 64];  // bit y * ScreenWidth + x, all 0
+// One bit for each pixel of the screen: a start that the kept pixels are to be written from,
+// marked during one StampRelativeOutlines and cleared as they are written.
+static uint64_t StartsMarked[ScreenWidth * ScreenHeight / 64];  // bit y * ScreenWidth + x, all 0
 
 // ---- Operations ---------------------------------------------------------
 
@@ -79,25 +84,30 @@ static void KeepStampOf(const int16_t* dxs, const int16_t* dys, int count) {
     Stamp.PixelCount = -1;
 }
 
-// Draws the outline from the absolute start by the device over its box marked unset,
-// keeps the pixels it set and puts back the screen under the rest of the box.
-static void DrawAndKeepPixels(const int16_t* dxs, const int16_t* dys, int count, int startX, int startY) {
+// Draws the outline by the device from an absolute start where its box lies inside the clip, over
+// the box marked unset, keeps the pixels it set and puts back the screen under the box and the
+// current position: the picture is as it was.
+static void KeepPixelsAt(const int16_t* dxs, const int16_t* dys, int count, int startX, int startY) {
     const int width = Stamp.BoxRight - Stamp.BoxLeft + 1, height = Stamp.BoxBottom - Stamp.BoxTop + 1;
     const int left = startX + Stamp.BoxLeft, top = startY + Stamp.BoxTop;
     for (int row = 0; row < height; ++row) {
         std::memcpy(&SavedBox[row * width], &Graphics.Pixels[top + row][left], size_t(width));
         std::memset(&Graphics.Pixels[top + row][left], UnsetMark, size_t(width));
     }
+    const int16_t x = DeviceState.CurrentX, y = DeviceState.CurrentY;
+    moveto(int16_t(startX - DeviceState.ViewLeft), int16_t(startY - DeviceState.ViewTop));
     polylinerel(dxs, dys, count);
+    moveto(x, y);
     int kept = 0;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-            uint8_t& pixel = Graphics.Pixels[top + row][left + column];
-            if (pixel != UnsetMark)
+            if (Graphics.Pixels[top + row][left + column] != UnsetMark) {
+                Stamp.PixelX[kept] = int16_t(Stamp.BoxLeft + column);
+                Stamp.PixelY[kept] = int16_t(Stamp.BoxTop + row);
                 Stamp.Pixels[kept++] = (Stamp.BoxTop + row) * ScreenWidth + Stamp.BoxLeft + column;
-            else
-                pixel = SavedBox[row * width + column];
+            }
         }
+        std::memcpy(&Graphics.Pixels[top + row][left], &SavedBox[row * width], size_t(width));
     }
     Stamp.PixelCount = kept;
 }
@@ -110,6 +120,14 @@ static inline bool StampInsideClip(int startX, int startY) {
            startY + Stamp.BoxTop >= DeviceState.ClipTop && startY + Stamp.BoxBottom <= DeviceState.ClipBottom;
 }
 
+// True when the kept outline's box, from the start in viewport pixels, lies within the 16-bit range:
+// no position of the outline is held at the 16-bit edge, so it sets the pixels of its stamp that lie
+// inside the clip wherever that is, none when the box lies wholly outside.
+static inline bool StampWithin16Bits(int startX, int startY) {
+    return Stamp.Fits && startX + Stamp.BoxLeft >= INT16_MIN && startX + Stamp.BoxRight <= INT16_MAX &&
+           startY + Stamp.BoxTop >= INT16_MIN && startY + Stamp.BoxBottom <= INT16_MAX;
+}
+
 // Writes the kept pixels from the absolute start in the current colour and moves to the outline's end.
 static inline void WriteStamp(int startX, int startY) {
     uint8_t* start = &Graphics.Pixels[startY][startX];
@@ -120,15 +138,39 @@ static inline void WriteStamp(int startX, int startY) {
     DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
 }
 
-// Draws the kept outline from the current position: from its pixels when it lies inside the clip.
-static inline void DrawKeptOutline(const int16_t* dxs, const int16_t* dys, int count) {
+// Writes those of the kept pixels from the absolute start that lie inside the clip, in the current
+// colour, and moves to the outline's end. The device draws every line clipped to exactly the pixels
+// of the whole line inside the clip, so these are the pixels the outline sets across the clip's edge.
+static void WriteStampClipped(int startX, int startY) {
+    const int left = DeviceState.ClipLeft - startX, top = DeviceState.ClipTop - startY;
+    const unsigned width = unsigned(DeviceState.ClipRight - DeviceState.ClipLeft);
+    const unsigned height = unsigned(DeviceState.ClipBottom - DeviceState.ClipTop);
+    const bool crosses = startX + Stamp.BoxRight >= DeviceState.ClipLeft && startX + Stamp.BoxLeft <= DeviceState.ClipRight &&
+                         startY + Stamp.BoxBottom >= DeviceState.ClipTop && startY + Stamp.BoxTop <= DeviceState.ClipBottom;
+    if (crosses) {
+        const uint8_t colour = DeviceState.Colour;
+        for (int i = 0; i < Stamp.PixelCount; ++i) {
+            if (unsigned(Stamp.PixelX[i] - left) <= width && unsigned(Stamp.PixelY[i] - top) <= height)
+                Graphics.Pixels[startY + Stamp.PixelY[i]][startX + Stamp.PixelX[i]] = colour;
+        }
+    }
+    DeviceState.CurrentX = int16_t(DeviceState.CurrentX + Stamp.EndX);
+    DeviceState.CurrentY = int16_t(DeviceState.CurrentY + Stamp.EndY);
+}
+
+// Draws the kept outline from the current position: from its pixels when it lies inside the clip,
+// or, once they are kept, when no position reaches the 16-bit edge; else by the device.
+static void DrawKeptOutline(const int16_t* dxs, const int16_t* dys, int count) {
     const int startX = DeviceState.ViewLeft + DeviceState.CurrentX, startY = DeviceState.ViewTop + DeviceState.CurrentY;
-    if (!StampInsideClip(startX, startY))
-        polylinerel(dxs, dys, count);
-    else if (Stamp.PixelCount < 0)
-        DrawAndKeepPixels(dxs, dys, count, startX, startY);
-    else
+    if (StampInsideClip(startX, startY)) {
+        if (Stamp.PixelCount < 0)
+            KeepPixelsAt(dxs, dys, count, startX, startY);
         WriteStamp(startX, startY);
+    } else if (Stamp.PixelCount >= 0 && StampWithin16Bits(DeviceState.CurrentX, DeviceState.CurrentY)) {
+        WriteStampClipped(startX, startY);
+    } else {
+        polylinerel(dxs, dys, count);
+    }
 }
 
 void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count) {
@@ -141,11 +183,51 @@ void StampRelativeOutline(const int16_t* dxs, const int16_t* dys, int count) {
     DrawKeptOutline(dxs, dys, count);
 }
 
-void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int starts, const int16_t* dxs,
-                           const int16_t* dys, int count) {
+// Writes the kept pixels from every start marked in StartsMarked, row by row, and clears the marks.
+// The starts lie inside the rows first to last and the columns left to right, absolute pixels.
+static void WriteMarkedStarts(int left, int top, int right, int bottom) {
+    const uint8_t colour = DeviceState.Colour;
+    const int32_t* pixels = Stamp.Pixels;
+    const int kept = Stamp.PixelCount;
+    uint8_t* screen = &Graphics.Pixels[0][0];
+    for (int row = top; row <= bottom; ++row) {
+        const int first = (row * ScreenWidth + left) >> 6, last = (row * ScreenWidth + right) >> 6;
+        for (int w = first; w <= last; ++w) {
+            uint64_t word = StartsMarked[w];
+            if (word == 0)
+                continue;
+            StartsMarked[w] = 0;
+            do {
+                uint8_t* start = screen + (w << 6) + __builtin_ctzll(word);
+                word &= word - 1;
+                int k = 0;
+                for (; k + 4 <= kept; k += 4) {
+                    start[pixels[k]] = colour;
+                    start[pixels[k + 1]] = colour;
+                    start[pixels[k + 2]] = colour;
+                    start[pixels[k + 3]] = colour;
+                }
+                for (; k < kept; ++k)
+                    start[pixels[k]] = colour;
+            } while (word != 0);
+        }
+    }
+}
+
+// Draws the kept outline from the point moved by (moveX, moveY), as moveto, moverel and polylinerel do.
+static void DrawKeptOutlineAt(int16_t pointX, int16_t pointY, int16_t moveX, int16_t moveY, const int16_t* dxs,
+                              const int16_t* dys, int count) {
+    moveto(pointX, pointY);
+    moverel(moveX, moveY);
+    DrawKeptOutline(dxs, dys, count);
+}
+
+void StampRelativeOutlines(const int16_t* pointXs, const int16_t* pointYs, int points, int16_t moveX, int16_t moveY,
+                           const int16_t* dxs, const int16_t* dys, int count) {
     if (count < 1 || count > StampOffsetsMax) {
-        for (int i = 0; i < starts; ++i) {
-            moveto(startXs[i], startYs[i]);
+        for (int i = 0; i < points; ++i) {
+            moveto(pointXs[i], pointYs[i]);
+            moverel(moveX, moveY);
             polylinerel(dxs, dys, count);
         }
         return;
@@ -158,51 +240,44 @@ void StampRelativeOutlines(const int16_t* startXs, const int16_t* startYs, int s
     const int lowY = DeviceState.ClipTop - Stamp.BoxTop, highY = DeviceState.ClipBottom - Stamp.BoxBottom;
     const bool anyInside = Stamp.Fits && highX >= lowX && highY >= lowY;
     const unsigned spanX = unsigned(highX - lowX), spanY = unsigned(highY - lowY);
-    const int viewLeft = DeviceState.ViewLeft, viewTop = DeviceState.ViewTop;
-    const uint8_t colour = DeviceState.Colour;
-    const int32_t* pixels = Stamp.Pixels;
-    int kept = Stamp.PixelCount;          // pixels of the stamp, -1 until the device has drawn it once
-    bool written = anyInside && kept >= 0;  // starts inside the clip are written from the kept pixels
-    bool lastWritten = false;  // the last start was written from the kept pixels, or passed over
-    // NOTE: the same pixels in the same colour as an outline written before in this call change
-    // nothing, so a start inside the clip that was written already is passed over.
-    // A start equal to the one before it, which was written or passed over, is passed over at once.
-    std::memset(StartsWritten, 0, sizeof StartsWritten);
-    int16_t previousX = 0, previousY = 0;
-    for (int i = 0; i < starts; ++i) {
-        if (lastWritten && startXs[i] == previousX && startYs[i] == previousY)
-            continue;
-        previousX = startXs[i];
-        previousY = startYs[i];
-        const int startX = viewLeft + startXs[i], startY = viewTop + startYs[i];
-        lastWritten = written && unsigned(startX - lowX) <= spanX && unsigned(startY - lowY) <= spanY;
-        if (!lastWritten) {
-            moveto(startXs[i], startYs[i]);
-            DrawKeptOutline(dxs, dys, count);
-            kept = Stamp.PixelCount;
-            written = anyInside && kept >= 0;
-            continue;
+    // A point plus the move, less the low corner, in 32 bits: a start inside lies on the screen,
+    // where the 16-bit hold of moverel changes nothing.
+    const int shiftX = DeviceState.ViewLeft + moveX - lowX, shiftY = DeviceState.ViewTop + moveY - lowY;
+    const int firstMark = lowY * ScreenWidth + lowX;
+    bool lastMarked = false;  // the last start was marked
+    bool anyMarked = false;
+    // The pixels are kept before any start is drawn, drawn where the box lies in the clip's
+    // top-left corner, so that every start is written from them, those across the clip's edge too.
+    if (anyInside && Stamp.PixelCount < 0)
+        KeepPixelsAt(dxs, dys, count, lowX, lowY);
+    // NOTE: every outline of the call is in one colour, so the pixels they set are the same in
+    // any order: the starts inside the clip are marked, each once however often it comes, and
+    // written after the others; the others are drawn in turn as they come.
+    int i = 0;
+    while (i < points) {
+        if (anyInside) {
+            const int first = i;
+            for (; i < points; ++i) {
+                const int x = pointXs[i] + shiftX, y = pointYs[i] + shiftY;
+                if (unsigned(x) > spanX || unsigned(y) > spanY)
+                    break;
+                const int mark = firstMark + y * ScreenWidth + x;
+                StartsMarked[mark >> 6] |= uint64_t(1) << (mark & 63);
+            }
+            anyMarked = anyMarked || i > first;
+            if (i == points) {
+                lastMarked = true;
+                break;
+            }
         }
-        const int index = startY * ScreenWidth + startX;
-        const uint64_t bit = uint64_t(1) << (index & 63);
-        uint64_t& word = StartsWritten[index >> 6];
-        if (word & bit)
-            continue;
-        word |= bit;
-        uint8_t* start = &Graphics.Pixels[startY][startX];
-        int k = 0;
-        for (; k + 4 <= kept; k += 4) {
-            start[pixels[k]] = colour;
-            start[pixels[k + 1]] = colour;
-            start[pixels[k + 2]] = colour;
-            start[pixels[k + 3]] = colour;
-        }
-        for (; k < kept; ++k)
-            start[pixels[k]] = colour;
+        DrawKeptOutlineAt(pointXs[i], pointYs[i], moveX, moveY, dxs, dys, count);
+        ++i;
     }
-    if (lastWritten) {
-        DeviceState.CurrentX = int16_t(startXs[starts - 1] + Stamp.EndX);
-        DeviceState.CurrentY = int16_t(startYs[starts - 1] + Stamp.EndY);
+    if (anyMarked)
+        WriteMarkedStarts(lowX, lowY, highX, highY);
+    if (lastMarked) {
+        DeviceState.CurrentX = int16_t(pointXs[points - 1] + moveX + Stamp.EndX);
+        DeviceState.CurrentY = int16_t(pointYs[points - 1] + moveY + Stamp.EndY);
     }
 }
 

@@ -1,9 +1,10 @@
 // The display backend of the curview program: the screen shown in a real
-// SDL2 window and keys read from it in the PC keyboard's codes. Rests on the
-// screens and the palette (platform/screen.h), the reading of text bytes as
-// characters (platform/font.h), the program's icon (platform/window_icon.h),
-// on SDL2 and, on an X display, on Xlib for the connection's fatal errors and
-// for what the server offers.
+// SDL2 window, through the window's own image where there is no GPU and
+// through SDL's renderer where there is, and keys read from it in the PC
+// keyboard's codes. Rests on the screens and the palette (platform/screen.h),
+// the reading of text bytes as characters (platform/font.h), the program's
+// icon (platform/window_icon.h), on SDL2 and, on an X display, on Xlib for
+// the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/keys.h"
@@ -39,9 +40,12 @@ struct WindowState {
     uint8_t OnX11;                   // 1 when SDL's video runs on an X display, 0
     uint8_t DisplayLost;             // 1 once the connection to the X server has broken, 0
     uint8_t Repaint;                 // 1 when the window must be painted again although the screen is unchanged, 0
+    uint8_t OnSurface;               // 1 when frames go straight into the window's own image, without a renderer, 0
     SDL_Window* Window;              // the window, none
-    SDL_Renderer* Renderer;          // its renderer, none
+    SDL_Renderer* Renderer;          // its renderer, none when frames go into the window's image
     SDL_Texture* Texture;            // 640x480 streaming texture of the shown screen, none
+    SDL_Surface* Frame;              // 640x480 RGB888 copy of the shown screen for a scaled window image, none
+    int ImageWidth, ImageHeight;     // pixels, size of the window's image at the last present, 0
     Display* XDisplay;               // the X connection under SDL, none on other displays
     int KeyQueue[KeyQueueSize];      // codes read from events and not yet handed out, empty
     int KeyHead;                     // index of the oldest queued code, 0
@@ -54,10 +58,16 @@ struct ScreenArea {
     int Left, Top, Right, Bottom;    // pixels, empty when Right <= Left
 };
 
+// Where the 640x480 screen lands in the window's image: scaled to fill its width or height, centred.
+struct ImageView {
+    SDL_Rect Area;                   // pixels of the window's image the screen fills
+    int Factor;                      // whole factor of that area to 640x480, 0 when it is another size
+};
+
 // ---- State --------------------------------------------------------------
 
 static WindowState Win;
-static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices in the texture, NoPixel before the first present
+static uint8_t ShownPixels[ScreenHeight][ScreenWidth];  // palette indices in the window's image or the texture, NoPixel before the first present
 static uint8_t FramePixels[ScreenHeight][ScreenWidth];  // palette indices of the screen being presented
 static uint32_t PaletteColours[16];                     // ARGB8888 of each palette entry, set when the window opens
 
@@ -390,19 +400,30 @@ void DisplayOpen() {
         }
     }
     SDL_SetWindowMinimumSize(Win.Window, ScreenWidth / 4, ScreenHeight / 4);
-    // Without a GPU the software renderer draws into the window's own shared-memory image
-    // rather than through a GL texture, which would load GL for nothing.
+    // Without a GPU frames go straight into the window's own shared-memory image, with no
+    // renderer: GL would be loaded for nothing, and SDL's software renderer would pass every
+    // frame through a texture into that same image and send all of it.
     // NOTE: a renderer or framebuffer named in SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION
     // is still taken as named.
     if (!DisplayHasGpu()) {
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        bool rendererNamed = named && named[0];
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        if (!rendererNamed && SDL_GetWindowSurface(Win.Window)) {
+            Win.OnSurface = 1;
+            std::memset(ShownPixels, NoPixel, sizeof ShownPixels);
+            Win.Repaint = 1;
+        }
     }
-    Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
-    if (!Win.Renderer) Win.Renderer = SDL_CreateRenderer(Win.Window, -1, SDL_RENDERER_SOFTWARE);
-    if (!Win.Renderer || Win.DisplayLost) { CloseWindow(); return; }
-    SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
-    CreateTexture();
+    if (!Win.OnSurface) {
+        Win.Renderer = SDL_CreateRenderer(Win.Window, -1, 0);
+        if (!Win.Renderer) Win.Renderer = SDL_CreateRenderer(Win.Window, -1, SDL_RENDERER_SOFTWARE);
+        if (!Win.Renderer) { CloseWindow(); return; }
+        SDL_RenderSetLogicalSize(Win.Renderer, ScreenWidth, ScreenHeight);
+        CreateTexture();
+    }
+    if (Win.DisplayLost) { CloseWindow(); return; }
     UpdateTitle();
     SDL_StartTextInput();
     SDL_ShowWindow(Win.Window);
@@ -444,16 +465,109 @@ static void UpdateTextureArea(const ScreenArea& area) {
     SDL_UnlockTexture(Win.Texture);
 }
 
+// Where the screen lands in a window image of the given size, as the renderer's logical size
+// places it: as wide as the image with bars above and below, or as high with bars at the sides.
+static ImageView ViewIn(int width, int height) {
+    ImageView view;
+    if (int64_t(width) * ScreenHeight <= int64_t(height) * ScreenWidth) {
+        view.Area.w = width;
+        view.Area.h = int(int64_t(width) * ScreenHeight / ScreenWidth);
+        view.Area.x = 0;
+        view.Area.y = (height - view.Area.h) / 2;
+    } else {
+        view.Area.h = height;
+        view.Area.w = int(int64_t(height) * ScreenWidth / ScreenHeight);
+        view.Area.y = 0;
+        view.Area.x = (width - view.Area.w) / 2;
+    }
+    int factor = view.Area.w / ScreenWidth;
+    view.Factor = factor >= 1 && view.Area.w == ScreenWidth * factor && view.Area.h == ScreenHeight * factor ? factor : 0;
+    return view;
+}
+
+// Writes the area of the frame through the palette into 32-bit pixels at origin (the frame's
+// top-left pixel), each pixel a square of factor by factor, and keeps it as shown.
+static void ConvertArea(const ScreenArea& area, const uint32_t colours[16], uint8_t* origin, int pitch, int factor) {
+    int width = area.Right - area.Left;
+    size_t rowBytes = size_t(width) * size_t(factor) * 4;
+    for (int y = area.Top; y < area.Bottom; y++) {
+        uint8_t* first = origin + size_t(y) * size_t(factor) * size_t(pitch) + size_t(area.Left) * size_t(factor) * 4;
+        uint32_t* out = reinterpret_cast<uint32_t*>(first);
+        const uint8_t* frame = FramePixels[y] + area.Left;
+        if (factor == 1) {
+            for (int x = 0; x < width; x++) out[x] = colours[frame[x] & 15];
+        } else {
+            for (int x = 0; x < width; x++)
+                for (int copy = 0; copy < factor; copy++) *out++ = colours[frame[x] & 15];
+            for (int copy = 1; copy < factor; copy++) std::memcpy(first + size_t(copy) * size_t(pitch), first, rowBytes);
+        }
+        std::memcpy(ShownPixels[y] + area.Left, frame, size_t(width));
+    }
+}
+
+// Draws the area of the frame into the window's image at view; whole when the image is to be
+// filled whole, bars included. Scaled by a whole factor into a 32-bit image, the palette lookup
+// writes the image itself; otherwise the frame's copy passes through the palette and is
+// stretched into the image. False when SDL refuses a step.
+static bool DrawIntoImage(SDL_Surface* image, const ImageView& view, const ScreenArea& area, bool whole) {
+    if (whole && SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 0)) != 0) return false;
+    if (view.Factor == 0 || image->format->BytesPerPixel != 4) {
+        if (!Win.Frame) Win.Frame = SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth, ScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
+        if (!Win.Frame) return false;
+        ConvertArea(area, PaletteColours, static_cast<uint8_t*>(Win.Frame->pixels), Win.Frame->pitch, 1);
+        SDL_Rect target = view.Area;
+        return SDL_BlitScaled(Win.Frame, nullptr, image, &target) == 0;
+    }
+    uint32_t colours[16];
+    for (int i = 0; i < 16; i++) colours[i] = SDL_MapRGB(image->format, Palette[i][0], Palette[i][1], Palette[i][2]);
+    if (SDL_LockSurface(image) != 0) return false;
+    uint8_t* origin =
+        static_cast<uint8_t*>(image->pixels) + size_t(view.Area.y) * size_t(image->pitch) + size_t(view.Area.x) * 4;
+    ConvertArea(area, colours, origin, image->pitch, view.Factor);
+    SDL_UnlockSurface(image);
+    return true;
+}
+
+// Shows the changed area of the frame in the window's own image and sends just that part to the
+// display; a stretched frame is sent whole. A new or resized image, or a window to be painted
+// again, is drawn and sent whole.
+static void PresentToImage(ScreenArea area) {
+    SDL_Surface* image = SDL_GetWindowSurface(Win.Window);
+    if (!image) return;
+    bool whole = Win.Repaint || image->w != Win.ImageWidth || image->h != Win.ImageHeight;
+    if (whole) area = {0, 0, ScreenWidth, ScreenHeight};
+    if (area.Right <= area.Left) return;
+    ImageView view = ViewIn(image->w, image->h);
+    // What a refused step left in the image is not known: the next present draws it whole.
+    Win.Repaint = 1;
+    if (!DrawIntoImage(image, view, area, whole)) return;
+    Win.Repaint = 0;
+    Win.ImageWidth = image->w;
+    Win.ImageHeight = image->h;
+    if (whole || view.Factor == 0 || image->format->BytesPerPixel != 4) {
+        SDL_UpdateWindowSurface(Win.Window);
+        return;
+    }
+    int factor = view.Factor;
+    SDL_Rect changed = {view.Area.x + area.Left * factor, view.Area.y + area.Top * factor,
+                        (area.Right - area.Left) * factor, (area.Bottom - area.Top) * factor};
+    SDL_UpdateWindowSurfaceRects(Win.Window, &changed, 1);
+}
+
 // Shows the shown screen through the palette, letterboxed in the window, once no key waits:
 // keys already there are carried out first. Only the pixels changed since the last present
-// pass through the palette into the texture; an unchanged screen is shown again only when the
-// window asks to be painted.
+// pass through the palette, into the window's image or the renderer's texture; an unchanged
+// screen is shown again only when the window asks to be painted.
 void DisplayPresent() {
-    if (!Win.Opened || Win.Closed || !Win.Renderer) return;
+    if (!Win.Opened || Win.Closed || (!Win.Renderer && !Win.OnSurface)) return;
     TakeWaitingEvents();
     if (Win.Closed || Win.KeyCount > 0) return;
     RenderShownScreen(FramePixels);
     ScreenArea area = ChangedArea();
+    if (Win.OnSurface) {
+        PresentToImage(area);
+        return;
+    }
     bool changed = area.Right > area.Left;
     if (!changed && !Win.Repaint) return;
     if (changed && Win.Texture) UpdateTextureArea(area);

@@ -5,6 +5,8 @@
 #include "plot/plot.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -58,7 +60,17 @@ void LeavePlotArea() {
     LoadWindowMapping();
 }
 
+// Arrays that do not overlap, as the plots' copies never do, are copied as one block, which
+// leaves what the ascending copy leaves; overlapping ones are copied element by element.
 void CopyFloats(const float* source, int16_t n, float* destination) {
+    if (n <= 0)
+        return;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(source), to = reinterpret_cast<uintptr_t>(destination);
+    const uintptr_t bytes = uintptr_t(n) * sizeof(float);
+    if (to + bytes <= from || from + bytes <= to) {
+        std::memcpy(destination, source, size_t(bytes));
+        return;
+    }
     for (int16_t i = 0; i < n; ++i)
         destination[i] = source[i];
 }

@@ -4,6 +4,7 @@
 // was and a run ended by a signal leaves no temporary behind.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <sys/types.h>
 
@@ -32,6 +33,9 @@ struct OutputTarget {
 // end it as they would have (one ignored at the start stays ignored). Or gives the reason in
 // problem, makes nothing and returns false.
 bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* problem);
+// Writes the pixels (palette indices) to an open stream as the 640x480 indexed-colour PNG that
+// WriteIndexedPngStream writes, byte for byte, and flushes it; false when a write or the flush failed.
+bool WritePackedIndexedPng(FILE* stream, const uint8_t pixels[480][640]);
 // Writes the pixels as the PNG of the target into its temporary file, syncs it to the disk,
 // names it beside the target if it has no name and renames it over the target. On failure the temporary is removed, the target is as it
 // was, and the reason is in problem.

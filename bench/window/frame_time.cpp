@@ -1,9 +1,14 @@
 // Frame timer for the viewer's window under an X server: how long after its
 // start a program's window first shows a given picture, and how long after a
 // key press its window shows a new frame. Keys are sent as xdotool sends them
-// (the XTEST extension); frames are seen by capturing the window (XGetImage)
-// as often as the server answers, so a figure is exact to about one capture.
-// Rests on Xlib, XTEST and libpng. A benchmark tool, never a test.
+// (the XTEST extension); frames are seen by capturing the window into shared
+// memory (XShmGetImage) as often as the server answers. Such a capture costs
+// the server a copy of 1.2 MB and no transfer, so it holds up the window's own
+// drawing by little and a figure is exact to about a tenth of a millisecond; a
+// server without shared memory is read with XGetImage, about ten times slower.
+// The time of a press is taken before the key goes to the server.
+// Rests on Xlib, its MIT-SHM and XTEST extensions and libpng. A benchmark
+// tool, never a test.
 //
 //   frame_time first EXPECTED.png TITLE_PREFIX PROGRAM [ARGUMENT...]
 //       starts the program and prints the milliseconds until a window whose
@@ -11,10 +16,13 @@
 //   frame_time keys WINDOW KEYSYM COUNT
 //       presses the key COUNT times, each once the window has shown the frame
 //       of the last one, and prints the milliseconds from each press to the
-//       first capture that differs, then their median
+//       first capture that differs, then their median and quartiles
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,9 +44,18 @@ constexpr int PictureHeight = 480;     // pixels
 constexpr double GiveUpSeconds = 10;   // s a wait for a window or a frame lasts at most
 constexpr int SettleMilliseconds = 30; // ms left after a frame before the next press
 
+// ---- Records ------------------------------------------------------------
+
+// The image captures land in: shared with the server where it offers MIT-SHM.
+struct CaptureImage {
+    XImage* Image;             // 640x480 ZPixmap of the default visual, none
+    XShmSegmentInfo Segment;   // its shared memory, shmid -1 when captures go by XGetImage
+};
+
 // ---- State --------------------------------------------------------------
 
-static bool XFailed = false;  // set by the X error handler
+static bool XFailed = false;                  // set by the X error handler
+static CaptureImage Shared = {nullptr, {}};   // the shared capture image, made at the first capture
 
 // ---- Operations ---------------------------------------------------------
 
@@ -70,20 +87,63 @@ static bool ReadPicture(const char* path, std::vector<uint32_t>* out) {
     return true;
 }
 
-// Captures the window's top-left 640x480 pixels as 0x00RRGGBB words (a 24-bit TrueColor server);
-// false when the window cannot be read.
-static bool Capture(Display* display, Window window, std::vector<uint32_t>* out) {
+// Makes the shared capture image once; false when the server offers no shared memory.
+static bool MakeSharedImage(Display* display) {
+    if (Shared.Image) return true;
+    Shared.Segment.shmid = -1;
+    if (!XShmQueryExtension(display)) return false;
+    int screen = DefaultScreen(display);
+    XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
+                                    ZPixmap, nullptr, &Shared.Segment, PictureWidth, PictureHeight);
+    if (!image) return false;
+    Shared.Segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(image->height), IPC_CREAT | 0600);
+    if (Shared.Segment.shmid < 0) { XDestroyImage(image); return false; }
+    Shared.Segment.shmaddr = image->data = static_cast<char*>(shmat(Shared.Segment.shmid, nullptr, 0));
+    Shared.Segment.readOnly = False;
     XFailed = false;
-    XImage* image = XGetImage(display, window, 0, 0, PictureWidth, PictureHeight, AllPlanes, ZPixmap);
-    if (!image || XFailed) {
-        if (image) XDestroyImage(image);
+    bool attached = image->data != reinterpret_cast<char*>(-1) && XShmAttach(display, &Shared.Segment);
+    XSync(display, False);
+    // Marked for removal at once: the segment goes when both sides have let it go.
+    shmctl(Shared.Segment.shmid, IPC_RMID, nullptr);
+    if (!attached || XFailed) {
+        if (image->data != reinterpret_cast<char*>(-1)) shmdt(image->data);
+        image->data = nullptr;
+        XDestroyImage(image);
+        Shared.Segment.shmid = -1;
         return false;
     }
+    Shared.Image = image;
+    return true;
+}
+
+// Copies a captured image's pixels as 0x00RRGGBB words (a 24-bit TrueColor server).
+static void TakePixels(const XImage* image, std::vector<uint32_t>* out) {
     out->resize(size_t(PictureWidth) * PictureHeight);
     for (int y = 0; y < PictureHeight; y++) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
         for (int x = 0; x < PictureWidth; x++) (*out)[size_t(y) * PictureWidth + size_t(x)] = row[x] & 0xFFFFFFu;
     }
+}
+
+// Captures the window's top-left 640x480 pixels as 0x00RRGGBB words, with the time the
+// server's answer came (s, as Now gives it); false when the window cannot be read (not
+// mapped yet, smaller, gone).
+static bool Capture(Display* display, Window window, std::vector<uint32_t>* out, double* at) {
+    XFailed = false;
+    if (MakeSharedImage(display)) {
+        bool read = XShmGetImage(display, window, Shared.Image, 0, 0, AllPlanes);
+        *at = Now();
+        if (!read || XFailed) return false;
+        TakePixels(Shared.Image, out);
+        return true;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, PictureWidth, PictureHeight, AllPlanes, ZPixmap);
+    *at = Now();
+    if (!image || XFailed) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    TakePixels(image, out);
     XDestroyImage(image);
     return true;
 }
@@ -124,8 +184,9 @@ static int FirstFrame(Display* display, const char* expectedPath, const char* pr
     double shown = -1;
     while (Now() - start < GiveUpSeconds) {
         if (!window) window = FindWindow(display, prefix);
-        if (window && Capture(display, window, &captured) && captured == expected) {
-            shown = Now();
+        double at = 0;
+        if (window && Capture(display, window, &captured, &at) && captured == expected) {
+            shown = at;
             break;
         }
     }
@@ -153,18 +214,20 @@ static int KeyFrames(Display* display, Window window, const char* keyName, int c
     std::vector<double> times;
     for (int i = 0; i < count; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(SettleMilliseconds));
-        if (!Capture(display, window, &before)) {
+        double at = 0;
+        if (!Capture(display, window, &before, &at)) {
             std::fprintf(stderr, "frame_time: window 0x%lx cannot be captured\n", window);
             return 2;
         }
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XFlush(display);
+        // Taken before the flush: once the key is on its way the viewer may be served before this process.
         double pressed = Now();
+        XFlush(display);
         double framed = -1;
         while (Now() - pressed < GiveUpSeconds) {
-            if (Capture(display, window, &now) && now != before) {
-                framed = Now();
+            if (Capture(display, window, &now, &at) && now != before) {
+                framed = at;
                 break;
             }
         }
@@ -176,7 +239,9 @@ static int KeyFrames(Display* display, Window window, const char* keyName, int c
         std::printf("%s %d: %.2f ms\n", keyName, i + 1, times.back());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%s median %.2f ms over %d presses\n", keyName, times[times.size() / 2], count);
+    size_t n = times.size();
+    std::printf("%s median %.2f ms over %d presses (quartiles %.2f and %.2f ms, %s)\n", keyName, times[n / 2], count,
+                times[n / 4], times[(3 * n) / 4], Shared.Image ? "XShmGetImage" : "XGetImage");
     return 0;
 }
 

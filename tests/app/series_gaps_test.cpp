@@ -113,6 +113,51 @@ TEST(GapRuns, RunsLieBetweenTheGaps) {
     EXPECT_FALSE(HasValue(cases[4].Values.data(), 2));
 }
 
+// The runs between the values that are not equal to themselves, found one value at a time.
+std::string RunsByEachValue(const std::vector<float>& values) {
+    std::string text;
+    size_t i = 0;
+    while (i < values.size()) {
+        while (i < values.size() && values[i] != values[i])
+            ++i;
+        const size_t start = i;
+        while (i < values.size() && values[i] == values[i])
+            ++i;
+        if (i > start)
+            text += (text.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(i - start);
+    }
+    return text;
+}
+
+// A float of the given bits.
+float FloatOfBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Every kind of NaN ends a run wherever it lies, in runs shorter and longer than the values
+// looked at together; infinities and the largest floats are values.
+TEST(GapRuns, RunsEndAtEveryKindOfNaNWhereverItLies) {
+    const float nans[] = {G, -G, FloatOfBits(0x7F800001u), FloatOfBits(0xFF800001u), FloatOfBits(0x7FFFFFFFu),
+                          FloatOfBits(0xFFFFFFFFu), FloatOfBits(0x7FA00000u)};
+    const float values[] = {1.5f, -0.0f, FloatOfBits(0x7F800000u), FloatOfBits(0xFF800000u), FloatOfBits(0x7F7FFFFFu),
+                            FloatOfBits(0x00000001u)};
+    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+        for (size_t at = 0; at < length; ++at) {
+            for (size_t k = 0; k < std::size(nans); ++k) {
+                std::vector<float> series(length);
+                for (size_t i = 0; i < length; ++i)
+                    series[i] = values[(i + k) % std::size(values)];
+                series[at] = nans[k];
+                if (length > 20)
+                    series[length - 1 - at / 2] = nans[(k + 3) % std::size(nans)];
+                ASSERT_EQ(RunsOf(series), RunsByEachValue(series)) << length << " values, NaN " << k << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(GapFullScale, ASeriesOfGapsOnlyCountsAsHidden) {
     LoadTable("x,a,b\n0,,2\n1,,4\n", "a,b");
     EXPECT_FLOAT_EQ(ViewRange.FullYMin, 1.8f);

@@ -125,10 +125,14 @@ TEST_F(OutlineStampTest, ChangesOfOutlineAndStyleDrawAsPolylinerel) {
     EXPECT_EQ(end, expectedEnd);
 }
 
-// Starts given all at once, repeating, crossing the clip and at the 16-bit edge, draw as a
-// moveto to each and polylinerel there, and end where the last one ends; so does an outline
-// too long to keep, and no start at all leaves the position.
-TEST_F(OutlineStampTest, StartsGivenAtOnceDrawAsAMoveAndPolylinerelAtEach) {
+// Moves from the points to the starts: none, a symbol's half step, and moves that hold a start
+// at the 16-bit edge or carry it across the screen.
+const std::pair<int16_t, int16_t> Moves[] = {{0, 0}, {-4, -4}, {5, -3}, {32767, 0}, {-32768, 32767}, {-300, 200}};
+
+// Points given all at once, repeating, crossing the clip and at the 16-bit edge, draw as a
+// moveto to each, the move and polylinerel there, and end where the last one ends; so does an
+// outline too long to keep, and no point at all leaves the position.
+TEST_F(OutlineStampTest, PointsGivenAtOnceDrawAsMovesAndPolylinerelAtEach) {
     std::mt19937 random(1984);
     for (const StampCase& c : StampCases) {
         auto starts = Starts(random, c);
@@ -153,16 +157,21 @@ TEST_F(OutlineStampTest, StartsGivenAtOnceDrawAsAMoveAndPolylinerelAtEach) {
                 setcolor(colour);
                 moveto(3, 4);
             };
-            for (int starts : {int(xs.size()), 1, 0}) {
-                prepare();
-                for (int i = 0; i < starts; ++i) {
-                    moveto(xs[size_t(i)], ys[size_t(i)]);
-                    polylinerel(c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
+            for (const auto& [moveX, moveY] : Moves) {
+                for (int starts : {int(xs.size()), 1, 0}) {
+                    prepare();
+                    for (int i = 0; i < starts; ++i) {
+                        moveto(xs[size_t(i)], ys[size_t(i)]);
+                        moverel(moveX, moveY);
+                        polylinerel(c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
+                    }
+                    const DrawnScreen expected = CopyDrawnScreen();
+                    prepare();
+                    StampRelativeOutlines(xs.data(), ys.data(), starts, moveX, moveY, c.Dx.data(), c.Dy.data(),
+                                          int(c.Dx.size()));
+                    ASSERT_EQ(DrawnScreenDifferences(expected), "")
+                        << c.Name << ", " << starts << " starts, move " << moveX << ", " << moveY;
                 }
-                const DrawnScreen expected = CopyDrawnScreen();
-                prepare();
-                StampRelativeOutlines(xs.data(), ys.data(), starts, c.Dx.data(), c.Dy.data(), int(c.Dx.size()));
-                ASSERT_EQ(DrawnScreenDifferences(expected), "") << c.Name << ", " << starts << " starts";
             }
         }
     }

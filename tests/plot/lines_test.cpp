@@ -190,4 +190,28 @@ TEST(CopyFloatsTest, CopiesTheCountAndNothingElse) {
     EXPECT_EQ(destination[4], 9.0f);
 }
 
+// Overlapping arrays are copied in ascending order, element by element: a destination one
+// place up repeats the first value all along, one place down shifts the values down.
+TEST(CopyFloatsTest, OverlappingArraysAreCopiedInAscendingOrder) {
+    float up[] = {1, 2, 3, 4, 5, 6};
+    CopyFloats(up, 5, up + 1);
+    for (float value : up)
+        EXPECT_EQ(value, 1.0f);
+    float down[] = {1, 2, 3, 4, 5, 6};
+    CopyFloats(down + 1, 5, down);
+    const float shifted[] = {2, 3, 4, 5, 6, 6};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(down[i], shifted[i]) << i;
+    float same[] = {1, 2, 3};
+    CopyFloats(same, 3, same);
+    EXPECT_EQ(same[0], 1.0f);
+    EXPECT_EQ(same[2], 3.0f);
+    // Arrays side by side, the destination just after the source's last element, are apart.
+    float beside[] = {1, 2, 3, 0, 0, 0};
+    CopyFloats(beside, 3, beside + 3);
+    const float copied[] = {1, 2, 3, 1, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(beside[i], copied[i]) << i;
+}
+
 }  // namespace

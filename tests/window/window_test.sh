@@ -49,6 +49,12 @@ xdotool windowsize --sync "$window" "${resized%x*}" "${resized#*x}"
 size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "$resized" ] || fail "window is $size after resizing, not $resized"
 compare_window first "$resized"
+# A size of no whole factor stretches the screen between bars at the sides; back at a whole
+# factor the screen is exact again.
+xdotool windowsize --sync "$window" 700 500
+size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$size" = 700x500 ] || fail "window is $size after resizing, not 700x500"
+compare_window first 700x500
 xdotool windowsize --sync "$window" "${expected_size%x*}" "${expected_size#*x}"
 compare_window first "$expected_size"
 xdotool key F1 F10 Left KP_Left Up KP_Up Right KP_Right Down KP_Down \

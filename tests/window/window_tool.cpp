@@ -1,5 +1,6 @@
 // Test helper for the window tests under Xvfb: compares what a window shows
-// with a 640x480 PNG pixel for pixel, saves a capture, compares a window's
+// with a 640x480 PNG pixel for pixel (stretched to a size of no whole factor,
+// each pixel against the expected ones nearest to it), saves a capture, compares a window's
 // icon with a PNG, and closes a window the way a window manager does
 // (WM_DELETE_WINDOW). Rests on Xlib and libpng.
 //
@@ -180,34 +181,50 @@ static bool CaptureWindow(Display* display, Window window, Picture* picture) {
     return true;
 }
 
+// True when a pixel of a stretched picture shows the colour of one of the expected pixels
+// around (column, row) of the 640x480 picture: at no whole factor each window pixel shows one of
+// its nearest, and which one depends on how the stretch rounds.
+static bool NearColour(const Picture& expected, int column, int row, const uint8_t* got) {
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+            int x = column + dx, y = row + dy;
+            if (x < 0 || y < 0 || x >= ExpectedWidth || y >= ExpectedHeight) continue;
+            if (std::memcmp(got, &expected.Rgb[(size_t(y) * size_t(ExpectedWidth) + size_t(x)) * 3], 3) == 0) return true;
+        }
+    return false;
+}
+
 // Number of the capture's pixels that differ from the expected 640x480 picture, shown as
-// the window shows it: scaled by a whole factor to fill the window's width or height,
-// centred, with black bars on the other two sides. -1 when the window's size gives no
-// whole factor.
+// the window shows it: scaled to fill the window's width or height, centred, with black
+// bars on the other two sides. At a whole factor every pixel is to be exact; at another,
+// each pixel of the picture is to show one of the expected pixels nearest to it.
 static long CountDifferences(const Picture& capture, const Picture& expected, std::string* first) {
     int w = capture.Width, h = capture.Height;
-    int factor, left = 0, top = 0;
-    if (w * ExpectedHeight <= h * ExpectedWidth) {
+    int viewWidth, viewHeight, left = 0, top = 0;
+    if (long(w) * ExpectedHeight <= long(h) * ExpectedWidth) {
         // As wide as the picture allows or narrower: bars above and below.
-        if (w % ExpectedWidth != 0) return -1;
-        factor = w / ExpectedWidth;
-        top = (h - ExpectedHeight * factor) / 2;
+        viewWidth = w;
+        viewHeight = int(long(w) * ExpectedHeight / ExpectedWidth);
+        top = (h - viewHeight) / 2;
     } else {
-        if (h % ExpectedHeight != 0) return -1;
-        factor = h / ExpectedHeight;
-        left = (w - ExpectedWidth * factor) / 2;
+        viewHeight = h;
+        viewWidth = int(long(h) * ExpectedWidth / ExpectedHeight);
+        left = (w - viewWidth) / 2;
     }
+    bool whole = viewWidth % ExpectedWidth == 0 && viewHeight == viewWidth / ExpectedWidth * ExpectedHeight;
     static const uint8_t Black[3] = {0, 0, 0};
     long differences = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             const uint8_t* got = &capture.Rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
             int column = x - left, row = y - top;
-            bool inside = column >= 0 && row >= 0 && column < ExpectedWidth * factor && row < ExpectedHeight * factor;
+            bool inside = column >= 0 && row >= 0 && column < viewWidth && row < viewHeight;
+            int sourceColumn = inside ? int(long(column) * ExpectedWidth / viewWidth) : 0;
+            int sourceRow = inside ? int(long(row) * ExpectedHeight / viewHeight) : 0;
             const uint8_t* want =
-                inside ? &expected.Rgb[(size_t(row / factor) * size_t(ExpectedWidth) + size_t(column / factor)) * 3]
-                       : Black;
+                inside ? &expected.Rgb[(size_t(sourceRow) * size_t(ExpectedWidth) + size_t(sourceColumn)) * 3] : Black;
             if (std::memcmp(got, want, 3) == 0) continue;
+            if (inside && !whole && NearColour(expected, sourceColumn, sourceRow, got)) continue;
             if (differences == 0) {
                 char text[160];
                 std::snprintf(text, sizeof text, "first at (%d, %d): window %d,%d,%d expected %d,%d,%d", x, y,
@@ -244,11 +261,7 @@ static int Compare(Display* display, Window window, const char* expectedPath, do
         std::fprintf(stderr, "window_tool: window 0x%lx cannot be captured\n", window);
         return 2;
     }
-    if (differences < 0)
-        std::fprintf(stderr, "window_tool: window is %dx%d, which shows 640x480 at no whole factor\n",
-                     capture.Width, capture.Height);
-    else
-        std::fprintf(stderr, "window_tool: %ld pixels differ from %s, %s\n", differences, expectedPath, first.c_str());
+    std::fprintf(stderr, "window_tool: %ld pixels differ from %s, %s\n", differences, expectedPath, first.c_str());
     if (savePath && !WritePng(savePath, capture)) std::fprintf(stderr, "window_tool: cannot write %s\n", savePath);
     return 1;
 }
