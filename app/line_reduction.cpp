@@ -1,10 +1,11 @@
 // The reduced drawing of a long series: the columns of the plot area found by
 // searching X through the line plot's own mapping, each column's run of
 // points cut at the gaps, and each piece's first, lowest, highest and last
-// point from the min/max pyramid. Rests on the world mapping, the pyramid and
-// the big arrays.
+// point from the min/max pyramid and, over wide columns, from the extreme cells.
+// Rests on the world mapping, the pyramid, the cells and the big arrays.
 #include "app/line_reduction.h"
 #include <cmath>
+#include <cstring>
 #include "app/big_arrays.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -68,27 +69,47 @@ static size_t FirstAtColumn(const float* x, size_t from, size_t end, int column)
     return low;
 }
 
-// Makes room for one more entry; out of memory ends the program.
-static void GrowReducedPoints(ReducedPoints* out) {
-    if (out->Count < out->Capacity)
-        return;
-    const size_t capacity = out->Capacity == 0 ? FirstCapacity : 2 * out->Capacity;
-    // A refused block leaves the others as they are; the program ends at once.
-    void* x = BigRealloc(out->X, out->Capacity * sizeof(float), capacity * sizeof(float));
-    RequireMemory(x);
-    out->X = static_cast<float*>(x);
-    void* y = BigRealloc(out->Y, out->Capacity * sizeof(float), capacity * sizeof(float));
-    RequireMemory(y);
-    out->Y = static_cast<float*>(y);
-    void* index = BigRealloc(out->Index, out->Capacity * sizeof(size_t), capacity * sizeof(size_t));
-    RequireMemory(index);
-    out->Index = static_cast<size_t*>(index);
+// Gives out room for capacity entries, keeping those in use; false when it cannot be had, out then as it was.
+static bool ResizeReducedPoints(ReducedPoints* out, size_t capacity) {
+    float* x = static_cast<float*>(BigAlloc(capacity * sizeof(float)));
+    float* y = static_cast<float*>(BigAlloc(capacity * sizeof(float)));
+    size_t* index = static_cast<size_t*>(BigAlloc(capacity * sizeof(size_t)));
+    if (!x || !y || !index) {
+        BigFree(x, capacity * sizeof(float));
+        BigFree(y, capacity * sizeof(float));
+        BigFree(index, capacity * sizeof(size_t));
+        return false;
+    }
+    if (out->Count > 0) {
+        std::memcpy(x, out->X, out->Count * sizeof(float));
+        std::memcpy(y, out->Y, out->Count * sizeof(float));
+        std::memcpy(index, out->Index, out->Count * sizeof(size_t));
+    }
+    BigFree(out->X, out->Capacity * sizeof(float));
+    BigFree(out->Y, out->Capacity * sizeof(float));
+    BigFree(out->Index, out->Capacity * sizeof(size_t));
+    out->X = x;
+    out->Y = y;
+    out->Index = index;
     out->Capacity = capacity;
+    return true;
+}
+
+// Makes room for one more entry: true when there is room, false (out marked short) when it cannot be had.
+static bool GrowReducedPoints(ReducedPoints* out) {
+    if (out->Count < out->Capacity)
+        return true;
+    if (out->Short || !ResizeReducedPoints(out, out->Capacity == 0 ? FirstCapacity : 2 * out->Capacity)) {
+        out->Short = 1;
+        return false;
+    }
+    return true;
 }
 
 // Appends point i of the series.
 static void AppendPoint(const float* x, const float* y, size_t i, ReducedPoints* out) {
-    GrowReducedPoints(out);
+    if (!GrowReducedPoints(out))
+        return;
     out->X[out->Count] = x[i];
     out->Y[out->Count] = y[i];
     out->Index[out->Count] = i;
@@ -97,9 +118,8 @@ static void AppendPoint(const float* x, const float* y, size_t i, ReducedPoints*
 
 // Appends a gap marker, unless there is nothing yet to separate or the last entry is one.
 static void AppendGap(ReducedPoints* out) {
-    if (out->Count == 0 || out->Index[out->Count - 1] == ReducedGap)
+    if (out->Count == 0 || out->Index[out->Count - 1] == ReducedGap || !GrowReducedPoints(out))
         return;
-    GrowReducedPoints(out);
     out->X[out->Count] = NAN;
     out->Y[out->Count] = NAN;
     out->Index[out->Count] = ReducedGap;
@@ -111,8 +131,8 @@ static void AppendGap(ReducedPoints* out) {
 // them, so that their Y need not be read again. Within one column every line between them is
 // vertical, so these four span the same pixels as all the piece's points; the lines into and out of
 // the column start and end at its first and last point.
-static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, float lowValue, size_t highest,
-                         float highValue, size_t last, ReducedPoints* out) {
+static void AppendPicked(const float* x, const float* y, size_t first, size_t lowest, float lowX, float lowValue,
+                         size_t highest, float highX, float highValue, size_t last, ReducedPoints* out) {
     size_t picked[4] = {first, lowest, highest, last};
     // Sort the four indices (an insertion sort of four).
     for (int i = 1; i < 4; ++i) {
@@ -126,8 +146,9 @@ static void AppendPicked(const float* x, const float* y, size_t first, size_t lo
         const size_t p = picked[i];
         if (i > 0 && p == picked[i - 1])
             continue;
-        GrowReducedPoints(out);
-        out->X[out->Count] = x[p];
+        if (!GrowReducedPoints(out))
+            return;
+        out->X[out->Count] = p == lowest ? lowX : (p == highest ? highX : x[p]);
         out->Y[out->Count] = p == lowest ? lowValue : (p == highest ? highValue : y[p]);
         out->Index[out->Count] = p;
         ++out->Count;
@@ -139,7 +160,7 @@ static void AppendPiece(const float* x, const float* y, size_t begin, size_t end
                         ReducedPoints* out) {
     size_t lowest = begin, highest = begin;
     FindLowestAndHighest(pyramid, y, begin, end, &lowest, &highest);
-    AppendPicked(x, y, begin, lowest, y[lowest], highest, y[highest], end - 1, out);
+    AppendPicked(x, y, begin, lowest, x[lowest], y[lowest], highest, x[highest], y[highest], end - 1, out);
 }
 
 // Appends the pieces of the column begin..end-1, cut at its gaps, with a marker for each gap.
@@ -158,44 +179,125 @@ static void AppendColumn(const float* x, const float* y, size_t begin, size_t en
     }
 }
 
-// The lowest and highest point of a column found ahead of its turn: first its values from the ranges,
-// then where they stand, while the memory is asked for what the next step reads.
+// The lowest and highest point of a column found ahead of its turn: first its values from the ranges
+// and the cells, then where they stand, while the memory is asked for what the next step reads.
 struct ColumnExtremes {
-    bool Whole;          // the column holds no gap, so Found and the points stand for it
-    RunExtremes Found;   // its lowest and highest value and the blocks they stand in
-    size_t Lowest;       // index of a lowest point, once placed
-    size_t Highest;      // index of a highest point, once placed
+    bool Whole;                  // the column holds no gap, so what follows stands for it
+    RunExtremes Found;           // its lowest and highest value from the pyramid and the blocks they stand in
+    const ExtremeCell* LowCell;  // the cell whose lowest point is the column's, or null: Found's stands
+    const ExtremeCell* HighCell; // likewise for the highest point
+    size_t LowCellFirst;         // the first row of LowCell
+    size_t HighCellFirst;        // the first row of HighCell
+    size_t Lowest, Highest;      // indices of a lowest and a highest point, once placed
+    float LowX, HighX;           // their X, once placed
 };
 
-// The extremes of the column begin..end-1 when it holds no gap, the places of their blocks asked of the memory.
+// Takes the extremes of the run begin..end-1 (no gap) from the pyramid into found where they are beyond
+// found's (on a tie found's stand); lowTaken and highTaken tell which were taken.
+static void TakeRunExtremes(const MinMaxPyramid& pyramid, const float* y, size_t begin, size_t end,
+                            RunExtremes* found, bool* lowTaken, bool* highTaken) {
+    const RunExtremes part = FindRunValues(pyramid, y, begin, end);
+    if (part.Low < found->Low) {
+        found->Low = part.Low;
+        found->LowLevel = part.LowLevel;
+        found->LowAt = part.LowAt;
+        found->LowEnd = part.LowEnd;
+        *lowTaken = true;
+    }
+    if (part.High > found->High) {
+        found->High = part.High;
+        found->HighLevel = part.HighLevel;
+        found->HighAt = part.HighAt;
+        found->HighEnd = part.HighEnd;
+        *highTaken = true;
+    }
+}
+
+// The extremes of the column begin..end-1 when it holds no gap, the places of their blocks asked of the
+// memory. With cells, those the column holds whole give their extremes with their places and X, and
+// the pyramid only the rows before and after them.
 static void FindColumnRanges(const float* y, size_t begin, size_t end, const MinMaxPyramid& pyramid,
-                             ColumnExtremes* column) {
+                             const ExtremeCell* cells, ColumnExtremes* column) {
     column->Whole = FindNextGap(pyramid, y, begin, end) == end;
+    column->LowCell = nullptr;
+    column->HighCell = nullptr;
     if (!column->Whole)
         return;
-    column->Found = FindRunExtremes(pyramid, y, begin, end);
+    const size_t cellsFrom = (begin + ExtremeCellRows - 1) >> ExtremeCellShift, cellsTo = end >> ExtremeCellShift;
+    if (!cells || cellsFrom >= cellsTo) {
+        column->Found = FindRunExtremes(pyramid, y, begin, end);
+        PrefetchRunPlaces(pyramid, column->Found);
+        return;
+    }
+    const ExtremeCell* lowCell = cells + cellsFrom;
+    const ExtremeCell* highCell = lowCell;
+    for (const ExtremeCell* cell = lowCell + 1; cell < cells + cellsTo; ++cell) {
+        lowCell = cell->Low < lowCell->Low ? cell : lowCell;
+        highCell = cell->High > highCell->High ? cell : highCell;
+    }
+    // The cells' extremes first, placed at the column's first point until their own place is taken.
+    RunExtremes found = {lowCell->Low, highCell->High, -1, -1, begin, begin, begin + 1, begin + 1};
+    bool lowFromEnds = false, highFromEnds = false;
+    const size_t cellsBegin = cellsFrom << ExtremeCellShift, cellsEnd = cellsTo << ExtremeCellShift;
+    if (begin < cellsBegin)
+        TakeRunExtremes(pyramid, y, begin, cellsBegin, &found, &lowFromEnds, &highFromEnds);
+    if (cellsEnd < end)
+        TakeRunExtremes(pyramid, y, cellsEnd, end, &found, &lowFromEnds, &highFromEnds);
+    PlaceRunPieces(pyramid, y, &found, lowFromEnds, highFromEnds);
+    if (!lowFromEnds) {
+        column->LowCell = lowCell;
+        column->LowCellFirst = size_t(lowCell - cells) << ExtremeCellShift;
+    }
+    if (!highFromEnds) {
+        column->HighCell = highCell;
+        column->HighCellFirst = size_t(highCell - cells) << ExtremeCellShift;
+    }
+    column->Found = found;
     PrefetchRunPlaces(pyramid, column->Found);
 }
 
-// The points of a column's extremes found by FindColumnRanges, their X asked of the memory.
+// The points of a column's extremes found by FindColumnRanges, the X of those not from a cell asked of
+// the memory.
 static void PlaceColumnExtremes(const float* x, const MinMaxPyramid& pyramid, ColumnExtremes* column) {
     if (!column->Whole)
         return;
     PlaceRunExtremes(pyramid, column->Found, &column->Lowest, &column->Highest);
-    __builtin_prefetch(x + column->Lowest);
-    __builtin_prefetch(x + column->Highest);
+    if (column->LowCell) {
+        column->Lowest = column->LowCellFirst + column->LowCell->LowAt;
+        column->LowX = column->LowCell->LowX;
+    } else {
+        __builtin_prefetch(x + column->Lowest);
+    }
+    if (column->HighCell) {
+        column->Highest = column->HighCellFirst + column->HighCell->HighAt;
+        column->HighX = column->HighCell->HighX;
+    } else {
+        __builtin_prefetch(x + column->Highest);
+    }
 }
 
-// Appends one column start to runs; out of memory ends the program.
-static void AppendColumnStart(ColumnRuns* runs, size_t start) {
+// Asks the memory for the cells the column begin..end-1 holds whole.
+static void PrefetchCells(const ExtremeCell* cells, size_t begin, size_t end) {
+    const size_t cellsFrom = (begin + ExtremeCellRows - 1) >> ExtremeCellShift, cellsTo = end >> ExtremeCellShift;
+    constexpr size_t CellsALine = 64 / sizeof(ExtremeCell) > 0 ? 64 / sizeof(ExtremeCell) : 1;
+    for (size_t c = cellsFrom; c < cellsTo; c += CellsALine)
+        __builtin_prefetch(cells + c);
+    if (cellsFrom < cellsTo)
+        __builtin_prefetch(cells + cellsTo - 1);
+}
+
+// Appends one column start to runs; false when runs must grow and the memory cannot be had.
+static bool AppendColumnStart(ColumnRuns* runs, size_t start) {
     if (runs->Count == runs->Capacity) {
         const size_t capacity = runs->Capacity == 0 ? FirstCapacity : 2 * runs->Capacity;
         void* starts = BigRealloc(runs->Starts, runs->Capacity * sizeof(size_t), capacity * sizeof(size_t));
-        RequireMemory(starts);
+        if (!starts)
+            return false;
         runs->Starts = static_cast<size_t*>(starts);
         runs->Capacity = capacity;
     }
     runs->Starts[runs->Count++] = start;
+    return true;
 }
 
 // True when runs were found for these X under the current mapping and may stand.
@@ -205,9 +307,11 @@ static bool ColumnRunsStand(const ColumnRuns& runs, const float* x, size_t count
            runs.Width == CurrentMapping.ViewportWidth;
 }
 
-// Finds the columns of the plot area that the count X fall in under the current mapping.
-static void FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
+// Finds the columns of the plot area that the count X fall in under the current mapping; false, runs
+// standing for nothing, when they need more room than they have and it cannot be had.
+static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
     runs->Count = 0;
+    runs->Generation = 0;
     // Points before First and from End on lie wholly to one side: of each side only the point next
     // to the plot area can meet it, by its line to the first or from the last point inside.
     runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
@@ -217,7 +321,8 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     constexpr size_t SearchAhead = 4;
     size_t p = runs->First, last = p;
     while (p < runs->End) {
-        AppendColumnStart(runs, p);
+        if (!AppendColumnStart(runs, p))
+            return false;
         const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
         for (size_t k = 1; k <= SearchAhead; ++k) {
             const size_t ahead = next + k * (next - p);
@@ -227,7 +332,8 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
         last = p;
         p = next;
     }
-    AppendColumnStart(runs, runs->End);
+    if (!AppendColumnStart(runs, runs->End))
+        return false;
     --runs->Count;
     runs->X = x;
     runs->PointCount = count;
@@ -235,12 +341,13 @@ static void FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     runs->OriginX = CurrentMapping.OriginX;
     runs->ScaleX = CurrentMapping.ScaleX;
     runs->Width = CurrentMapping.ViewportWidth;
+    return true;
 }
 
 // Fills out with the reduced points of the series under the current mapping; false when the mapping
 // does not map both axes in increasing order or lines are thick.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
+                    const ExtremeCells* extremeCells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
     ClearReducedPoints(out);
     // NOTE: Row and column grow with Y and X only while both scales are positive and finite; a span
     // beyond the float range gives a scale of 0, under which an infinite value maps to no number.
@@ -255,9 +362,12 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
         return false;
     if (count == 0)
         return true;
-    if (!ColumnRunsStand(*runs, x, count, xGeneration))
-        FindColumnRuns(x, count, xGeneration, runs);
+    if (!ColumnRunsStand(*runs, x, count, xGeneration) && !FindColumnRuns(x, count, xGeneration, runs))
+        return false;
     const size_t first = runs->First, end = runs->End;
+    const ExtremeCell* cells = ExtremeCellsStand(extremeCells, count, xGeneration) ? extremeCells->Cells : nullptr;
+    // With cells, a column's ends take the pyramid's levels below the cells' only.
+    const int boundaryLevels = cells && pyramid.LevelCount > ExtremeCellLevel ? ExtremeCellLevel : pyramid.LevelCount;
     if (first > 0 && !IsNaN(y[first - 1]))
         AppendPoint(x, y, first - 1, out);
     // A software pipeline over the columns: what a column's extremes are found from is asked of the
@@ -273,30 +383,41 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
     const size_t* starts = runs->Starts;
     const size_t columns = runs->Count;
     if (columns > 0)
-        PrefetchBoundary(pyramid, y, starts[0]);
-    for (size_t k = 0; k < PrefetchColumns && k < columns; ++k)
-        PrefetchBoundary(pyramid, y, starts[k + 1]);
+        PrefetchBoundaryLevels(pyramid, y, starts[0], boundaryLevels);
+    for (size_t k = 0; k < PrefetchColumns && k < columns; ++k) {
+        PrefetchBoundaryLevels(pyramid, y, starts[k + 1], boundaryLevels);
+        if (cells)
+            PrefetchCells(cells, starts[k], starts[k + 1]);
+    }
     for (size_t k = 0; k < RangesAhead && k < columns; ++k)
-        FindColumnRanges(y, starts[k], starts[k + 1], pyramid, &ahead[k % Ring]);
+        FindColumnRanges(y, starts[k], starts[k + 1], pyramid, cells, &ahead[k % Ring]);
     for (size_t k = 0; k < PlacesAhead && k < columns; ++k)
         PlaceColumnExtremes(x, pyramid, &ahead[k % Ring]);
     for (size_t k = 0; k < columns; ++k) {
-        if (k + PrefetchColumns < columns)
-            PrefetchBoundary(pyramid, y, starts[k + PrefetchColumns + 1]);
+        if (k + PrefetchColumns < columns) {
+            PrefetchBoundaryLevels(pyramid, y, starts[k + PrefetchColumns + 1], boundaryLevels);
+            if (cells)
+                PrefetchCells(cells, starts[k + PrefetchColumns], starts[k + PrefetchColumns + 1]);
+        }
         if (k + RangesAhead < columns)
-            FindColumnRanges(y, starts[k + RangesAhead], starts[k + RangesAhead + 1], pyramid,
+            FindColumnRanges(y, starts[k + RangesAhead], starts[k + RangesAhead + 1], pyramid, cells,
                              &ahead[(k + RangesAhead) % Ring]);
         if (k + PlacesAhead < columns)
             PlaceColumnExtremes(x, pyramid, &ahead[(k + PlacesAhead) % Ring]);
         const ColumnExtremes& column = ahead[k % Ring];
         if (column.Whole)
-            AppendPicked(x, y, starts[k], column.Lowest, column.Found.Low, column.Highest, column.Found.High,
-                         starts[k + 1] - 1, out);
+            AppendPicked(x, y, starts[k], column.Lowest, column.LowCell ? column.LowX : x[column.Lowest],
+                         column.Found.Low, column.Highest, column.HighCell ? column.HighX : x[column.Highest],
+                         column.Found.High, starts[k + 1] - 1, out);
         else
             AppendColumn(x, y, starts[k], starts[k + 1], pyramid, out);
     }
     if (end < count && !IsNaN(y[end]))
         AppendPoint(x, y, end, out);
+    if (out->Short) {
+        ClearReducedPoints(out);
+        return false;
+    }
     return true;
 }
 
@@ -307,13 +428,29 @@ void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end) {
     *end = FirstAtColumn(x, *first, count, CurrentMapping.ViewportWidth + SymbolReachColumns + 1);
 }
 
-void ClearReducedPoints(ReducedPoints* out) { out->Count = 0; }
+bool ReserveReductionRoom(ReducedPoints* out, ColumnRuns* runs) {
+    if (out->Capacity < ReducedPointsReserved && !ResizeReducedPoints(out, ReducedPointsReserved))
+        return false;
+    if (runs->Capacity < ReducedColumnsMax + 1) {
+        void* starts = BigRealloc(runs->Starts, runs->Capacity * sizeof(size_t), (ReducedColumnsMax + 1) * sizeof(size_t));
+        if (!starts)
+            return false;
+        runs->Starts = static_cast<size_t*>(starts);
+        runs->Capacity = ReducedColumnsMax + 1;
+    }
+    return true;
+}
+
+void ClearReducedPoints(ReducedPoints* out) {
+    out->Count = 0;
+    out->Short = 0;
+}
 
 void ReleaseReducedPoints(ReducedPoints* out) {
     BigFree(out->X, out->Capacity * sizeof(float));
     BigFree(out->Y, out->Capacity * sizeof(float));
     BigFree(out->Index, out->Capacity * sizeof(size_t));
-    *out = ReducedPoints{nullptr, nullptr, nullptr, 0, 0};
+    *out = ReducedPoints{};
 }
 
 void ReleaseColumnRuns(ColumnRuns* runs) {

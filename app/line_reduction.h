@@ -4,17 +4,24 @@
 // these few points sets exactly the pixels of the line plot of all of them.
 // Columns are those the line plot maps each X to, under the mapping of the
 // plot area in force. Rests on the world mapping (graph/graph.h), the min/max
-// pyramid (app/minmax_pyramid.h) and the big arrays.
+// pyramid (app/minmax_pyramid.h), the screen's size and the big arrays.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "app/extreme_cells.h"
 #include "app/minmax_pyramid.h"
+#include "platform/screen.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t ReducedGap = SIZE_MAX;  // the index of a gap marker among reduced points
 constexpr int LineReachColumns = 0;      // columns beyond the plot area a line still sets
 constexpr int SymbolReachColumns = 16;   // columns beyond the plot area a symbol can still set
+// Columns a reduction can find: those of the widest plot area the screen holds, and its edges.
+constexpr size_t ReducedColumnsMax = size_t(ScreenWidth) + 1 + 2 * LineReachColumns;
+// Entries reserved for the reduced points of one series: four a column, the two neighbours, and as
+// many again for the pieces that gaps cut columns into; a series cut into more asks for more.
+constexpr size_t ReducedPointsReserved = 8 * ReducedColumnsMax + 2;
 
 // ---- Records ------------------------------------------------------------
 
@@ -26,6 +33,7 @@ struct ReducedPoints {
     size_t* Index;    // index of each in the series, or ReducedGap, null
     size_t Count;     // entries in use, 0
     size_t Capacity;  // entries allocated, 0
+    uint8_t Short;    // 1 when room for an entry could not be had: the entries then stand for nothing, 0
 };
 
 // The columns that the points of a series fall in under one mapping, kept for the next series
@@ -47,16 +55,21 @@ struct ColumnRuns {
 // ---- Operations ---------------------------------------------------------
 
 // Fills out with the reduced points of the count points x, y under the current mapping (the plot area's,
-// between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's.
+// between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's, and
+// cells, when they stand for these rows under xGeneration, y's extreme cells over x (null: none).
 // Returns false, out left empty, when the mapping does not map both axes in increasing order (a span
-// beyond the float range) or lines are thick: the line picture then needs every point. Out of memory ends the program as the curves do.
+// beyond the float range) or lines are thick: the line picture then needs every point; and likewise
+// when out or runs must grow beyond their room (only gaps make them) and the memory cannot be had.
 // xGeneration names the content of x: a nonzero one that runs was found for, under the same mapping,
 // lets its column runs stand; 0 finds them afresh.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out);
+                    const ExtremeCells* cells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out);
 // The points first..end-1 of the count X (never decreasing, no gap) whose symbols can show in the
 // plot area under the current mapping.
 void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end);
+// Gives out room for ReducedPointsReserved entries, and runs room for the columns of any plot area,
+// so that a reduction of a series without gaps asks for no memory; false when it cannot be had.
+bool ReserveReductionRoom(ReducedPoints* out, ColumnRuns* runs);
 // Empties out, keeping its memory.
 void ClearReducedPoints(ReducedPoints* out);
 // Releases out's memory and empties it.

@@ -7,6 +7,7 @@
 #include "plot/plot.h"
 #include "graph/graph.h"
 #include "platform/device.h"
+#include <cmath>
 #include <utility>
 
 // ---- State --------------------------------------------------------------
@@ -93,14 +94,16 @@ static int16_t CurrentThickness() {
     return settings.thickness;
 }
 
-// True when found was made for this series under the current mapping and thickness.
+// True when found was made for this series under the current mapping's X and thickness. The points
+// picked depend on the columns alone: the lowest and highest point of a column are the lowest and
+// highest on the screen under any mapping of Y that keeps its order, so another Y scale (F9 after a
+// series was switched off) draws the same points.
 static bool FoundStands(const ReducedForRecord& found, const LongSeries& series) {
     return series.XGeneration != 0 && found.XGeneration == series.XGeneration && found.Y == series.Y &&
            found.Count == series.Count && found.Thickness == CurrentThickness() &&
-           found.Mapping.OriginX == CurrentMapping.OriginX && found.Mapping.OriginY == CurrentMapping.OriginY &&
-           found.Mapping.ScaleX == CurrentMapping.ScaleX && found.Mapping.ScaleY == CurrentMapping.ScaleY &&
-           found.Mapping.ViewportWidth == CurrentMapping.ViewportWidth &&
-           found.Mapping.ViewportHeight == CurrentMapping.ViewportHeight;
+           found.Mapping.OriginX == CurrentMapping.OriginX && found.Mapping.ScaleX == CurrentMapping.ScaleX &&
+           found.Mapping.ViewportWidth == CurrentMapping.ViewportWidth && CurrentMapping.ScaleY > 0.0f &&
+           std::isfinite(CurrentMapping.ScaleY);
 }
 
 // World units of X that a reduction's plot area spans.
@@ -151,8 +154,8 @@ static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
     if (!result) {
         const int k = NextReduction;
         NextReduction = (NextReduction + 1) % KeptReductions;
-        const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.XGeneration,
-                                            &Columns, &Reduced[k]);
+        const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.Cells,
+                                            series.XGeneration, &Columns, &Reduced[k]);
         ReducedFor[k] = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
                                                    CurrentThickness()}
                                 : ReducedForRecord{};
@@ -195,6 +198,14 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
         return;
     }
     PlotEverySymbol(reduced->X, reduced->Y, reduced->Count, colour, symbolKind);
+}
+
+bool ReserveLongSeriesPlotMemory() {
+    for (int k = 0; k < KeptReductions; ++k) {
+        if (!ReserveReductionRoom(&Reduced[k], &Columns) || !ReserveReductionRoom(&Widest[k], &Columns))
+            return false;
+    }
+    return true;
 }
 
 void ReleaseLongSeriesPlotMemory() {

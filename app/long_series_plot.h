@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "app/extreme_cells.h"
 #include "app/minmax_pyramid.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -23,6 +24,7 @@ struct LongSeries {
     const MinMaxPyramid* Pyramid;  // Y's pyramid, null when there is none
     uint8_t XOrdered;              // 1 when X holds no gap and never decreases, 0
     uint64_t XGeneration;          // names what X holds, new with every change; 0 for unnamed X, 0
+    const ExtremeCells* Cells = nullptr;  // Y's extreme cells over X, standing when filled under XGeneration; null
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -37,5 +39,8 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
 void PlotEveryLine(const float* x, const float* y, size_t count, int16_t colour, int16_t lineStyle);
 // Marks every point that is no gap: PlotSymbols of each run between the gaps, in pieces.
 void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colour, int16_t symbolKind);
+// Reserves the memory the reduced points of the plots are kept in, so that drawing a series without
+// gaps asks for none; false when it cannot be had.
+bool ReserveLongSeriesPlotMemory();
 // Releases the memory the reduced points of the last plots are kept in.
 void ReleaseLongSeriesPlotMemory();

@@ -73,6 +73,7 @@ void ReleaseLongTable() {
     for (int16_t s = 0; s < MaxSeries; ++s) {
         BigFree(ArrayStart(LongTable.Values[s]), bytes);
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
+        ReleaseExtremeCells(&LongTable.Cells[s]);
     }
     ReleaseMinMaxPyramid(&LongTable.XPyramid);
     ReleaseLongSeriesPlotMemory();
@@ -162,8 +163,10 @@ static void MoveRowsToStart(size_t drop) {
     LongTable.OrderedFrom = LongTable.OrderedFrom > moved ? LongTable.OrderedFrom - moved : 0;
     LongTable.Dropped = 0;
     LongTable.RowCount = keep;
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
         ReleaseMinMaxPyramid(&LongTable.Pyramids[s]);
+        LongTable.Cells[s].Generation = 0;
+    }
     ReleaseMinMaxPyramid(&LongTable.XPyramid);
 }
 
@@ -278,6 +281,13 @@ bool FinishLongTable() {
             LongTable.XMax = IsNaN(found.Max) ? 0.0f : found.Max;
         }
     }
+    for (int16_t s = 0; s < seriesCount; ++s) {
+        if (!FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]))
+            return false;
+    }
+    // The room of the reduced drawing, so that a redraw asks for no memory.
+    if (!ReserveLongSeriesPlotMemory())
+        return false;
     return ShowExtremesToDataSet();
 }
 
@@ -286,7 +296,7 @@ bool LongTableHeld() { return LongTable.RowCount > 0 && DataSet.XValues && DataS
 
 LongSeries LongTableSeries(int16_t slot) {
     return LongSeries{LongTable.X,       LongTable.Values[slot], LongTable.RowCount, &LongTable.Pyramids[slot],
-                      LongTable.XOrdered, LongTable.Generation};
+                      LongTable.XOrdered, LongTable.Generation, &LongTable.Cells[slot]};
 }
 
 void PlotLongTableSeries(int16_t slot) {
@@ -301,7 +311,7 @@ void PlotLongTableSeries(int16_t slot) {
 size_t LongTableBytes() {
     size_t bytes = LongTable.Capacity * sizeof(float) * size_t(1 + LongTable.SeriesCount);
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-        bytes += LongTable.Pyramids[s].StorageBytes;
+        bytes += LongTable.Pyramids[s].StorageBytes + LongTable.Cells[s].Capacity * sizeof(ExtremeCell);
     return bytes + LongTable.XPyramid.StorageBytes;
 }
 
@@ -309,7 +319,8 @@ bool ExtendLongTable(size_t row) {
     if (LongTable.RowCount == 0 || row > LongTable.RowCount)
         return false;
     for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]))
+        if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]) ||
+            !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
             return false;
         float low = NAN, high = NAN;
         FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);

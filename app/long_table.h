@@ -5,11 +5,13 @@
 // stored minima and maxima. A strip chart (--last N) slides: its oldest rows
 // are left out before the rows shown and moved out only now and then. The
 // redraw hands its series to the long-series plots (app/long_series_plot.h).
-// Rests on the data set (app/app.h), the big arrays and the pyramid.
+// Rests on the data set (app/app.h), the big arrays, the pyramid and the
+// extreme cells.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include "app/app.h"
+#include "app/extreme_cells.h"
 #include "app/long_series_plot.h"
 #include "app/minmax_pyramid.h"
 
@@ -26,6 +28,7 @@ struct LongTableRecord {
                                             // finite and never decreases through the last, 0
     MinMaxPyramid XPyramid;                 // X's pyramid while sliding, for X's extremes, empty
     MinMaxPyramid Pyramids[MaxSeries];      // each series' pyramid, empty until FinishLongTable
+    ExtremeCells Cells[MaxSeries];          // each series' extreme cells, standing for nothing until FinishLongTable
     uint8_t XOrdered;                       // 1 while X never decreased and never was a NaN or infinite, 1
     float XMin, XMax;                       // smallest and largest X, 0
     float YMin[MaxSeries], YMax[MaxSeries]; // smallest and largest Y of each series, NaN when all gaps

@@ -228,66 +228,147 @@ void ReleaseMinMaxPyramid(MinMaxPyramid* pyramid) {
     std::memset(pyramid, 0, sizeof *pyramid);
 }
 
-// Takes the point at index into the extremes found.
-static inline void TakePoint(RunExtremes* found, const float* values, size_t index) {
-    const float v = values[index];
-    if (IsNaN(v))
+// One piece of a run's tiling: the points (level -1) or the blocks of a level from..to-1, all in one
+// level-0 block or in one line of eight ranges.
+struct RunPiece {
+    int Level;    // the level of the blocks, -1 for points, -1
+    size_t From;  // first point or block, 0
+    size_t To;    // one past the last, 0
+};
+
+// The lowest and highest value of a piece, one value at a time without a branch on the values.
+static inline void LowAndHighOfPiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece,
+                                     float* low, float* high) {
+    if (piece.Level < 0) {
+        float l = values[piece.From], h = l;
+        for (size_t i = piece.From + 1; i < piece.To; ++i) {
+            const float v = values[i];
+            l = v < l ? v : l;
+            h = v > h ? v : h;
+        }
+        *low = l;
+        *high = h;
         return;
-    if (IsNaN(found->Low) || v < found->Low) {
-        found->Low = v;
-        found->LowLevel = -1;
-        found->LowAt = index;
     }
-    if (IsNaN(found->High) || v > found->High) {
-        found->High = v;
-        found->HighLevel = -1;
-        found->HighAt = index;
+    const PyramidRange* ranges = pyramid.Ranges[piece.Level];
+    float l = ranges[piece.From].Min, h = ranges[piece.From].Max;
+    for (size_t b = piece.From + 1; b < piece.To; ++b) {
+        l = ranges[b].Min < l ? ranges[b].Min : l;
+        h = ranges[b].Max > h ? ranges[b].Max : h;
+    }
+    *low = l;
+    *high = h;
+}
+
+// The run's lowest and highest value so far and the pieces they were found in.
+struct PieceExtremes {
+    float Low, High;          // NaN before the first piece
+    RunPiece LowIn, HighIn;   // the pieces that hold them
+};
+
+// Takes a piece into the extremes so far; on a tie the piece taken first stands.
+static inline void TakePiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece,
+                             PieceExtremes* found) {
+    float low, high;
+    LowAndHighOfPiece(pyramid, values, piece, &low, &high);
+    if (!(low >= found->Low)) {
+        found->Low = low;
+        found->LowIn = piece;
+    }
+    if (!(high <= found->High)) {
+        found->High = high;
+        found->HighIn = piece;
     }
 }
 
-// Takes the blocks from..to-1 of a level into the extremes found.
-static inline void TakeBlocks(RunExtremes* found, const PyramidRange* ranges, int level, size_t from, size_t to) {
-    for (size_t b = from; b < to; ++b) {
-        const PyramidRange& range = ranges[b];
-        if (!IsNaN(range.Min) && (IsNaN(found->Low) || range.Min < found->Low)) {
-            found->Low = range.Min;
-            found->LowLevel = level;
-            found->LowAt = b;
-        }
-        if (!IsNaN(range.Max) && (IsNaN(found->High) || range.Max > found->High)) {
-            found->High = range.Max;
-            found->HighLevel = level;
-            found->HighAt = b;
-        }
+// Takes the blocks from..to-1 of a level, cut at the lines of eight, into the extremes so far.
+static inline void TakeBlocks(const MinMaxPyramid& pyramid, const float* values, int level, size_t from, size_t to,
+                              PieceExtremes* found) {
+    while (from < to) {
+        const size_t lineEnd = (from | (PyramidFan - 1)) + 1;
+        const size_t pieceEnd = lineEnd < to ? lineEnd : to;
+        TakePiece(pyramid, values, RunPiece{level, from, pieceEnd}, found);
+        from = pieceEnd;
     }
 }
 
-// The lowest and highest value among values[begin..end): the points at the two ragged ends one by one,
-// and between them the whole blocks of the highest levels that tile the run, at most seven a side a level.
-RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+// The first point or block of the piece that holds value as its lowest (low) or highest value.
+static size_t PlaceInPiece(const MinMaxPyramid& pyramid, const float* values, const RunPiece& piece, float value,
+                           bool low) {
+    if (piece.Level < 0) {
+        for (size_t i = piece.From; i + 1 < piece.To; ++i) {
+            if (values[i] == value)
+                return i;
+        }
+        return piece.To - 1;
+    }
+    const PyramidRange* ranges = pyramid.Ranges[piece.Level];
+    for (size_t b = piece.From; b + 1 < piece.To; ++b) {
+        if ((low ? ranges[b].Min : ranges[b].Max) == value)
+            return b;
+    }
+    return piece.To - 1;
+}
+
+// The lowest and highest value among values[begin..end): the points at the two ragged ends, and between
+// them the whole blocks of the highest levels that tile the run, at most seven a side a level; each
+// value with the piece it was found in, not yet looked into.
+// Counted, as the blocks and the answers, from block 0's first point.
+RunExtremes FindRunValues(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
     values -= pyramid.Origin;
     begin += pyramid.Origin;
     end += pyramid.Origin;
-    RunExtremes found = {NAN, NAN, -1, -1, begin, begin};
+    PieceExtremes found = {NAN, NAN, {-1, begin, begin + 1}, {-1, begin, begin + 1}};
     size_t i = begin, j = end;
-    for (; i < j && (i & (PyramidBaseBlock - 1)) != 0; ++i)
-        TakePoint(&found, values, i);
-    while (j > i && (j & (PyramidBaseBlock - 1)) != 0)
-        TakePoint(&found, values, --j);
+    const size_t up = (i + PyramidBaseBlock - 1) & ~(PyramidBaseBlock - 1);
+    if (i < up) {
+        const size_t pieceEnd = up < j ? up : j;
+        TakePiece(pyramid, values, RunPiece{-1, i, pieceEnd}, &found);
+        i = pieceEnd;
+    }
+    const size_t down = j & ~(PyramidBaseBlock - 1);
+    if (i < j && down < j) {
+        const size_t pieceStart = down > i ? down : i;
+        TakePiece(pyramid, values, RunPiece{-1, pieceStart, j}, &found);
+        j = pieceStart;
+    }
     size_t bi = i >> PyramidBaseShift, bj = j >> PyramidBaseShift;
     for (int level = 0; bi < bj; ++level) {
-        const PyramidRange* ranges = pyramid.Ranges[level];
         const size_t upI = (bi + PyramidFan - 1) & ~(PyramidFan - 1), downJ = bj & ~(PyramidFan - 1);
         if (level == pyramid.LevelCount - 1 || upI >= downJ) {
-            // The top level, or no whole block of the next level between: these blocks one by one.
-            TakeBlocks(&found, ranges, level, bi, bj);
+            // The top level, or no whole block of the next level between: these blocks line by line.
+            TakeBlocks(pyramid, values, level, bi, bj, &found);
             break;
         }
-        TakeBlocks(&found, ranges, level, bi, upI);
-        TakeBlocks(&found, ranges, level, downJ, bj);
+        TakeBlocks(pyramid, values, level, bi, upI, &found);
+        TakeBlocks(pyramid, values, level, downJ, bj, &found);
         bi = upI >> PyramidFanShift;
         bj = downJ >> PyramidFanShift;
     }
+    return RunExtremes{found.Low,         found.High,         found.LowIn.Level, found.HighIn.Level,
+                       found.LowIn.From,  found.HighIn.From,  found.LowIn.To,    found.HighIn.To};
+}
+
+void PlaceRunPieces(const MinMaxPyramid& pyramid, const float* values, RunExtremes* found, bool low, bool high) {
+    values -= pyramid.Origin;  // found counts from block 0's first point
+    // The values as they stand where they are placed, to the bit: -0 and +0 compare equal.
+    if (low) {
+        found->LowAt = PlaceInPiece(pyramid, values, RunPiece{found->LowLevel, found->LowAt, found->LowEnd}, found->Low, true);
+        found->LowEnd = found->LowAt + 1;
+        found->Low = found->LowLevel < 0 ? values[found->LowAt] : pyramid.Ranges[found->LowLevel][found->LowAt].Min;
+    }
+    if (high) {
+        found->HighAt =
+            PlaceInPiece(pyramid, values, RunPiece{found->HighLevel, found->HighAt, found->HighEnd}, found->High, false);
+        found->HighEnd = found->HighAt + 1;
+        found->High =
+            found->HighLevel < 0 ? values[found->HighAt] : pyramid.Ranges[found->HighLevel][found->HighAt].Max;
+    }
+}
+
+RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end) {
+    RunExtremes found = FindRunValues(pyramid, values, begin, end);
+    PlaceRunPieces(pyramid, values, &found, true, true);
     return found;
 }
 
@@ -321,6 +402,10 @@ void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, siz
 // ranges that holds the block at boundary: a run that ends there takes that block's left siblings, one
 // that starts there its right siblings, and the other blocks of a level it takes lie one level up.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary) {
+    PrefetchBoundaryLevels(pyramid, values, boundary, pyramid.LevelCount);
+}
+
+void PrefetchBoundaryLevels(const MinMaxPyramid& pyramid, const float* values, size_t boundary, int levels) {
     values -= pyramid.Origin;
     boundary += pyramid.Origin;
     const size_t base = boundary & ~(PyramidBaseBlock - 1);
@@ -329,7 +414,7 @@ void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t 
         __builtin_prefetch(values + base + PyramidBaseBlock / 2);
         __builtin_prefetch(values + base + PyramidBaseBlock - 1);
     }
-    for (int level = 0; level < pyramid.LevelCount; ++level) {
+    for (int level = 0; level < levels && level < pyramid.LevelCount; ++level) {
         const size_t b = boundary >> (PyramidBaseShift + PyramidFanShift * level);
         const size_t count = pyramid.BlockCount[level];
         __builtin_prefetch(pyramid.Ranges[level] + (b < count ? b : count - 1));

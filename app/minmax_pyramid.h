@@ -52,7 +52,9 @@ struct MinMaxPyramid {
 struct RunExtremes {
     float Low, High;          // the lowest and highest value, NaN while none was found
     int LowLevel, HighLevel;  // the level of the block each stands in, -1 for a point taken alone
-    size_t LowAt, HighAt;     // that block's index in its level, or the point's index
+    size_t LowAt, HighAt;     // that block's index in its level, or the point's index; before the piece
+                              // is looked into, its first block or point
+    size_t LowEnd, HighEnd;   // one past the last block or point of that piece: LowAt + 1 once looked into
 };
 
 // What the build of one span found.
@@ -94,12 +96,21 @@ void FindLowestAndHighest(const MinMaxPyramid& pyramid, const float* values, siz
 // The lowest and highest value among values[begin..end) (no gap; begin < end) and the blocks they stand in:
 // FindLowestAndHighest's first half, which reads the ranges and no place.
 RunExtremes FindRunExtremes(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end);
+// FindRunExtremes' values only: each with the piece of the run's tiling (points, or blocks of one level
+// in one line of eight) that holds it, not yet looked into for its block or point.
+RunExtremes FindRunValues(const MinMaxPyramid& pyramid, const float* values, size_t begin, size_t end);
+// Looks into the pieces of found's lowest (low) and highest (high) value for the block or point
+// that holds it, as FindRunExtremes gives them.
+void PlaceRunPieces(const MinMaxPyramid& pyramid, const float* values, RunExtremes* found, bool low, bool high);
 // Asks the memory for the places that PlaceRunExtremes reads for found.
 void PrefetchRunPlaces(const MinMaxPyramid& pyramid, const RunExtremes& found);
 // Indices of the points found's lowest and highest value stand at: FindLowestAndHighest's second half.
 void PlaceRunExtremes(const MinMaxPyramid& pyramid, const RunExtremes& found, size_t* lowest, size_t* highest);
 // Asks the memory for what FindRunExtremes reads at a run's boundary, ahead of the call.
 void PrefetchBoundary(const MinMaxPyramid& pyramid, const float* values, size_t boundary);
+// PrefetchBoundary for the runs that end at boundary on a block of level levels: the points and the
+// ranges of the levels below it only.
+void PrefetchBoundaryLevels(const MinMaxPyramid& pyramid, const float* values, size_t boundary, int levels);
 // Index of the first gap in values[from..limit), or limit when there is none; limit <= Count.
 size_t FindNextGap(const MinMaxPyramid& pyramid, const float* values, size_t from, size_t limit);
 // Index of the first value that is no gap in values[from..limit), or limit when there is none; limit <= Count.

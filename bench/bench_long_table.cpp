@@ -1,7 +1,8 @@
 // Benchmarks of a long table: six series of 10 million rows with X increasing,
 // redrawn at full scale, at a view of 0.1% of X, and after F9, next to the
 // redraw of the largest native file (BM_RedrawLines, bench_redraw.cpp), which
-// each should stay within 1.5 times of; and the memory the table holds
+// each should stay within 1.5 times of; a full scale never drawn and F9 after a
+// series was switched, from cold memory; and the memory the table holds
 // against its raw floats (counters RawBytes, HeldBytes, HeldRatio).
 // Rests on the viewer (app/), the long table and the headless screen.
 #include <benchmark/benchmark.h>
@@ -173,6 +174,27 @@ void BM_LongTableRedrawFullScaleCold(benchmark::State& state) {
         ShutdownGraphics();
 }
 
+// F9 after a series was switched off or on, caches flushed: the Y scale changes and the columns do not,
+// so the reduced points of the full scale drawn first stand for it under the new Y scale.
+void BM_LongTableSeriesSwitchedFullScaleCold(benchmark::State& state) {
+    const bool opened = StartLongTableViewer();
+    RedrawScreen();  // the first screen
+    static std::vector<uint8_t> flush(size_t(64) << 20, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        unsigned sum = 0;
+        for (size_t i = 0; i < flush.size(); i += 64)
+            sum += flush[i]++;
+        benchmark::DoNotOptimize(sum);
+        HandleCommandKey(KeyF4);  // the ramp, which spans most of Y, off and on again in turn
+        state.ResumeTiming();
+        if (HandleCommandKey(KeyF9) == Redraw)
+            RedrawScreen();
+    }
+    if (opened)
+        ShutdownGraphics();
+}
+
 // The largest native file redrawn from cold memory likewise, for the cold figure's ratio.
 void BM_RedrawLinesCold(benchmark::State& state) {
     ReleaseLongTable();
@@ -227,5 +249,6 @@ BENCHMARK(BM_LongTableRedrawNarrowView)->Unit(benchmark::kMillisecond)->Repetiti
 BENCHMARK(BM_LongTableFullScaleKey)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTablePanKey)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawFullScaleCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LongTableSeriesSwitchedFullScaleCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawLinesCold)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongTableRedrawBothGrid)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);

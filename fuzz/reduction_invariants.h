@@ -25,7 +25,7 @@ inline const char* CheckReducedPoints(const float* x, const float* y, size_t cou
     ColumnRuns runs{};
     SelectWindow(1);
     EnterPlotArea();
-    const bool done = ReduceForLines(x, y, count, pyramid, 0, &runs, &reduced);
+    const bool done = ReduceForLines(x, y, count, pyramid, nullptr, 0, &runs, &reduced);
     LeavePlotArea();
     const char* failure = nullptr;
     size_t last = ReducedGap;

@@ -64,6 +64,7 @@ struct Shown {
     std::vector<uint32_t> Extremes;                 // XMin, XMax, then YMin and YMax of each series
     std::vector<uint64_t> Counts;                   // each series' points and gaps, as its pyramid counts them
     std::vector<std::vector<uint64_t>> Pyramids;    // each series' counts, blocks and gap bits
+    std::vector<std::vector<uint64_t>> Cells;       // each series' extreme cells, empty where they stand for nothing
     std::vector<size_t> Answers;                    // the pyramids' next gaps and values across the table
     std::vector<uint32_t> RunValues;                // the lowest and highest value of runs: found, and the range
     std::vector<size_t> Places;                     // where the found lowest and highest values stand
@@ -113,6 +114,18 @@ Shown TakeShown(const std::string& reports) {
             shown.Slid = shown.Slid || pyramid.Origin > 0;
             shown.Counts.insert(shown.Counts.end(), {pyramid.Count, pyramid.GapCount});
             shown.Pyramids.push_back(PyramidNumbers(pyramid));
+            // The extreme cells over the pyramid, each to the bit, where they stand for the rows shown.
+            const ExtremeCells& cells = LongTable.Cells[s];
+            std::vector<uint64_t> cellNumbers;
+            if (ExtremeCellsStand(&cells, LongTable.RowCount, LongTable.Generation)) {
+                cellNumbers.push_back(cells.CellCount);
+                for (size_t c = 0; c < cells.CellCount; ++c) {
+                    const ExtremeCell& cell = cells.Cells[c];
+                    cellNumbers.insert(cellNumbers.end(), {Bits(cell.Low), Bits(cell.High), Bits(cell.LowX),
+                                                           Bits(cell.HighX), cell.LowAt, cell.HighAt});
+                }
+            }
+            shown.Cells.push_back(cellNumbers);
             // The next gap and value from a few starts and from random ones, and the extremes of runs
             // without a gap from there to a few ends, as the reduction asks for them; the range of
             // random runs, gaps and all, as the extremes are asked for.
@@ -160,6 +173,11 @@ void ExpectSameShown(const Shown& expected, const Shown& seen, const std::string
     EXPECT_EQ(seen.Counts, expected.Counts) << where;
     // NOTE: a slid pyramid's blocks start where its oldest points stood, so they are not those of a
     // fresh load, and of equal lowest or highest values it may find another; the values it finds are the same.
+    for (size_t s = 0; s < seen.Cells.size() && s < expected.Cells.size(); ++s) {
+        if (!seen.Cells[s].empty() && !expected.Cells[s].empty()) {
+            EXPECT_TRUE(seen.Cells[s] == expected.Cells[s]) << where << ": the extreme cells of series " << s << " differ";
+        }
+    }
     if (!seen.Slid) {
         EXPECT_TRUE(seen.Pyramids == expected.Pyramids) << where << ": the pyramids differ";
         EXPECT_EQ(seen.Places, expected.Places) << where;

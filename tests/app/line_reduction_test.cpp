@@ -167,7 +167,7 @@ bool ReduceAtWindow(const std::vector<float>& x, const std::vector<float>& y, co
                     ReducedPoints* out) {
     ColumnRuns runs{};
     EnterPlotArea();
-    const bool reduced = ReduceForLines(x.data(), y.data(), x.size(), pyramid, 0, &runs, out);
+    const bool reduced = ReduceForLines(x.data(), y.data(), x.size(), pyramid, nullptr, 0, &runs, out);
     LeavePlotArea();
     ReleaseColumnRuns(&runs);
     return reduced;
@@ -250,6 +250,42 @@ TEST(MinMaxPyramidTest, LongRunsAnswerAsAPlainScanDoes) {
                 ASSERT_TRUE(low >= from && low < end && high >= from && high < end) << count << " " << from;
                 ASSERT_EQ(values[low], lowest) << count << " " << from << ".." << end;
                 ASSERT_EQ(values[high], highest) << count << " " << from << ".." << end;
+            }
+        }
+    }
+}
+
+// Runs over values drawn from a few (both infinities, both zeros, ties): the lowest and highest found
+// are those of a plain scan, each placed on a point of the run that holds it to the bit, whether the
+// run's pieces are whole blocks and lines taken four lanes at a time or the ragged tail of the series.
+TEST(MinMaxPyramidTest, InfinitiesZerosAndTiesAnswerAsAPlainScanDoes) {
+    std::mt19937 random(2718);
+    const float kinds[] = {-INFINITY, INFINITY, -0.0f, 0.0f, 1.0f, -1.0f, 3.5f, FLT_MAX, -FLT_MAX};
+    for (size_t count : {size_t(7), size_t(63), size_t(300), size_t(2100), size_t(20000), size_t(140001)}) {
+        for (int mix = 0; mix < 3; ++mix) {
+            std::vector<float> values(count);
+            for (float& v : values)
+                v = kinds[random() % (mix == 0 ? 2 : (mix == 1 ? 4 : 9))];
+            PyramidHolder holder(values);
+            for (int trial = 0; trial < 400; ++trial) {
+                const size_t begin = random() % count;
+                const size_t end = begin + 1 + random() % ((count - begin) >> (random() % 8) | 1);
+                if (end > count)
+                    continue;
+                float lowest = values[begin], highest = values[begin];
+                for (size_t i = begin; i < end; ++i) {
+                    lowest = std::min(lowest, values[i]);
+                    highest = std::max(highest, values[i]);
+                }
+                const RunExtremes found = FindRunExtremes(holder.Pyramid, values.data(), begin, end);
+                size_t low = 0, high = 0;
+                PlaceRunExtremes(holder.Pyramid, found, &low, &high);
+                SCOPED_TRACE(::testing::Message() << count << " points, mix " << mix << ", run " << begin << ".." << end);
+                ASSERT_TRUE(low >= begin && low < end && high >= begin && high < end);
+                ASSERT_EQ(found.Low, lowest);
+                ASSERT_EQ(found.High, highest);
+                ASSERT_EQ(std::bit_cast<uint32_t>(found.Low), std::bit_cast<uint32_t>(values[low]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(found.High), std::bit_cast<uint32_t>(values[high]));
             }
         }
     }
@@ -407,6 +443,92 @@ TEST_F(LineReductionTest, LongSeriesWithFewGapsDrawTheLinePictureOfEveryPoint) {
     }
     ReleaseReducedPoints(&reduced);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+// Columns wide enough to hold whole cells of 2048 rows take the cells' extremes: long series with few
+// gaps or none, reduced with their extreme cells, draw the line picture of every point, and each
+// reduced point is the series' point to the bit; cells filled for other rows stand for nothing.
+TEST_F(LineReductionTest, ExtremeCellsDrawTheLinePictureOfEveryPoint) {
+    std::mt19937 random(5309);
+    ReducedPoints reduced{};
+    for (int trial = 0; trial < 16; ++trial) {
+        ReductionCase c = RandomCase(random, 150000 + random() % 350000, trial % 3 == 0 ? 0.0f : 0.00002f);
+        c.Thickness = NORM_WIDTH;
+        if (trial % 2 == 0) {
+            // X evenly spaced and the whole of it in view: every column holds a few cells whole.
+            for (size_t i = 0; i < c.X.size(); ++i)
+                c.X[i] = float(i) * 0.5f;
+            c.ViewX1 = c.X.front();
+            c.ViewX2 = c.X.back();
+        }
+        PyramidHolder holder(c.Y);
+        const uint64_t generation = 0xCE110000u + uint64_t(trial);
+        ExtremeCells cells{};
+        ASSERT_TRUE(FillExtremeCells(c.X.data(), holder.Pyramid, generation, 0, &cells));
+        ASSERT_TRUE(ExtremeCellsStand(&cells, c.X.size(), generation));
+        ASSERT_FALSE(ExtremeCellsStand(&cells, c.X.size(), generation + 1));
+        ASSERT_FALSE(ExtremeCellsStand(&cells, c.X.size() - 1, generation));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << c.X.size() << " points, view X "
+                                          << c.ViewX1 << ".." << c.ViewX2);
+        BlankScreen();
+        PlaceCase(c);
+        DrawEveryPointByHand(c.X, c.Y);
+        const ScreenCopy expected = CopyScreen();
+        BlankScreen();
+        PlaceCase(c);
+        PlotLongSeriesLines(LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, generation, &cells}, 14, 0);
+        ASSERT_EQ(ScreenDifferences(expected), "");
+        ColumnRuns runs{};
+        EnterPlotArea();
+        ASSERT_TRUE(ReduceForLines(c.X.data(), c.Y.data(), c.X.size(), holder.Pyramid, &cells, generation, &runs, &reduced));
+        LeavePlotArea();
+        ReleaseColumnRuns(&runs);
+        size_t previous = 0;
+        for (size_t k = 0; k < reduced.Count; ++k) {
+            const size_t i = reduced.Index[k];
+            if (i == ReducedGap)
+                continue;
+            ASSERT_LT(i, c.X.size());
+            ASSERT_TRUE(k == 0 || i > previous);
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.X[k]), std::bit_cast<uint32_t>(c.X[i]));
+            ASSERT_EQ(std::bit_cast<uint32_t>(reduced.Y[k]), std::bit_cast<uint32_t>(c.Y[i]));
+            previous = i;
+        }
+        ReleaseExtremeCells(&cells);
+    }
+    ReleaseReducedPoints(&reduced);
+    ReleaseLongSeriesPlotMemory();
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+// A reduction kept from one view draws, under another scale of Y over the same columns, the line
+// picture of every point: the points picked do not depend on Y's mapping, which is all that F9
+// changes after a series was switched off.
+TEST_F(LineReductionTest, KeptPointsDrawTheLinePictureUnderAnotherYScale) {
+    std::mt19937 random(1912);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 80; ++trial) {
+        ReductionCase c = RandomCase(random);
+        c.Thickness = NORM_WIDTH;
+        PyramidHolder holder(c.Y);
+        const LongSeries series{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0xC01D0000u + uint64_t(trial)};
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << c.X.size() << " points");
+        BlankScreen();
+        PlaceCase(c);
+        PlotLongSeriesLines(series, 14, 0);  // found now, and kept
+        ReductionCase other = c;
+        other.ViewY1 = unit(random) * 400 - 300;
+        other.ViewY2 = other.ViewY1 + 0.01f + unit(random) * (trial % 2 == 0 ? 4 : 800);
+        BlankScreen();
+        PlaceCase(other);
+        DrawEveryPointByHand(c.X, c.Y);
+        const ScreenCopy expected = CopyScreen();
+        BlankScreen();
+        PlaceCase(other);
+        PlotLongSeriesLines(series, 14, 0);
+        ASSERT_EQ(ScreenDifferences(expected), "");
+    }
+    ReleaseLongSeriesPlotMemory();
 }
 
 // A gap between two reduced points of the series always comes out as a marker between them, and a

@@ -488,4 +488,66 @@ TEST(LongTableMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
     }
 }
 
+// After a load, redraws ask the big heap for nothing: the room of the reduced drawing is taken with
+// the table. Views new and kept, F9, every format.
+TEST_F(LongTableTest, RedrawsAskForNoMemory) {
+    ResetViewerState();
+    ASSERT_EQ(LoadTable(LongTableText(40000)), 0);
+    ASSERT_TRUE(LongTableHeld());
+    const float fullMin = ViewRange.FullXMin, fullMax = ViewRange.FullXMax, span = fullMax - fullMin;
+    struct ViewCase {
+        const char* Name;
+        float XMin, XMax;  // fractions of the full X range; both 0: F9
+        uint8_t Format;
+    };
+    const ViewCase views[] = {
+        {"full scale", 0, 1, Line},        {"a thousandth", 0.3f, 0.301f, Both}, {"a half, symbols", 0.2f, 0.7f, Symbols},
+        {"wider than full scale", -0.5f, 1.5f, Both}, {"F9", 0, 0, Line},   {"the thousandth again", 0.3f, 0.301f, Line},
+    };
+    for (const ViewCase& c : views) {
+        SCOPED_TRACE(c.Name);
+        ViewerState.Format = c.Format;
+        if (c.XMin == 0 && c.XMax == 0) {
+            ASSERT_EQ(HandleCommandKey(KeyF9), Redraw);
+        } else {
+            ViewRange.ViewXMin = fullMin + span * c.XMin;
+            ViewRange.ViewXMax = fullMin + span * c.XMax;
+        }
+        const long before = BigHeapRequests();
+        RedrawScreen();
+        EXPECT_EQ(BigHeapRequests(), before);
+    }
+}
+
+// A series cut by gaps into more pieces than the room reserved asks for more while it is drawn;
+// refused, the series is drawn from every point: the same screen, and the viewer goes on.
+TEST(LongTableMemory, RoomRefusedWhileDrawingDrawsEveryPoint) {
+    std::string text = "x,y\n";
+    for (long i = 0; i < 40000; ++i) {
+        AppendNumber(&text, i);
+        text += ',';
+        if (i % 2 == 0)
+            AppendNumber(&text, (i * 7919) % 1000);
+        text += '\n';
+    }
+    ChildOutcome child = RunInChild([&] {
+        InitSEGraphics("", 0, 0);
+        ResetViewerState();
+        if (LoadTable(text) != 0 || !LongTableHeld())
+            _exit(1);
+        ScreenCopy reduced, every;
+        const long before = BigHeapRequests();
+        BigHeapFailRequest(1);
+        DrawBothWays(&reduced, &every);
+        BigHeapFailRequest(0);
+        std::printf("%s|%s", BigHeapRequests() > before ? "asked" : "not asked",
+                    ScreenDifferences(reduced, every).c_str());
+        ShutdownGraphics();
+        ReleaseLongTable();
+        ReleaseDataSet();
+    });
+    ASSERT_TRUE(child.Returned) << child.Output << child.Errors;
+    EXPECT_EQ(child.Output, "asked|");
+}
+
 }  // namespace
