@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,34 +29,14 @@ namespace {
 
 constexpr int RandomSeries = 60;  // random series compared
 
-// ---- Records ------------------------------------------------------------
-
-// A small random generator of its own, so that every run sees the same series.
-struct SpanRandom {
-    uint64_t State;  // the generator's state, the seed
-};
-
 // ---- Operations ---------------------------------------------------------
 
-// The next 32 random bits.
-uint32_t NextBits(SpanRandom* random) {
-    random->State = random->State * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(random->State >> 33);
-}
-
-// The bits of a float, so that signed zeros and NaNs compare as what they are.
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // A series of count values of one kind: mostly few values, so that equal extremes stand in every block.
-std::vector<float> RandomSeriesValues(SpanRandom* random, size_t count, int kind) {
+std::vector<float> RandomSeriesValues(std::mt19937* random, size_t count, int kind) {
     static const float few[] = {0.0f, -0.0f, 1.0f, -1.0f, INFINITY, -INFINITY, NAN, 3.5f};
     std::vector<float> values(count);
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t pick = NextBits(random);
+        const uint32_t pick = (*random)();
         switch (kind) {
             case 0: values[i] = few[pick % 8]; break;                                        // ties, zeros, gaps
             case 1: values[i] = pick % 97 == 0 ? NAN : float(int(pick % 2001) - 1000);      // a gap now and then
@@ -76,8 +58,8 @@ std::string DescribePyramid(const MinMaxPyramid& pyramid) {
     char line[96];
     for (int k = 0; k < pyramid.LevelCount; ++k) {
         for (size_t b = 0; b < pyramid.BlockCount[k]; ++b) {
-            std::snprintf(line, sizeof line, "%d %zu %08x %08x %u %u\n", k, b, Bits(pyramid.Ranges[k][b].Min),
-                          Bits(pyramid.Ranges[k][b].Max), pyramid.Places[k][b].MinAt, pyramid.Places[k][b].MaxAt);
+            std::snprintf(line, sizeof line, "%d %zu %08x %08x %u %u\n", k, b, std::bit_cast<uint32_t>(pyramid.Ranges[k][b].Min),
+                          std::bit_cast<uint32_t>(pyramid.Ranges[k][b].Max), pyramid.Places[k][b].MinAt, pyramid.Places[k][b].MaxAt);
             text += line;
         }
     }
@@ -146,8 +128,8 @@ std::string PlainPyramid(const std::vector<float>& values) {
     char line[96];
     for (int k = 0; k < levels; ++k) {
         for (size_t b = 0; b < ranges[k].size(); ++b) {
-            std::snprintf(line, sizeof line, "%d %zu %08x %08x %u %u\n", k, b, Bits(ranges[k][b].Min),
-                          Bits(ranges[k][b].Max), places[k][b].MinAt, places[k][b].MaxAt);
+            std::snprintf(line, sizeof line, "%d %zu %08x %08x %u %u\n", k, b, std::bit_cast<uint32_t>(ranges[k][b].Min),
+                          std::bit_cast<uint32_t>(ranges[k][b].Max), places[k][b].MinAt, places[k][b].MaxAt);
             text += line;
         }
     }
@@ -167,7 +149,7 @@ std::string PlainExtremes(const float* values, size_t count) {
         if (high != high || values[i] > high)
             high = values[i];
     }
-    return std::to_string(Bits(low)) + " " + std::to_string(Bits(high));
+    return std::to_string(std::bit_cast<uint32_t>(low)) + " " + std::to_string(std::bit_cast<uint32_t>(high));
 }
 
 }  // namespace
@@ -175,11 +157,11 @@ std::string PlainExtremes(const float* values, size_t count) {
 // Random series of every kind and of lengths about a span's end and several spans long, built span by span
 // in a shuffled order on four threads: the pyramid of the plain pass, and the spans' extremes those of it.
 TEST(IndexInSpans, SpansBuiltInAnyOrderGiveThePlainPyramid) {
-    SpanRandom random{314159};
+    std::mt19937 random(314159);
     const size_t lengths[] = {0, 1, 31, 32, 33, 255, 256, 2047, 2048, 2049, PyramidSpanPoints - 1, PyramidSpanPoints,
                               PyramidSpanPoints + 1, PyramidSpanPoints + 31, 3 * PyramidSpanPoints + 77};
     for (int t = 0; t < RandomSeries; ++t) {
-        const size_t count = t < int(std::size(lengths)) ? lengths[t] : NextBits(&random) % (5 * PyramidSpanPoints);
+        const size_t count = t < int(std::size(lengths)) ? lengths[t] : random() % (5 * PyramidSpanPoints);
         const int kind = t % 5;
         SCOPED_TRACE("series " + std::to_string(t) + " of " + std::to_string(count) + " points, kind " +
                      std::to_string(kind));
@@ -193,7 +175,7 @@ TEST(IndexInSpans, SpansBuiltInAnyOrderGiveThePlainPyramid) {
         for (size_t s = 0; s < spanCount; ++s)
             order[s] = s;
         for (size_t s = spanCount; s > 1; --s)
-            std::swap(order[s - 1], order[NextBits(&random) % s]);
+            std::swap(order[s - 1], order[random() % s]);
         std::vector<PyramidSpanSums> sums(spanCount);
         RunJobs(spanCount, 4, [&](size_t job) {
             sums[order[job]] = BuildMinMaxPyramidSpan(values.data(), order[job], &spans);
@@ -206,7 +188,7 @@ TEST(IndexInSpans, SpansBuiltInAnyOrderGiveThePlainPyramid) {
         for (size_t s = 0; s < spanCount; ++s) {
             const size_t from = s * PyramidSpanPoints;
             const size_t points = count - from < PyramidSpanPoints ? count - from : PyramidSpanPoints;
-            EXPECT_EQ(std::to_string(Bits(sums[s].Range.Min)) + " " + std::to_string(Bits(sums[s].Range.Max)),
+            EXPECT_EQ(std::to_string(std::bit_cast<uint32_t>(sums[s].Range.Min)) + " " + std::to_string(std::bit_cast<uint32_t>(sums[s].Range.Max)),
                       PlainExtremes(values.data() + from, points));
         }
         ReleaseMinMaxPyramid(&whole);
@@ -227,7 +209,7 @@ TEST(IndexInSpans, ALargeTableFinishedOnManyCoresIsTheTableFinishedOnOne) {
                 if (sched_setaffinity(0, sizeof set, &set) != 0)
                     _exit(91);
             }
-            SpanRandom random{2718};
+            std::mt19937 random(2718);
             std::vector<float> series[2] = {RandomSeriesValues(&random, rows, 1), RandomSeriesValues(&random, rows, 0)};
             if (!StartLongTable(2, rows))
                 _exit(92);
@@ -239,10 +221,10 @@ TEST(IndexInSpans, ALargeTableFinishedOnManyCoresIsTheTableFinishedOnOne) {
             TakeLongTableRows(rows);
             if (!FinishLongTable())
                 _exit(93);
-            std::string text = "ordered " + std::to_string(LongTable.XOrdered) + " x " + std::to_string(Bits(LongTable.XMin)) +
-                   " " + std::to_string(Bits(LongTable.XMax)) + " hash " + std::to_string(LongTableRowsHash()) + "\n";
+            std::string text = "ordered " + std::to_string(LongTable.XOrdered) + " x " + std::to_string(std::bit_cast<uint32_t>(LongTable.XMin)) +
+                   " " + std::to_string(std::bit_cast<uint32_t>(LongTable.XMax)) + " hash " + std::to_string(LongTableRowsHash()) + "\n";
             for (int16_t s = 0; s < 2; ++s) {
-                text += "y " + std::to_string(Bits(LongTable.YMin[s])) + " " + std::to_string(Bits(LongTable.YMax[s])) +
+                text += "y " + std::to_string(std::bit_cast<uint32_t>(LongTable.YMin[s])) + " " + std::to_string(std::bit_cast<uint32_t>(LongTable.YMax[s])) +
                         " plain " + PlainExtremes(LongTable.Values[s], rows) + "\n";
                 const bool plain = DescribePyramid(LongTable.Pyramids[s]) == PlainPyramid(series[s]);
                 text += std::string("pyramid ") + (plain ? "plain" : "differs") + "\n";

@@ -4,10 +4,12 @@
 // as programs print them, and random texts of the characters a number is
 // made of. Rests on the short decimals (app/short_decimals.h).
 #include <gtest/gtest.h>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include "app/short_decimals.h"
 
@@ -19,27 +21,7 @@ constexpr uint64_t WholeStride = 167;       // whole numbers up to 2^24 taken on
 constexpr int PrintedNumbers = 300000;      // numbers printed with each format
 constexpr int RandomTexts = 1000000;        // random texts compared
 
-// ---- Records ------------------------------------------------------------
-
-// A small random generator of its own, so that every run sees the same numbers.
-struct DecimalRandom {
-    uint64_t State;  // the generator's state, the seed
-};
-
 // ---- Operations ---------------------------------------------------------
-
-// The next 32 random bits.
-uint32_t NextBits(DecimalRandom* random) {
-    random->State = random->State * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(random->State >> 33);
-}
-
-// The bits of a float.
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // Empty when the short decimal reading of text, followed by a comma, is none or is from_chars' reading;
 // otherwise what differs. read counts the texts read at once.
@@ -59,10 +41,10 @@ std::string Disagreement(const std::string& text, long* read) {
     if (number.ptr != shortEnd)
         return "'" + text + "': ends at " + std::to_string(shortEnd - begin) + ", from_chars at " +
                std::to_string(number.ptr - begin);
-    if (Bits(value) != Bits(shortValue)) {
+    if (std::bit_cast<uint32_t>(value) != std::bit_cast<uint32_t>(shortValue)) {
         char both[96];
         std::snprintf(both, sizeof both, "%.9g (%08x) against from_chars %.9g (%08x)", double(shortValue),
-                      Bits(shortValue), double(value), Bits(value));
+                      std::bit_cast<uint32_t>(shortValue), double(value), std::bit_cast<uint32_t>(value));
         return "'" + text + "': " + both;
     }
     return "";
@@ -117,13 +99,13 @@ TEST(ShortDecimals, EveryCountOfPlacesRoundsAsFromChars) {
 
 // Numbers as programs print them: %.Nf of random values over many sizes.
 TEST(ShortDecimals, PrintedNumbersRoundAsFromChars) {
-    DecimalRandom random{20261220};
+    std::mt19937 random(20261220);
     const char* formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.6f", "%.7f", "%.9f", "%.10f", "%.12f", "%g"};
     long read = 0;
     for (const char* format : formats) {
         for (int i = 0; i < PrintedNumbers; ++i) {
-            const double scale = double(uint64_t(1) << (NextBits(&random) % 40)) / double(uint64_t(1) << 20);
-            const double value = (double(NextBits(&random)) / 4294967296.0 - 0.5) * scale;
+            const double scale = double(uint64_t(1) << (random() % 40)) / double(uint64_t(1) << 20);
+            const double value = (double(random()) / 4294967296.0 - 0.5) * scale;
             char text[64];
             std::snprintf(text, sizeof text, format, value);
             ASSERT_EQ(Disagreement(text, &read), "") << format;
@@ -134,14 +116,14 @@ TEST(ShortDecimals, PrintedNumbersRoundAsFromChars) {
 
 // Random texts of digits, points, minus signs and exponent letters.
 TEST(ShortDecimals, RandomTextsAreReadAsFromCharsReadsThem) {
-    DecimalRandom random{7};
+    std::mt19937 random(7);
     const char alphabet[] = "0123456789000000.-eE";
     long read = 0;
     for (int i = 0; i < RandomTexts; ++i) {
         std::string text;
-        const size_t length = 1 + NextBits(&random) % 22;
+        const size_t length = 1 + random() % 22;
         for (size_t k = 0; k < length; ++k)
-            text += alphabet[NextBits(&random) % (sizeof alphabet - 1)];
+            text += alphabet[random() % (sizeof alphabet - 1)];
         ASSERT_EQ(Disagreement(text, &read), "");
     }
     EXPECT_GT(read, RandomTexts / 20);
