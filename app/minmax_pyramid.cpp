@@ -105,6 +105,28 @@ static void BuildLevelBlocks(MinMaxPyramid* pyramid, int k, size_t from, size_t 
     }
 }
 
+// The range and places of the points first to end of a level-0 block, point by point (places from
+// first); returns its gaps.
+static size_t BlockRange(const float* values, size_t first, size_t end, PyramidRange* range, PyramidPlaces* places) {
+    size_t gaps = 0;
+    for (size_t i = first; i < end; ++i) {
+        const float v = values[i];
+        if (IsNaN(v)) {
+            ++gaps;
+            continue;
+        }
+        if (IsNaN(range->Min) || v < range->Min) {
+            range->Min = v;
+            places->MinAt = uint32_t(i - first);
+        }
+        if (IsNaN(range->Max) || v > range->Max) {
+            range->Max = v;
+            places->MaxAt = uint32_t(i - first);
+        }
+    }
+    return gaps;
+}
+
 // The range and places of a whole level-0 block, as a pass point by point finds them; returns its gaps.
 // Four lanes keep the lowest and highest value (a gap never is, as no comparison with a NaN holds),
 // and the first point equal to each is then looked for: the one a pass point by point keeps.
@@ -160,26 +182,8 @@ PyramidSpanSums BuildMinMaxPyramidSpan(const float* values, size_t span, MinMaxP
         const size_t end = to - start < PyramidBaseBlock ? to : start + PyramidBaseBlock;
         PyramidRange range = {NAN, NAN};
         PyramidPlaces places = {0, 0};
-        size_t gaps = 0;
-        if (end - start == PyramidBaseBlock) {
-            gaps = WholeBlockRange(values + start, &range, &places);
-        } else {
-            for (size_t i = start; i < end; ++i) {
-                const float v = values[i];
-                if (IsNaN(v)) {
-                    ++gaps;
-                    continue;
-                }
-                if (IsNaN(range.Min) || v < range.Min) {
-                    range.Min = v;
-                    places.MinAt = uint32_t(i - start);
-                }
-                if (IsNaN(range.Max) || v > range.Max) {
-                    range.Max = v;
-                    places.MaxAt = uint32_t(i - start);
-                }
-            }
-        }
+        const size_t gaps = end - start == PyramidBaseBlock ? WholeBlockRange(values + start, &range, &places)
+                                                            : BlockRange(values, start, end, &range, &places);
         if (gaps > 0) {
             pyramid->GapBlocks[block >> GapWordShift] |= uint64_t(1) << (block & 63);
             sums.Gaps += gaps;
@@ -561,19 +565,8 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
     for (size_t b = old >> PyramidBaseShift; b < blocks[0]; ++b) {
         PyramidRange range = {NAN, NAN};
         PyramidPlaces places = {0, 0};
-        for (size_t i = b << PyramidBaseShift, first = i; i < first + PyramidBaseBlock; ++i) {
-            const float v = values[i];
-            if (IsNaN(v))
-                continue;
-            if (IsNaN(range.Min) || v < range.Min) {
-                range.Min = v;
-                places.MinAt = uint32_t(i - first);
-            }
-            if (IsNaN(range.Max) || v > range.Max) {
-                range.Max = v;
-                places.MaxAt = uint32_t(i - first);
-            }
-        }
+        const size_t first = b << PyramidBaseShift;
+        BlockRange(values, first, first + PyramidBaseBlock, &range, &places);
         pyramid->Ranges[0][b] = range;
         pyramid->Places[0][b] = places;
     }
