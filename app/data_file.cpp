@@ -4,7 +4,7 @@
 // that cannot be opened or read, and the release of the data arrays. Rests on the platform's text file, far heap, console and
 // process ending, and on the full scale of the view range.
 #include "app/app.h"
-#include "app/number_grammar.h"
+#include "input/number_grammar.h"
 #include <cfloat>
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 // area's own mapping. Rests on the curves (plot/plot.h), the line reduction
 // and the min/max pyramid.
 #include "app/long_series_plot.h"
-#include "app/line_reduction.h"
+#include "longdata/line_reduction.h"
 #include "plot/plot.h"
 #include "graph/graph.h"
 #include "platform/device.h"

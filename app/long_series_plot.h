@@ -1,13 +1,13 @@
 // Line and symbol plots of a series of any length: every point handed to the
 // ordinary line and symbol plots (plot/plot.h) in runs between the gaps and in
 // pieces they take, or, when X never decreases, only the reduced points that
-// draw the same line picture (app/line_reduction.h). Rests on those two and
+// draw the same line picture (longdata/line_reduction.h). Rests on those two and
 // on the plot area's frame.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "app/extreme_cells.h"
-#include "app/minmax_pyramid.h"
+#include "longdata/extreme_cells.h"
+#include "longdata/minmax_pyramid.h"
 
 // ---- Constants ----------------------------------------------------------
 

@@ -5,8 +5,8 @@
 // the command line names (and its following), the graphics start-up and
 // shutdown, and the platform's console, display and process ending.
 #include "app/app.h"
-#include "app/follow.h"
-#include "app/input_source.h"
+#include "input/follow.h"
+#include "input/input_source.h"
 #include "app/options.h"
 #include "graph/graph.h"
 #include "platform/console.h"

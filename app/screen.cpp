@@ -5,7 +5,7 @@
 // (axes/) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
-#include "app/long_table.h"
+#include "longdata/long_table.h"
 #include "app/screen_layout.h"
 #include "app/series_gaps.h"
 #include "axes/axes.h"

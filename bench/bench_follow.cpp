@@ -7,7 +7,7 @@
 // (BM_FollowUpdateLastMillion, BM_FollowUpdateLastMillionFullReload), and to
 // the file of 10 million rows followed with --last 10000000
 // (BM_FollowUpdateLastTenMillion); counters Rows and HeldBytes.
-// Rests on the follower (app/follow.h), the long table and the options record.
+// Rests on the follower (input/follow.h), the long table and the options record.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 #include "app/app.h"
-#include "app/follow.h"
-#include "app/long_table.h"
+#include "input/follow.h"
+#include "longdata/long_table.h"
 #include "app/options.h"
 
 namespace {

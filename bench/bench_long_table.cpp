@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
 #include "graph/graph.h"
 #include "platform/text_file.h"
 

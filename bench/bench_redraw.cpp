@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "app/long_table.h"
+#include "longdata/long_table.h"
 #include "graph/graph.h"
 #include "platform/text_file.h"
 #include "plot/plot.h"

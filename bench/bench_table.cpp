@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 #include "app/app.h"
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include "platform/text_file.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "app/long_table.h"
-#include "app/table_reader.h"
+#include "longdata/long_table.h"
+#include "input/table_reader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // memory here as an exception.
 #include <cstdint>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
 #include "fuzz/follow_invariants.h"
 #include "fuzz/fuzz_exit.h"
 #include "fuzz/fuzz_scaffold.h"

@@ -8,9 +8,9 @@
 // out of memory here as an exception.
 #include <cstdint>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
-#include "app/table_reader.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
+#include "input/table_reader.h"
 #include "fuzz/fuzz_exit.h"
 #include "fuzz/fuzz_scaffold.h"
 #include "fuzz/table_invariants.h"

@@ -4,14 +4,14 @@
 // read with one conversion exactly as the number grammar's own scan reads it.
 // Shared by the loader fuzzer (fuzz/fuzz_loader.cpp) and the tests
 // (tests/platform/, tests/app/). Rests on the text file (platform/text_file.h),
-// the number grammar (app/number_grammar.h) and the C library's streams.
+// the number grammar (input/number_grammar.h) and the C library's streams.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include "app/app.h"
-#include "app/number_grammar.h"
+#include "input/number_grammar.h"
 #include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------

@@ -2,12 +2,12 @@
 // window's mapping as the last redraw left it, the reduced points of a series
 // whose X never decreases are points of the series, in its order, never a gap,
 // with a gap marker exactly where a gap of the series separates two of them.
-// Rests on the line reduction (app/line_reduction.h), the pyramid and the plot area's frame.
+// Rests on the line reduction (longdata/line_reduction.h), the pyramid and the plot area's frame.
 #pragma once
 #include <cmath>
 #include <cstddef>
-#include "app/line_reduction.h"
-#include "app/minmax_pyramid.h"
+#include "longdata/line_reduction.h"
+#include "longdata/minmax_pyramid.h"
 #include "graph/graph.h"
 #include "plot/plot.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include "app/app.h"
 #include "app/series_gaps.h"
-#include "app/long_table.h"
-#include "app/table_reader.h"
+#include "longdata/long_table.h"
+#include "input/table_reader.h"
 #include "fuzz/loader_invariants.h"
 #include "fuzz/reduction_invariants.h"
 #include "graph/graph.h"

@@ -4,7 +4,7 @@
 // headless screen (platform/headless.h), the screens it draws into
 // (platform/screen.h), the standard streams made safe
 // (platform/standard_streams.h), the exit statuses (platform/process.h) and
-// the PNG file's replacement (tools/png_output.h).
+// the PNG file's replacement (output/png_output.h).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +19,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/standard_streams.h"
-#include "tools/png_output.h"
+#include "output/png_output.h"
 
 // ---- Constants ----------------------------------------------------------
 

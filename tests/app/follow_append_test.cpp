@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/follow.h"
-#include "app/long_table.h"
-#include "app/minmax_pyramid.h"
+#include "longdata/big_arrays.h"
+#include "input/follow.h"
+#include "longdata/long_table.h"
+#include "longdata/minmax_pyramid.h"
 #include "app/options.h"
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include "platform/far_heap.h"
 #include "tests/support/run_in_child.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
 #include "fuzz/follow_invariants.h"
 #include "tests/support/corpus_runner.h"
 

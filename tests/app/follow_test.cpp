@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 #include "app/app.h"
-#include "app/long_table.h"
-#include "app/follow.h"
+#include "longdata/long_table.h"
+#include "input/follow.h"
 #include "platform/headless.h"
 #include "tests/app/data_file_fixture.h"
 

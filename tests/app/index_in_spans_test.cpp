@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 #include "app/app.h"
-#include "app/long_table.h"
-#include "app/minmax_pyramid.h"
-#include "app/side_by_side.h"
+#include "longdata/long_table.h"
+#include "longdata/minmax_pyramid.h"
+#include "longdata/side_by_side.h"
 #include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
 

@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "app/big_arrays.h"
-#include "app/line_reduction.h"
+#include "longdata/big_arrays.h"
+#include "longdata/line_reduction.h"
 #include "app/long_series_plot.h"
-#include "app/minmax_pyramid.h"
+#include "longdata/minmax_pyramid.h"
 #include "plot/plot.h"
 #include "tests/plot/plot_fixture.h"
 

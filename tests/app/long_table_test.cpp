@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
-#include "app/table_reader.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
+#include "input/table_reader.h"
 #include "graph/graph.h"
 #include "platform/far_heap.h"
 #include "tests/support/long_table_digest.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "app/input_source.h"
+#include "input/input_source.h"
 #include "app/options.h"
 #include "platform/standard_streams.h"
 #include "tests/app/data_file_fixture.h"

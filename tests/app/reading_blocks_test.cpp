@@ -10,7 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include "app/number_grammar.h"
+#include "input/number_grammar.h"
 #include "fuzz/reading_invariants.h"
 #include "platform/text_file.h"
 #include "tests/support/failing_text_source.h"

@@ -7,7 +7,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/series_gaps.h"
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include "graph/graph.h"
 #include "plot/plot.h"
 #include "tests/app/screen_test_fixture.h"

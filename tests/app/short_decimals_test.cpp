@@ -2,7 +2,7 @@
 // to the character: chosen cases on both sides of each limit, every whole
 // number of a stride up to 2^24 with each count of places, numbers printed
 // as programs print them, and random texts of the characters a number is
-// made of. Rests on the short decimals (app/short_decimals.h).
+// made of. Rests on the short decimals (input/short_decimals.h).
 #include <gtest/gtest.h>
 #include <bit>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include "app/short_decimals.h"
+#include "input/short_decimals.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
-#include "app/table_reader.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
+#include "input/table_reader.h"
 #include "fuzz/table_invariants.h"
 #include "tests/support/corpus_runner.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "app/long_table.h"
-#include "app/table_reader.h"
+#include "longdata/long_table.h"
+#include "input/table_reader.h"
 #include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
 

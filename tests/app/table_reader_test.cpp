@@ -13,7 +13,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/series_gaps.h"
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include "platform/far_heap.h"
 #include "tests/app/data_file_fixture.h"
 #include "tests/support/test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include "graph/graph.h"
 #include "tests/app/screen_test_fixture.h"
 #include "tests/support/screen_toolkit.h"

@@ -1,10 +1,10 @@
 // A digest of the long table's rows for tests that compare two loads: the
 // bits of every X and every value, hashed in order. Header only, for the
-// tests that link the app. Rests on the long table (app/long_table.h).
+// tests that link the app. Rests on the long table (longdata/long_table.h).
 #pragma once
 #include <cstdint>
 #include <cstring>
-#include "app/long_table.h"
+#include "longdata/long_table.h"
 
 // ---- Operations ---------------------------------------------------------
 

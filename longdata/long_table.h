@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include "app/app.h"
-#include "app/extreme_cells.h"
+#include "longdata/extreme_cells.h"
 #include "app/long_series_plot.h"
-#include "app/minmax_pyramid.h"
+#include "longdata/minmax_pyramid.h"
 
 // ---- Records ------------------------------------------------------------
 

@@ -4,12 +4,12 @@
 // these few points sets exactly the pixels of the line plot of all of them.
 // Columns are those the line plot maps each X to, under the mapping of the
 // plot area in force. Rests on the world mapping (graph/graph.h), the min/max
-// pyramid (app/minmax_pyramid.h), the screen's size and the big arrays.
+// pyramid (longdata/minmax_pyramid.h), the screen's size and the big arrays.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "app/extreme_cells.h"
-#include "app/minmax_pyramid.h"
+#include "longdata/extreme_cells.h"
+#include "longdata/minmax_pyramid.h"
 #include "platform/screen.h"
 
 // ---- Constants ----------------------------------------------------------

@@ -8,7 +8,7 @@
 // that would fail keeps the picture that was shown, and loads after the first
 // are silent. Rests on the stream reading, the input's loading, the table
 // reader's appending, the view range, the display's wait and Linux's inotify.
-#include "app/follow.h"
+#include "input/follow.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -21,9 +21,9 @@
 #include <cstring>
 #include <string>
 #include "app/app.h"
-#include "app/input_source.h"
+#include "input/input_source.h"
 #include "app/options.h"
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/text_file.h"

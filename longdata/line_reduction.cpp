@@ -3,10 +3,10 @@
 // points cut at the gaps, and each piece's first, lowest, highest and last
 // point from the min/max pyramid and, over wide columns, from the extreme cells.
 // Rests on the world mapping, the pyramid, the cells and the big arrays.
-#include "app/line_reduction.h"
+#include "longdata/line_reduction.h"
 #include <cmath>
 #include <cstring>
-#include "app/big_arrays.h"
+#include "longdata/big_arrays.h"
 #include "graph/graph.h"
 #include "platform/device.h"
 

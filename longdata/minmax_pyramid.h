@@ -6,7 +6,7 @@
 // length. The ranges of eight sibling blocks share one cache line and their
 // places are kept apart, so a run's end reads one line a level. A pyramid may
 // slide: its oldest points left out while its blocks stay where they are.
-// Rests on the big arrays (app/big_arrays.h).
+// Rests on the big arrays (longdata/big_arrays.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #pragma once
 #include <sys/types.h>
 #include <cstdint>
-#include "app/stream_input.h"
+#include "input/stream_input.h"
 
 // ---- Constants ----------------------------------------------------------
 

@@ -6,7 +6,7 @@
 // end of the run can leave it behind; a named one is removed at exit and, from
 // a signal handler, when a signal ends the run. Rests on the POSIX file and
 // signal calls, libpng and the screen's palette (platform/screen.h).
-#include "tools/png_output.h"
+#include "output/png_output.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 // The PNG curview-render writes: its rows packed before libpng takes them give
 // the bytes of the headless screen's PNG writer, for every kind of picture, and
 // a stream that cannot take them gives false as there.
-#include "tools/png_output.h"
+#include "output/png_output.h"
 
 #include "platform/headless.h"
 

@@ -6,8 +6,8 @@
 // pyramids; the order of X and the index of a large table taken span by span
 // on the cores. Rests on the data set, the far heap (for the data set's
 // arrays), the big arrays, the pyramid and the cores shared out
-// (app/side_by_side.h).
-#include "app/long_table.h"
+// (longdata/side_by_side.h).
+#include "longdata/long_table.h"
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <new>
 #include <vector>
-#include "app/big_arrays.h"
-#include "app/side_by_side.h"
+#include "longdata/big_arrays.h"
+#include "longdata/side_by_side.h"
 #include "graph/graph.h"
 
 // ---- Constants ----------------------------------------------------------

@@ -7,11 +7,11 @@
 // a long text in pieces that the cores share out, each piece into arrays of
 // its own that are then handed to the long table or copied into it.
 // Rests on the data set and the full scale (app/app.h), the loader's number
-// grammar (app/number_grammar.h) and short decimals (app/short_decimals.h),
+// grammar (input/number_grammar.h) and short decimals (input/short_decimals.h),
 // gaps (app/series_gaps.h), the long table and the big arrays, the cores
-// shared out (app/side_by_side.h), the far heap, the console and the process
+// shared out (longdata/side_by_side.h), the far heap, the console and the process
 // ending.
-#include "app/table_reader.h"
+#include "input/table_reader.h"
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 #include "app/app.h"
-#include "app/big_arrays.h"
-#include "app/long_table.h"
-#include "app/number_grammar.h"
+#include "longdata/big_arrays.h"
+#include "longdata/long_table.h"
+#include "input/number_grammar.h"
 #include "app/series_gaps.h"
-#include "app/short_decimals.h"
-#include "app/side_by_side.h"
+#include "input/short_decimals.h"
+#include "longdata/side_by_side.h"
 #include "platform/console.h"
 #include "platform/far_heap.h"
 #include "platform/process.h"

@@ -6,12 +6,12 @@
 // extended over points appended, with room laid out ahead, and slid past its
 // oldest points. A slid pyramid's queries count from its block 0 inside and
 // from its first point answered for outside. Rests on the big arrays.
-#include "app/minmax_pyramid.h"
+#include "longdata/minmax_pyramid.h"
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include "app/big_arrays.h"
+#include "longdata/big_arrays.h"
 
 // ---- Constants ----------------------------------------------------------
 

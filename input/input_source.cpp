@@ -4,14 +4,14 @@
 // is first read whole into memory. Rests on the native loader (app/app.h),
 // the table reader, the stream reading, the platform's text file, console and
 // process ending.
-#include "app/input_source.h"
+#include "input/input_source.h"
 #include <strings.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
-#include "app/stream_input.h"
-#include "app/table_reader.h"
+#include "input/stream_input.h"
+#include "input/table_reader.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/process.h"

@@ -2,7 +2,7 @@
 // hook that refuses a chosen request; large blocks start on a huge page and
 // are asked for in huge pages.
 // Rests on the C heap and the kernel's memory advice (madvise).
-#include "app/big_arrays.h"
+#include "longdata/big_arrays.h"
 #include <sys/mman.h>
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // buffer, bounded by StreamByteLimit, a regular file by RegularFileByteLimit. Rests on POSIX descriptors, the console
 // (for the loader's out-of-memory text), the open-failure report (app/app.h)
 // and the process ending.
-#include "app/stream_input.h"
+#include "input/stream_input.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>

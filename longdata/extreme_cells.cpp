@@ -2,8 +2,8 @@
 // the pyramid's level of 2048-row blocks and the X looked up once, when the
 // rows are loaded or appended, rather than at every new view. Rests on the
 // pyramid and the big arrays.
-#include "app/extreme_cells.h"
-#include "app/big_arrays.h"
+#include "longdata/extreme_cells.h"
+#include "longdata/big_arrays.h"
 
 // ---- Operations ---------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The cores this process may run on, from its affinity mask.
 // Rests on the kernel's affinity mask and the C++ threads.
-#include "app/side_by_side.h"
+#include "longdata/side_by_side.h"
 #include <sched.h>
 
 // ---- Operations ---------------------------------------------------------

@@ -83,7 +83,7 @@ extern TablePlanRecord TablePlan;  // the plan of the table the data set holds, 
 // no number column to draw (message on standard error, the caller adds the usage line);
 // 4 for "Number of data points is 0" (on standard output, as the native loader writes it).
 // A table has no 16000-point cap: beyond 16000 rows it is held as a long table
-// (app/long_table.h), which the data set shows as its extremes.
+// (longdata/long_table.h), which the data set shows as its extremes.
 // Running out of memory ends the process as the loader does ("Out of memory", code 3).
 // Reports of dropped columns, skipped rows and gaps go to standard error, one line each:
 // "curview: NAME: 59 empty values drawn as gaps".

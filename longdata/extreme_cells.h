@@ -3,11 +3,11 @@
 // X they stand at, side by side in one record, so that a column of a wide view
 // takes the cells it spans in one sequential read and needs neither the places
 // nor the X of their extremes from elsewhere. Rests on the pyramid
-// (app/minmax_pyramid.h) and the big arrays.
+// (longdata/minmax_pyramid.h) and the big arrays.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "app/minmax_pyramid.h"
+#include "longdata/minmax_pyramid.h"
 
 // ---- Constants ----------------------------------------------------------
 
