@@ -47,6 +47,7 @@ struct WindowState {
     SDL_Surface* Frame;              // 640x480 RGB888 copy of the shown screen for a scaled window image, none
     int ImageWidth, ImageHeight;     // pixels, size of the window's image at the last present, 0
     Display* XDisplay;               // the X connection under SDL, none on other displays
+    uint8_t WindowGone;              // 1 once another client has destroyed the window, 0
     int KeyQueue[KeyQueueSize];      // codes read from events and not yet handed out, empty
     int KeyHead;                     // index of the oldest queued code, 0
     int KeyCount;                    // number of queued codes, 0
@@ -195,7 +196,24 @@ static void QueueText(const char* text) {
 // A display that has gone is asked nothing more.
 static void CloseWindow() {
     Win.Closed = 1;
-    if (Win.Window && !Win.DisplayLost) SDL_HideWindow(Win.Window);
+    if (Win.Window && !Win.DisplayLost && !Win.WindowGone) SDL_HideWindow(Win.Window);
+}
+
+// An X event seen through SDL: the window destroyed by another client of the server counts
+// as closed, so the program goes on to its normal ending; the window is asked nothing more.
+// NOTE: the window's X window is looked up at the event, not kept: SDL makes a new one when a
+// renderer needs another kind of window, and destroys the old one itself.
+static void HandleSystemEvent(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11 || !Win.Window) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != DestroyNotify) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Win.Window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (event.xdestroywindow.window == info.info.x11.window) {
+        Win.WindowGone = 1;
+        CloseWindow();
+    }
 }
 
 // Notes that the connection to the X server has broken: the window counts as
@@ -242,6 +260,7 @@ static void QuitVideo() {
 static void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: CloseWindow(); break;
+    case SDL_SYSWMEVENT: HandleSystemEvent(event.syswm.msg); break;
     case SDL_KEYDOWN: QueueKeyDown(event.key); break;
     case SDL_TEXTINPUT: QueueText(event.text.text); break;
     case SDL_RENDER_DEVICE_RESET: CreateTexture(); break;
@@ -360,6 +379,8 @@ static void WatchConnection() {
     if (!SDL_GetWindowWMInfo(Win.Window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     Win.XDisplay = info.info.x11.display;
     XSetIOErrorExitHandler(Win.XDisplay, OnConnectionErrorExit, nullptr);
+    // The X events themselves, for the window's end at another client's hands, which SDL does not report.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 // Gives the window the program's icon, when the build has one; SDL keeps its own copy.

@@ -343,6 +343,18 @@ static int Close(Display* display, Window window) {
     return 0;
 }
 
+// Destroys the window from this connection, as another client of the server may.
+static int Destroy(Display* display, Window window) {
+    XFailed = false;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    if (XFailed) {
+        std::fprintf(stderr, "window_tool: cannot destroy window 0x%lx\n", window);
+        return 2;
+    }
+    return 0;
+}
+
 // Prints every map of a top-level window and the end of each window so reported
 // ("gone WINDOW"); runs until killed. Names are not read: a window may be gone
 // before its map is read, and on a server of the test's own only the program
@@ -418,6 +430,7 @@ int main(int argc, char* argv[]) {
                              "       window_tool capture WINDOW OUT.png\n"
                              "       window_tool icon WINDOW EXPECTED.png\n"
                              "       window_tool close WINDOW\n"
+                             "       window_tool destroy WINDOW\n"
                              "       window_tool watch-maps\n"
                              "       window_tool press KEYSYM\n");
         return 2;
@@ -452,6 +465,8 @@ int main(int argc, char* argv[]) {
         status = CompareIcon(display, window, argv[3]);
     } else if (command == "close") {
         status = Close(display, window);
+    } else if (command == "destroy") {
+        status = Destroy(display, window);
     } else {
         std::fprintf(stderr, "window_tool: unknown command %s\n", command.c_str());
     }
