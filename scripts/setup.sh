@@ -38,6 +38,12 @@ curview_jobs() {
   nproc 2>/dev/null || echo 2
 }
 
+# Configures build/ and builds the two programs alone, not the tests and benchmarks.
+curview_build_programs() {
+  cmake -S "$CURVIEW_ROOT" -B "$CURVIEW_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$CURVIEW_ROOT/build" -j "$(curview_jobs)" --target curview curview-render
+}
+
 curview_build() {
   cmake -S "$CURVIEW_ROOT" -B "$CURVIEW_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build "$CURVIEW_ROOT/build" -j "$(curview_jobs)"
