@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/headless.h"
@@ -126,6 +128,24 @@ static int OutputProblem(const char* path, const std::string& reason) {
     return OutputProblemStatus;
 }
 
+// True when the output path names the data file itself, by whatever path: the same file (device and
+// inode) reached through a link, another name or /proc, or standard input's file for a data file of -.
+// A path that names no file yet cannot be the data file.
+static bool OutputIsTheDataFile(const char* outputPath, const char* dataPath) {
+    if (dataPath == nullptr) {
+        return false;
+    }
+    struct stat output, data;
+    if (stat(outputPath, &output) != 0) {
+        return false;
+    }
+    bool fromInput = strcmp(dataPath, "-") == 0;
+    if ((fromInput ? fstat(STDIN_FILENO, &data) : stat(dataPath, &data)) != 0) {
+        return false;
+    }
+    return output.st_dev == data.st_dev && output.st_ino == data.st_ino;
+}
+
 int main(int argc, char* argv[]) {
     PrepareStandardStreams();
     // A file size limit makes the picture's write fail (EFBIG) instead of ending the program.
@@ -167,6 +187,10 @@ int main(int argc, char* argv[]) {
     }
     if (outputPath == nullptr) {
         return UsageProblem("no output path: give -o OUT.png");
+    }
+    // NOTE: refused before the target is prepared: a picture written over its own data loses the data.
+    if (OutputIsTheDataFile(outputPath, CommandLine.FileName)) {
+        return OutputProblem(outputPath, "it is the data file");
     }
     OutputTarget target;
     std::string problem;

@@ -68,14 +68,16 @@ constexpr int HungSeconds = 30;  // a run that has not ended by then is killed a
 
 // Runs curview-render with the arguments, from the scratch directory, after the shell commands of prefix.
 // A run that hangs is killed, so that it fails instead of hanging the test.
-RunResult RunRender(const std::vector<std::string>& args, const std::string& prefix = "") {
+// Standard input is /dev/null unless input names another file.
+RunResult RunRender(const std::vector<std::string>& args, const std::string& prefix = "",
+                    const std::string& input = "/dev/null") {
     std::string out = ScratchPath("stdout.txt"), error = ScratchPath("stderr.txt");
     std::string command = "cd " + Quote(ScratchDir()) + " && " + prefix + "timeout -s KILL " +
                           std::to_string(HungSeconds) + " " + Quote(std::string(CURVIEW_BINARY_DIR) + "/curview-render");
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    command += " >" + Quote(out) + " 2>" + Quote(error) + " </dev/null";
+    command += " >" + Quote(out) + " 2>" + Quote(error) + " <" + Quote(input);
     int raw = system(command.c_str());
     RunResult result;
     result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -418,6 +420,47 @@ TEST_F(RenderTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsDrawn) {
     EXPECT_EQ(DescribePath(dir + "/no-such-file.png"), "absent") << "nothing is made through a dangling link";
     EXPECT_TRUE(TemporaryFilesIn(dir).empty());
     EXPECT_TRUE(TemporaryFilesIn(subdir).empty());
+}
+
+TEST_F(RenderTest, TheDataFileByAnyPathIsRefusedBeforeAnythingIsDrawn) {
+    const std::string dir = ScratchDir();
+    const std::string csv = WriteScratch("data.csv", "x,y\n1,2\n2,3\n3,1\n");
+    ASSERT_EQ(symlink("data.csv", (dir + "/link.png").c_str()), 0);
+    ASSERT_EQ(link(csv.c_str(), (dir + "/hard.png").c_str()), 0);
+    mkdir((dir + "/sub").c_str(), 0755);
+    struct Case {
+        std::string Data;    // the data file as named on the command line
+        std::string Output;  // the path given to -o
+        std::string Input;   // standard input
+    };
+    const Case cases[] = {
+        {csv, csv, "/dev/null"},
+        {"data.csv", "./sub/../data.csv", "/dev/null"},
+        {csv, dir + "/link.png", "/dev/null"},
+        {csv, dir + "/hard.png", "/dev/null"},
+        {DataPath, DataPath, "/dev/null"},                 // a native file too
+        {"-", csv, csv},                                   // standard input's file
+        {"-", "/proc/self/fd/0", csv},
+    };
+    for (const Case& c : cases) {
+        std::string before = ReadFileBytes(csv), nativeBefore = ReadFileBytes(DataPath);
+        // H would write the help text: nothing is run before the path is refused.
+        std::vector<std::string> args = {c.Data, "H", "-o", c.Output};
+        if (c.Data != DataPath) {
+            args.insert(args.begin(), {"-f", "csv"});
+        }
+        RunResult result = RunRender(args, "", c.Input);
+        SCOPED_TRACE(c.Data + " -o " + c.Output);
+        EXPECT_EQ(result.Status, 5);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Error, "curview-render: cannot write " + c.Output + ": it is the data file\n");
+        EXPECT_EQ(ReadFileBytes(csv), before);
+        EXPECT_EQ(ReadFileBytes(DataPath), nativeBefore);
+    }
+    EXPECT_TRUE(TemporaryFilesIn(dir).empty());
+    // Another file beside it, and a path that does not exist yet, are written as before.
+    EXPECT_EQ(RunRender({"-f", "csv", "-", "-o", dir + "/new.png"}, "", csv).Status, 0);
+    EXPECT_TRUE(ReadPng(dir + "/new.png").Read);
 }
 
 TEST_F(RenderTest, ALinkToARegularFileStaysALinkAndTheFileIsReplaced) {
