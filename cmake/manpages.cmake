@@ -2,8 +2,9 @@
 # of both programs, with their installation and their tests (label docs).
 # The pages are scdoc sources in man/, turned into roff and compressed with
 # gzip -9n when scdoc is found, and left out with one note when it is not.
-# The completion is completion/curview.bash.in with the renderer's key names
-# filled in by make_completion from the key table (platform/keys.h); the one
+# The completion is completion/curview.bash.in with the options, the formats
+# and the renderer's key names filled in by make_completion from the option
+# table (app/option_table.h) and the key table (platform/keys.h); the one
 # script is installed under both programs' names. Included from the top
 # CMakeLists.txt after the programs and the tests are defined.
 include(GNUInstallDirs)
@@ -19,7 +20,7 @@ add_custom_command(
   OUTPUT "${CURVIEW_COMPLETION_SCRIPT}"
   COMMAND make_completion "${CMAKE_SOURCE_DIR}/completion/curview.bash.in" "${CURVIEW_COMPLETION_SCRIPT}"
   DEPENDS make_completion "${CMAKE_SOURCE_DIR}/completion/curview.bash.in"
-  COMMENT "Generating the bash completion with the key names of curview-render"
+  COMMENT "Generating the bash completion with the options and the key names of the programs"
   VERBATIM)
 add_custom_target(curview_completion ALL DEPENDS "${CURVIEW_COMPLETION_SCRIPT}")
 
