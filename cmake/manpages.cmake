@@ -88,7 +88,7 @@ if(CURVIEW_TESTS)
              COMMAND "${curview_docs_tests}/page_warnings_test.sh" ${CURVIEW_BUILT_PAGES})
     add_test(NAME docs_pages_list_every_option
              COMMAND "${curview_docs_tests}/page_contents_test.sh" options "${CMAKE_BINARY_DIR}/man"
-                     ${curview_docs_programs})
+                     "$<TARGET_FILE:make_completion>" ${curview_docs_programs})
     add_test(NAME docs_pages_list_every_exit_status
              COMMAND "${curview_docs_tests}/page_contents_test.sh" statuses "${CMAKE_BINARY_DIR}/man"
                      "${CMAKE_SOURCE_DIR}/platform/process.h")
@@ -109,7 +109,7 @@ if(CURVIEW_TESTS)
 
   add_test(NAME docs_completion_offers_every_option
            COMMAND "${curview_docs_tests}/completion_test.sh" options "${CURVIEW_COMPLETION_SCRIPT}"
-                   ${curview_docs_programs})
+                   "$<TARGET_FILE:make_completion>" ${curview_docs_programs})
   add_test(NAME docs_completion_offers_every_key_name
            COMMAND "${curview_docs_tests}/completion_test.sh" keys "${CURVIEW_COMPLETION_SCRIPT}"
                    "$<TARGET_FILE:make_completion>" "$<TARGET_FILE:curview-render>")
