@@ -1,7 +1,9 @@
 // The command line's options, read with getopt_long up to the first argument
 // that is not an option (the file name), so that everything after the file
-// name stays the program's own. Rests on the C library's option parser and
-// the platform's checked writing of information texts.
+// name stays the program's own; the parser's arrays and the option lines of
+// the help are made from the option table. Rests on the option table
+// (app/option_table.h), the C library's option parser and the platform's
+// checked writing of information texts.
 #include "app/options.h"
 #include "app/option_table.h"
 #include "platform/process.h"
@@ -151,7 +153,7 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
         case 'h':
             if (program == RenderProgram)
                 return RenderHelpStatus;
-            return WriteInformation(program, (std::string(ViewerHelpHead) + OptionHelpLines(program) + ViewerHelpTail).c_str());
+            return WriteInformation(program, (ViewerHelpHead + OptionHelpLines(program) + ViewerHelpTail).c_str());
         case 'V': {
             char version[64];
             std::snprintf(version, sizeof version, "%s %s\n", CommandLineProgramName(program), CURVIEW_VERSION);

@@ -439,8 +439,8 @@ TEST(OptionTable, TheHelpTextsStayByteForByte) {
     EXPECT_EQ(render.substr(render.find('\n', keys + 1) + 1), renderHelpAfterKeys);
 }
 
-// A row has a name, and no two rows share one or a code; the parser's rows come before any
-// program reads them, so a clash would make one of two options unreachable.
+// A row has a name and its help, and no two rows share a name or a code: a clash would leave
+// one of two options unreachable, or answer for both.
 TEST(OptionTable, RowsAreDistinctAndWhole) {
     std::set<std::string> longNames;
     std::set<char> letters;
