@@ -1,14 +1,18 @@
 // The command line's options, read with getopt_long up to the first argument
 // that is not an option (the file name), so that everything after the file
-// name stays the program's own. Rests on the C library's option parser and
-// the platform's checked writing of information texts.
+// name stays the program's own; the parser's arrays and the option lines of
+// the help are made from the option table. Rests on the option table
+// (app/option_table.h), the C library's option parser and the platform's
+// checked writing of information texts.
 #include "app/options.h"
+#include "app/option_table.h"
 #include "platform/process.h"
 #include <getopt.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "platform/standard_streams.h"
 
 #ifndef CURVIEW_VERSION
@@ -17,33 +21,11 @@
 
 // ---- Constants ----------------------------------------------------------
 
-// Long options without a short one get codes above every character.
-enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption };
-
-// A leading '+' stops at the first argument that is not an option; ':' reports a missing value.
-constexpr const char* ShortOptions = "+:hVf:x:y:";
-
-static const option LongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"format", required_argument, nullptr, 'f'},
-    {"index", no_argument, nullptr, IndexOption},
-    {"title", required_argument, nullptr, TitleOption},
-    {"xlabel", required_argument, nullptr, XLabelOption},
-    {"ylabel", required_argument, nullptr, YLabelOption},
-    {"follow", no_argument, nullptr, FollowOption},
-    {"last", required_argument, nullptr, LastOption},
-    {nullptr, 0, nullptr, 0},
-};
-
-constexpr int FormatNameCount = 4;
-constexpr const char* FormatNames[FormatNameCount] = {"native", "csv", "tsv", "table"};
-constexpr uint8_t FormatValues[FormatNameCount] = {NativeFormat, CsvFormat, TsvFormat, WhitespaceFormat};
-
 constexpr const char* ViewerUsageLine = "Usage: curview [OPTION]... FILE\n";
 constexpr const char* RenderUsageLine = "Usage: curview-render [OPTION]... DATAFILE [KEY ...] -o OUT.png\n";
 
-constexpr const char* ViewerHelpText =
+// curview's help around its option lines, which come from the option table.
+constexpr const char* ViewerHelpHead =
     "Usage: curview [OPTION]... FILE\n"
     "Shows the numbers of FILE as curves; - reads standard input.\n"
     "\n"
@@ -51,22 +33,8 @@ constexpr const char* ViewerHelpText =
     "or a table with one row a line. A name ending in .csv is read as a\n"
     "comma-separated table, .tsv or .tab as a tab-separated one, unless the file\n"
     "holds a native header; any other name, and standard input, is read natively.\n"
-    "\n"
-    "  -f, --format FORMAT  read FILE as native, csv, tsv or table (fields split by\n"
-    "                       runs of spaces or tabs)\n"
-    "  -x COLUMN            the X column of a table, by header name or number\n"
-    "                       (1 is the first); 0 numbers the rows 0, 1, 2, ...\n"
-    "      --index          the same as -x 0\n"
-    "  -y COLUMNS           up to six Y columns, by name or number, separated by\n"
-    "                       commas; the default is the first six number columns\n"
-    "                       after X\n"
-    "      --title TEXT     the plot title\n"
-    "      --xlabel TEXT    the X axis title\n"
-    "      --ylabel TEXT    the Y axis title\n"
-    "      --follow         keep reading FILE and show rows as they arrive\n"
-    "      --last N         keep only the newest N rows of a table (a strip chart)\n"
-    "  -h, --help           show this text and end\n"
-    "  -V, --version        show the version and end\n"
+    "\n";
+constexpr const char* ViewerHelpTail =
     "Options stand before FILE; -- ends them.\n"
     "\n"
     "Keys: F1-F6 series on/off, F7 lines/symbols, F8 grid, F9 full scale,\n"
@@ -77,11 +45,46 @@ constexpr const char* ViewerHelpText =
     "a table does not have or cannot draw, 2 when FILE cannot be read, 3 out of\n"
     "memory, 4 for no points (or, in a native file, more than 16000).\n";
 
+// ---- Records ------------------------------------------------------------
+
+// The parser's arrays for getopt_long, made from the option table.
+struct ParserOptionsRecord {
+    option Long[OptionCount + 1];        // one entry a row with a long name, then the zero entry
+    char Short[2 + 2 * OptionCount + 1];  // "+:", each short letter with ':' when it takes a value, '\0'
+};
+
 // ---- State --------------------------------------------------------------
 
 CommandLineRecord CommandLine = {AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, 0, ViewerProgram};
 
 // ---- Operations ---------------------------------------------------------
+
+// Makes the parser's arrays from every row the parser sees, for both programs alike.
+// A leading '+' stops at the first argument that is not an option; ':' reports a missing value.
+static constexpr ParserOptionsRecord MakeParserOptions() {
+    ParserOptionsRecord made{};
+    int longCount = 0, shortLength = 0;
+    made.Short[shortLength++] = '+';
+    made.Short[shortLength++] = ':';
+    for (const OptionRow& row : OptionTable) {
+        if (row.Code == RendererOwnOption)
+            continue;
+        const int hasArgument = row.Argument != nullptr ? required_argument : no_argument;
+        if (row.Long != nullptr)
+            made.Long[longCount++] = option{row.Long, hasArgument, nullptr, row.Code};
+        if (row.Short != 0) {
+            made.Short[shortLength++] = row.Short;
+            if (hasArgument == required_argument)
+                made.Short[shortLength++] = ':';
+        }
+    }
+    made.Long[longCount] = option{nullptr, 0, nullptr, 0};
+    made.Short[shortLength] = '\0';
+    return made;
+}
+
+// The arrays of every call, made once when compiling.
+static constexpr ParserOptionsRecord ParserOptions = MakeParserOptions();
 
 // The name the program's messages begin with.
 const char* CommandLineProgramName(uint8_t program) { return program == RenderProgram ? "curview-render" : "curview"; }
@@ -112,6 +115,24 @@ static void OptionText(char* out, size_t size, int shortOption, char* argv[], in
     out[length] = '\0';
 }
 
+// Each line of a row's help after the first starts at the help column.
+std::string OptionHelpLines(uint8_t program) {
+    std::string lines;
+    for (const OptionRow& row : OptionTable) {
+        if (!ProgramTakes(row, program))
+            continue;
+        const OptionHeadRecord head = OptionHead(row);
+        lines += head.Text + std::string(size_t(OptionHelpColumn - head.Length), ' ');
+        for (const char* c = OptionHelpFor(row, program); *c != '\0'; c++) {
+            lines += *c;
+            if (*c == '\n')
+                lines += std::string(OptionHelpColumn, ' ');
+        }
+        lines += '\n';
+    }
+    return lines;
+}
+
 // Writes help or version to standard output; a lost write ends with status 1 instead of 0.
 static int WriteInformation(uint8_t program, const char* text) { return WriteInformationText(CommandLineProgramName(program), text); }
 
@@ -125,14 +146,14 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
     char optionText[64];
     for (;;) {
         int previous = optind == 0 ? 1 : optind;
-        int code = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr);
+        int code = getopt_long(argc, argv, ParserOptions.Short, ParserOptions.Long, nullptr);
         if (code == -1)
             break;
         switch (code) {
         case 'h':
             if (program == RenderProgram)
                 return RenderHelpStatus;
-            return WriteInformation(program, ViewerHelpText);
+            return WriteInformation(program, (ViewerHelpHead + OptionHelpLines(program) + ViewerHelpTail).c_str());
         case 'V': {
             char version[64];
             std::snprintf(version, sizeof version, "%s %s\n", CommandLineProgramName(program), CURVIEW_VERSION);
@@ -141,11 +162,11 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
         case 'f': {
             int found = -1;
             for (int k = 0; k < FormatNameCount; ++k)
-                if (std::strcmp(optarg, FormatNames[k]) == 0)
+                if (std::strcmp(optarg, FormatNameTable[k].Name) == 0)
                     found = k;
             if (found < 0)
                 return RefuseOption(program, "unknown format (native, csv, tsv or table):", optarg);
-            CommandLine.Format = FormatValues[found];
+            CommandLine.Format = FormatNameTable[found].Format;
             break;
         }
         case 'x':

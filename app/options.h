@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- Constants ----------------------------------------------------------
 
@@ -43,6 +44,8 @@ extern CommandLineRecord CommandLine;
 // on standard error), 1 when help or version could not be written; RenderHelpStatus for
 // curview-render's help, which it writes itself.
 int ParseCommandLine(int argc, char* argv[], uint8_t program);
+// The option lines of the program's help, one row of the option table after the other.
+std::string OptionHelpLines(uint8_t program);
 // Writes the usage line of the program to standard error.
 void WriteUsageLine(uint8_t program);
 // The name the program's messages begin with: "curview" or "curview-render".

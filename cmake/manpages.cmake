@@ -2,8 +2,9 @@
 # of both programs, with their installation and their tests (label docs).
 # The pages are scdoc sources in man/, turned into roff and compressed with
 # gzip -9n when scdoc is found, and left out with one note when it is not.
-# The completion is completion/curview.bash.in with the renderer's key names
-# filled in by make_completion from the key table (platform/keys.h); the one
+# The completion is completion/curview.bash.in with the options, the formats
+# and the renderer's key names filled in by make_completion from the option
+# table (app/option_table.h) and the key table (platform/keys.h); the one
 # script is installed under both programs' names. Included from the top
 # CMakeLists.txt after the programs and the tests are defined.
 include(GNUInstallDirs)
@@ -19,7 +20,7 @@ add_custom_command(
   OUTPUT "${CURVIEW_COMPLETION_SCRIPT}"
   COMMAND make_completion "${CMAKE_SOURCE_DIR}/completion/curview.bash.in" "${CURVIEW_COMPLETION_SCRIPT}"
   DEPENDS make_completion "${CMAKE_SOURCE_DIR}/completion/curview.bash.in"
-  COMMENT "Generating the bash completion with the key names of curview-render"
+  COMMENT "Generating the bash completion with the options and the key names of the programs"
   VERBATIM)
 add_custom_target(curview_completion ALL DEPENDS "${CURVIEW_COMPLETION_SCRIPT}")
 
@@ -87,7 +88,7 @@ if(CURVIEW_TESTS)
              COMMAND "${curview_docs_tests}/page_warnings_test.sh" ${CURVIEW_BUILT_PAGES})
     add_test(NAME docs_pages_list_every_option
              COMMAND "${curview_docs_tests}/page_contents_test.sh" options "${CMAKE_BINARY_DIR}/man"
-                     ${curview_docs_programs})
+                     "$<TARGET_FILE:make_completion>" ${curview_docs_programs})
     add_test(NAME docs_pages_list_every_exit_status
              COMMAND "${curview_docs_tests}/page_contents_test.sh" statuses "${CMAKE_BINARY_DIR}/man"
                      "${CMAKE_SOURCE_DIR}/platform/process.h")
@@ -108,7 +109,7 @@ if(CURVIEW_TESTS)
 
   add_test(NAME docs_completion_offers_every_option
            COMMAND "${curview_docs_tests}/completion_test.sh" options "${CURVIEW_COMPLETION_SCRIPT}"
-                   ${curview_docs_programs})
+                   "$<TARGET_FILE:make_completion>" ${curview_docs_programs})
   add_test(NAME docs_completion_offers_every_key_name
            COMMAND "${curview_docs_tests}/completion_test.sh" keys "${CURVIEW_COMPLETION_SCRIPT}"
                    "$<TARGET_FILE:make_completion>" "$<TARGET_FILE:curview-render>")

@@ -27,7 +27,8 @@
 
 constexpr const char* ProgramName = "curview-render";
 
-// The usage text around the line of key names, which comes from the key table.
+// The usage text, in three parts: before the line of key names, which comes from the key
+// table; between it and the option lines, which come from the option table; after them.
 constexpr const char* UsageHead =
     "Usage: curview-render DATAFILE [KEY ...] -o OUT.png\n"
     "\n"
@@ -37,27 +38,13 @@ constexpr const char* UsageHead =
     "messages on standard output and the same exit codes.\n"
     "\n"
     "KEY names, matched without regard to case:\n";
-constexpr const char* UsageTail =
+constexpr const char* UsageKeysTail =
     "Any other word types its characters one by one (12.5 types four keys).\n"
     "An Esc that ends the program writes the screen as it stood at that Esc;\n"
     "the keys after it are not pressed. The help screen, when it is up, is\n"
     "written as the text screen it shows.\n"
-    "\n"
-    "  -o OUT.png           the PNG to write, given once; it may stand anywhere\n"
-    "  -f, --format FORMAT  read DATAFILE as native, csv, tsv or table (fields split\n"
-    "                       by runs of spaces or tabs)\n"
-    "  -x COLUMN            the X column of a table, by header name or number\n"
-    "                       (1 is the first); 0 numbers the rows 0, 1, 2, ...\n"
-    "      --index          the same as -x 0\n"
-    "  -y COLUMNS           up to six Y columns, by name or number, separated by\n"
-    "                       commas; the default is the first six number columns\n"
-    "                       after X\n"
-    "      --title TEXT     the plot title\n"
-    "      --xlabel TEXT    the X axis title\n"
-    "      --ylabel TEXT    the Y axis title\n"
-    "      --last N         keep only the newest N rows of a table\n"
-    "  -h, --help           show this text and end (--help may stand anywhere)\n"
-    "  -V, --version        show the version and end\n"
+    "\n";
+constexpr const char* UsageTail =
     "Every option but -o stands before DATAFILE, as curview takes it (-h too);\n"
     "-- ends them, and a DATAFILE of - is standard input. --follow is refused,\n"
     "as there is no window to follow a file in.\n"
@@ -80,14 +67,15 @@ static bool KeysUsedUp = false;
 
 // ---- Operations ---------------------------------------------------------
 
-// The usage text, its key names line made from the key table: F1 to F10 as a run, then the others.
+// The usage text, its key names line made from the key table (F1 to F10 as a run, then the
+// others) and its option lines from the option table.
 static std::string UsageText() {
     std::string text = UsageHead;
     text += std::string("  ") + KeyNameTable[0].Name + " ... " + KeyNameTable[FunctionKeyCount - 1].Name;
     for (int k = FunctionKeyCount; k < KeyNameCount; k++) {
         text += std::string(", ") + KeyNameTable[k].Name;
     }
-    return text + "\n" + UsageTail;
+    return text + "\n" + UsageKeysTail + OptionHelpLines(RenderProgram) + UsageTail;
 }
 
 // Appends the key codes that one command-line word stands for.

@@ -1,15 +1,19 @@
 // The command line's options: each option and its values, the refusals with
 // their line and the usage line, where the options end (--, -, the file
-// name), help and version and their lost writes, and the auto rule for file
-// names.
+// name), help and version and their lost writes, the auto rule for file
+// names, and the option table that the parser and both programs' help are
+// made from.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 #include "input/input_source.h"
+#include "app/option_table.h"
 #include "app/options.h"
 #include "platform/standard_streams.h"
 #include "tests/app/data_file_fixture.h"
@@ -266,4 +270,249 @@ TEST(CommandLineOptions, TheAutoRuleReadsTheEndingOfTheName) {
         EXPECT_EQ(FormatForName(c.Name), c.Format) << c.Name;
     EXPECT_STREQ(InputDisplayName("-"), "standard input");
     EXPECT_STREQ(InputDisplayName("a.csv"), "a.csv");
+}
+
+// ---- The option table ---------------------------------------------------
+
+namespace {
+
+constexpr unsigned HelpAlarmSeconds = 60;  // a program whose help hangs is ended by the alarm and fails
+constexpr int HelpLineWidth = 79;          // no line of an option's help is wider
+
+// One option entry of a help text: its head and its help lines, '\n' between them, unindented.
+struct HelpEntry {
+    std::string Head;
+    std::string Help;
+    bool operator==(const HelpEntry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HelpEntry& entry) {
+    return out << "{" << entry.Head << " | " << entry.Help << "}";
+}
+
+// The option entries of a help text, in order: a line "  -..." or "      --..." opens one, its head
+// up to the blanks before the help column; a line indented to the help column continues it.
+std::vector<HelpEntry> HelpEntries(const std::string& text) {
+    std::vector<HelpEntry> entries;
+    const std::string indent(OptionHelpColumn, ' ');
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("  -", 0) == 0 || line.rfind("      --", 0) == 0) {
+            const size_t head = line.find_first_not_of(' ');
+            const size_t gap = line.find("  ", head);
+            entries.push_back({line.substr(head, gap - head), line.size() > size_t(OptionHelpColumn)
+                                                                  ? line.substr(OptionHelpColumn)
+                                                                  : std::string()});
+        } else if (!entries.empty() && line.rfind(indent, 0) == 0 && line.size() > indent.size() &&
+                   line[indent.size()] != ' ') {
+            entries.back().Help += "\n" + line.substr(indent.size());
+        }
+    }
+    return entries;
+}
+
+// What the program writes for --help, run as its own process from the build tree for
+// curview-render, whose help the renderer writes around the table's lines.
+ChildOutcome HelpOf(uint8_t program) {
+    if (program == ViewerProgram)
+        return Parse({"curview", "--help"});
+    return RunInChild([] {
+        alarm(HelpAlarmSeconds);
+        std::string path = std::string(CURVIEW_BINARY_DIR) + "/curview-render", word = "--help";
+        char* argv[] = {path.data(), word.data(), nullptr};
+        execv(path.c_str(), argv);
+        _exit(127);
+    });
+}
+
+// The option as a command line word: its long form when it has one, else its short one.
+std::string OptionWord(const OptionRow& row, bool longForm) {
+    return longForm ? std::string("--") + row.Long : std::string{'-', row.Short};
+}
+
+}  // namespace
+
+// Every row a program takes is an entry of its help, in the table's order, with the row's head
+// and lines; no other entry stands there.
+TEST(OptionTable, EachHelpHoldsExactlyTheRowsOfItsProgram) {
+    for (uint8_t program : {ViewerProgram, RenderProgram}) {
+        const char* name = CommandLineProgramName(program);
+        ChildOutcome help = HelpOf(program);
+        ASSERT_EQ(help.ExitCode, 0) << name << help.Errors;
+        std::vector<HelpEntry> expected;
+        for (const OptionRow& row : OptionTable) {
+            if (!ProgramTakes(row, program))
+                continue;
+            const OptionHeadRecord head = OptionHead(row);
+            expected.push_back({head.Text + std::strspn(head.Text, " "), OptionHelpFor(row, program)});
+        }
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(HelpEntries(help.Output), expected) << name;
+        // Each line of an entry within the width of a terminal.
+        size_t start = 0;
+        for (size_t end; (end = help.Output.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, size_t(HelpLineWidth)) << name << ": " << help.Output.substr(start, end - start);
+    }
+    // The rows that differ: -o is curview-render's alone, --follow curview's alone.
+    EXPECT_EQ(HelpOf(ViewerProgram).Output.find("  -o "), std::string::npos);
+    EXPECT_EQ(HelpOf(RenderProgram).Output.find("      --follow "), std::string::npos);
+}
+
+// NOTE: the help texts are written out here again on purpose, byte for byte: they are made from
+// the option table and the texts around it, and must not change when either is rearranged.
+TEST(OptionTable, TheHelpTextsStayByteForByte) {
+    const char* const viewerHelp =
+        "Usage: curview [OPTION]... FILE\n"
+        "Shows the numbers of FILE as curves; - reads standard input.\n"
+        "\n"
+        "FILE is a native curview data file (five header lines, then one point a line)\n"
+        "or a table with one row a line. A name ending in .csv is read as a\n"
+        "comma-separated table, .tsv or .tab as a tab-separated one, unless the file\n"
+        "holds a native header; any other name, and standard input, is read natively.\n"
+        "\n"
+        "  -f, --format FORMAT  read FILE as native, csv, tsv or table (fields split by\n"
+        "                       runs of spaces or tabs)\n"
+        "  -x COLUMN            the X column of a table, by header name or number\n"
+        "                       (1 is the first); 0 numbers the rows 0, 1, 2, ...\n"
+        "      --index          the same as -x 0\n"
+        "  -y COLUMNS           up to six Y columns, by name or number, separated by\n"
+        "                       commas; the default is the first six number columns\n"
+        "                       after X\n"
+        "      --title TEXT     the plot title\n"
+        "      --xlabel TEXT    the X axis title\n"
+        "      --ylabel TEXT    the Y axis title\n"
+        "      --follow         keep reading FILE and show rows as they arrive\n"
+        "      --last N         keep only the newest N rows of a table (a strip chart)\n"
+        "  -h, --help           show this text and end\n"
+        "  -V, --version        show the version and end\n"
+        "Options stand before FILE; -- ends them.\n"
+        "\n"
+        "Keys: F1-F6 series on/off, F7 lines/symbols, F8 grid, F9 full scale,\n"
+        "F10 the bound to change, digits and Enter set it, arrows move it, H help,\n"
+        "ESC quit.\n"
+        "\n"
+        "Exit status: 0 at ESC; 1 for a bad option, a missing file name or columns\n"
+        "a table does not have or cannot draw, 2 when FILE cannot be read, 3 out of\n"
+        "memory, 4 for no points (or, in a native file, more than 16000).\n";
+    // curview-render's from the line after its key names, which come from the key table.
+    const char* const renderHelpAfterKeys =
+        "Any other word types its characters one by one (12.5 types four keys).\n"
+        "An Esc that ends the program writes the screen as it stood at that Esc;\n"
+        "the keys after it are not pressed. The help screen, when it is up, is\n"
+        "written as the text screen it shows.\n"
+        "\n"
+        "  -o OUT.png           the PNG to write, given once; it may stand anywhere\n"
+        "  -f, --format FORMAT  read DATAFILE as native, csv, tsv or table (fields split\n"
+        "                       by runs of spaces or tabs)\n"
+        "  -x COLUMN            the X column of a table, by header name or number\n"
+        "                       (1 is the first); 0 numbers the rows 0, 1, 2, ...\n"
+        "      --index          the same as -x 0\n"
+        "  -y COLUMNS           up to six Y columns, by name or number, separated by\n"
+        "                       commas; the default is the first six number columns\n"
+        "                       after X\n"
+        "      --title TEXT     the plot title\n"
+        "      --xlabel TEXT    the X axis title\n"
+        "      --ylabel TEXT    the Y axis title\n"
+        "      --last N         keep only the newest N rows of a table\n"
+        "  -h, --help           show this text and end (--help may stand anywhere)\n"
+        "  -V, --version        show the version and end\n"
+        "Every option but -o stands before DATAFILE, as curview takes it (-h too);\n"
+        "-- ends them, and a DATAFILE of - is standard input. --follow is refused,\n"
+        "as there is no window to follow a file in.\n"
+        "\n"
+        "OUT.png is replaced only by a complete picture; it must be a regular file\n"
+        "or not exist yet (a symbolic link to a regular file is followed).\n"
+        "Exit status: that of curview (0; 1 for a bad option or columns a table does\n"
+        "not have or cannot draw; 2 to 4 for a data file it refuses), or 5 when the\n"
+        "output path is missing or cannot be written.\n"
+        "\n"
+        "Example: curview-render data.txt F8 F10 2.5 Enter -o plot.png\n";
+    EXPECT_EQ(HelpOf(ViewerProgram).Output, viewerHelp);
+    const std::string render = HelpOf(RenderProgram).Output;
+    const size_t keys = render.find("\n  F1 ... F10, ");
+    ASSERT_NE(keys, std::string::npos) << render;
+    EXPECT_EQ(render.substr(render.find('\n', keys + 1) + 1), renderHelpAfterKeys);
+}
+
+// A row has a name and its help, and no two rows share a name or a code: a clash would leave
+// one of two options unreachable, or answer for both.
+TEST(OptionTable, RowsAreDistinctAndWhole) {
+    std::set<std::string> longNames;
+    std::set<char> letters;
+    std::set<int> codes;
+    for (const OptionRow& row : OptionTable) {
+        const std::string head = OptionHead(row).Text;
+        EXPECT_TRUE(row.Long != nullptr || row.Short != 0) << head;
+        EXPECT_TRUE(row.Programs != 0 && (row.Programs & ~BothTake) == 0) << head;
+        EXPECT_TRUE(row.Help != nullptr && row.Help[0] != '\0') << head;
+        EXPECT_TRUE(row.Ends == 0 || row.Argument == nullptr) << head << ": it ends, yet takes a value";
+        EXPECT_TRUE(row.Value == AnyValue || row.Argument != nullptr) << head << ": a kind of value, but no value";
+        if (row.Long != nullptr) {
+            EXPECT_TRUE(longNames.insert(row.Long).second) << head;
+        }
+        if (row.Short != 0) {
+            EXPECT_TRUE(letters.insert(row.Short).second) << head;
+        }
+        if (row.Code == RendererOwnOption) {
+            EXPECT_EQ(row.Programs, RenderTakes) << head << ": only curview-render reads an option itself";
+            continue;
+        }
+        EXPECT_TRUE(codes.insert(row.Code).second) << head;
+        // A row with a short letter answers with it, so that the parser's messages can name it.
+        EXPECT_EQ(row.Code, row.Short != 0 ? int(row.Short) : row.Code) << head;
+        EXPECT_TRUE(row.Short != 0 || row.Code >= IndexOption) << head;
+    }
+}
+
+// The parser takes each row it reads, in each of its forms, with its value or refusing its lack;
+// -o it never sees, so there it is an unknown option.
+TEST(OptionTable, TheParserTakesEveryRowItReads) {
+    for (uint8_t program : {ViewerProgram, RenderProgram}) {
+        const std::string name = CommandLineProgramName(program);
+        for (const OptionRow& row : OptionTable) {
+            for (bool longForm : {false, true}) {
+                if ((longForm ? row.Long == nullptr : row.Short == 0))
+                    continue;
+                const std::string word = OptionWord(row, longForm);
+                const std::string what = name + " " + word;
+                if (row.Code == RendererOwnOption) {
+                    ChildOutcome own = Parse({name, word, "x.png", "a"}, program);
+                    EXPECT_EQ(own.ExitCode, 1) << what;
+                    EXPECT_EQ(own.Errors.rfind(name + ": unknown option '" + word + "'\n", 0), 0u) << what;
+                    continue;
+                }
+                std::vector<std::string> words = {name, word};
+                if (row.Argument != nullptr)
+                    words.push_back(row.Value == FormatValue ? FormatNameTable[0].Name : "5");
+                words.push_back("a");
+                ChildOutcome taken = Parse(words, program);
+                EXPECT_EQ(taken.Errors.find("unknown option"), std::string::npos) << what << ": " << taken.Errors;
+                EXPECT_EQ(taken.Errors.find("needs a"), std::string::npos) << what << ": " << taken.Errors;
+                if (!ProgramTakes(row, program)) {
+                    EXPECT_EQ(taken.ExitCode, 1) << what;
+                    EXPECT_NE(taken.Errors.find(word + " is refused"), std::string::npos) << what;
+                } else if (row.Ends == 0) {
+                    EXPECT_EQ(taken.ExitCode, GoOnCode) << what << ": " << taken.Errors;
+                } else {
+                    // Its help curview-render writes itself: the parser answers RenderHelpStatus.
+                    const bool ownHelp = program == RenderProgram && row.Short == 'h';
+                    EXPECT_EQ(taken.ExitCode, ownHelp ? RenderHelpStatus & 0xFF : 0) << what << ": " << taken.Errors;
+                }
+                if (row.Argument != nullptr) {
+                    ChildOutcome bare = Parse({name, word}, program);
+                    EXPECT_EQ(bare.ExitCode, 1) << what;
+                    EXPECT_EQ(bare.Errors.rfind(name + ": option needs a value: '" + word + "'\n", 0), 0u) << what;
+                } else if (longForm) {
+                    ChildOutcome given = Parse({name, word + "=5", "a"}, program);
+                    EXPECT_EQ(given.ExitCode, 1) << what;
+                    EXPECT_EQ(given.Errors.rfind(name + ": unknown option '" + word + "'\n", 0), 0u) << what;
+                }
+            }
+        }
+    }
 }

@@ -3,9 +3,11 @@
 # bash-completion loaded, as the shell runs it: COMP_WORDS, COMP_CWORD,
 # COMP_LINE and COMP_POINT set, the program's function called, COMPREPLY read.
 #
-#   completion_test.sh options COMPLETION PROGRAM...
-#       after "PROGRAM -" the completion offers every option of PROGRAM --help
-#       but those the program refuses, and only options the program takes;
+#   completion_test.sh options COMPLETION MAKE_COMPLETION PROGRAM...
+#       after "PROGRAM -" the completion offers exactly the options of the
+#       option table that PROGRAM takes (MAKE_COMPLETION --options), which are
+#       those of PROGRAM --help but the ones the program refuses; and only
+#       options the program knows;
 #   completion_test.sh keys COMPLETION MAKE_COMPLETION RENDER
 #       after curview-render's data file it offers exactly the key names of
 #       the renderer's key table (make_completion --key-names), which are
@@ -68,16 +70,29 @@ complete_words() {
 
 case $mode in
 options)
+    make_completion=$1
+    shift
     (($# > 0)) || fault "no programs given"
     for program in "$@"; do
         name=$(basename "$program")
         offered=$(complete_words "$name" -)
         [[ -n $offered ]] || fault "$name -: nothing offered"
+        table=$("$make_completion" --options "$name" | sort)
+        [[ -n $table ]] || fault "$make_completion --options $name gave no options"
+        if [[ $offered != "$table" ]]; then
+            fault "$name: the options offered differ from those of the option table:"
+            diff <(echo "$table") <(echo "$offered")
+        fi
+        for option in $table; do
+            help_options "$program" | grep -qxF -- "$option" || fault "$name: $option is in the option table but not in --help"
+        done
         for option in $(help_options "$program"); do
             if option_refused "$program" "$option"; then
                 grep -qxF -- "$option" <<<"$offered" && fault "$name: $option is offered, but $name refuses it"
+                grep -qxF -- "$option" <<<"$table" && fault "$name: $option is the table's for $name, but $name refuses it"
             else
                 grep -qxF -- "$option" <<<"$offered" || fault "$name: $option is in --help but not offered"
+                grep -qxF -- "$option" <<<"$table" || fault "$name: $option is in --help but not the table's for $name"
             fi
         done
         for option in $offered; do

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The manual pages say what the programs do, checked against the programs:
 #
-#   page_contents_test.sh options MANDIR PROGRAM...
+#   page_contents_test.sh options MANDIR MAKE_COMPLETION PROGRAM...
 #       every option that PROGRAM --help lists is an entry of OPTIONS in
 #       MANDIR/PROGRAM.1.gz, and every option entry there is one the program
-#       takes and its --help lists;
+#       takes and its --help lists; each row of the option table that PROGRAM
+#       takes has an entry there whose head is the row's, value name and all
+#       (MAKE_COMPLETION --heads), and every entry's head is a row's of the
+#       table (curview-render's page tells of --follow, curview's);
 #   page_contents_test.sh statuses MANDIR PROCESS_H
 #       every exit status named in PROCESS_H is an entry of EXIT STATUS in
 #       curview-render(1), and in curview(1) unless it is curview-render's
@@ -41,12 +44,24 @@ fault() {
 
 case $mode in
 options)
+    make_completion=$1
+    shift
     (($# > 0)) || fault "no programs given"
+    every_head=$("$make_completion" --heads curview; "$make_completion" --heads curview-render)
     for program in "$@"; do
         name=$(basename "$program")
         page="$mandir/$name.1.gz"
-        documented=$(page_text "$page" | section_tags OPTIONS | dash_words)
+        tags=$(page_text "$page" | section_tags OPTIONS)
+        documented=$(dash_words <<<"$tags")
         [[ -n $documented ]] || fault "$page: no option entries in OPTIONS"
+        heads=$("$make_completion" --heads "$name")
+        [[ -n $heads ]] || fault "$make_completion --heads $name gave no heads"
+        while read -r head; do
+            grep -qxF -- "$head" <<<"$tags" || fault "$name: the table's '$head' is no entry of OPTIONS in $page"
+        done <<<"$heads"
+        while read -r tag; do
+            grep -qxF -- "$tag" <<<"$every_head" || fault "$name: $page has an entry '$tag', which is no row of the option table"
+        done <<<"$tags"
         listed=$(help_options "$program") || fault "$name --help failed"
         [[ -n $listed ]] || fault "$name --help lists no option"
         for option in $listed; do
@@ -56,7 +71,7 @@ options)
             option_unknown "$program" "$option" && fault "$name: $page has an entry for $option, which $name does not know"
             grep -qxF -- "$option" <<<"$listed" || fault "$name: $page has an entry for $option, which $name --help does not list"
         done
-        echo "$name: $(wc -w <<<"$listed") options of --help and $(wc -w <<<"$documented") option entries checked"
+        echo "$name: $(wc -l <<<"$heads") rows of the table, $(wc -w <<<"$listed") options of --help and $(wc -w <<<"$documented") option entries checked"
     done
     ;;
 statuses)

@@ -1,0 +1,144 @@
+// The options of curview and curview-render, each written once: its names,
+// its value, the programs that take it and its lines of help. The parser's
+// getopt_long arrays, both programs' --help and the bash completion (made at
+// build time by completion/make_completion.cpp) are all made from this table;
+// the manual pages are written by hand and checked against it. Rests on the
+// programs of the command line (app/options.h).
+#pragma once
+#include <cstdint>
+#include "app/options.h"
+
+// ---- Constants ----------------------------------------------------------
+
+// Long options without a short one get codes above every character.
+enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption };
+
+// The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
+constexpr int RendererOwnOption = 0;
+
+// The programs that take an option, as bits of a mask.
+constexpr uint8_t ViewerTakes = 1 << ViewerProgram;
+constexpr uint8_t RenderTakes = 1 << RenderProgram;
+constexpr uint8_t BothTake = ViewerTakes | RenderTakes;
+
+// What the value of an option is, for the completion: any text, or one of the format names.
+enum OptionValueKind : uint8_t { AnyValue = 0, FormatValue = 1 };
+
+// Where an option's help starts on its line: its head ("  -f, --format FORMAT") and at least two blanks.
+constexpr int OptionHelpColumn = 23;
+
+// ---- Records ------------------------------------------------------------
+
+// One option. Help holds its lines of help, '\n' between them, each continuation indented to
+// OptionHelpColumn when written.
+struct OptionRow {
+    const char* Long;        // the long name without its dashes, null: none
+    char Short;              // the short letter, 0: none
+    const char* Argument;    // the name of its value in the help, null: it takes no value
+    uint8_t Programs;        // the programs whose help and completion show it: ViewerTakes, RenderTakes or both
+    int Code;                // what getopt_long answers for it; RendererOwnOption when the parser never sees it
+    uint8_t Value;           // an OptionValueKind, AnyValue
+    uint8_t Ends;            // 1 when it writes a text and ends the program (help, version), 0
+    const char* Help;        // its help lines
+    const char* RenderHelp;  // curview-render's help lines where they differ (the file is DATAFILE there), null: Help
+};
+
+// The head of an option's line of help, as OptionHead writes it.
+struct OptionHeadRecord {
+    char Text[OptionHelpColumn + 1];  // the head, '\0' after it; cut at OptionHelpColumn characters
+    int Length;                       // characters of the whole head, cut or not, 0
+};
+
+// A name -f takes and the input format it stands for.
+struct FormatNameRow {
+    const char* Name;
+    uint8_t Format;  // an InputFormat
+};
+
+// ---- State --------------------------------------------------------------
+
+// Every option, in the order of both programs' help and of the completion's lists.
+// NOTE: every row the parser sees is known to both programs, even --follow, which only curview
+// shows: curview-render names it as refused rather than unknown, and --fo stays ambiguous in both.
+// NOTE: -o stands first: the completion drops it from curview-render's list as a leading word once given.
+inline constexpr OptionRow OptionTable[] = {
+    {nullptr, 'o', "OUT.png", RenderTakes, RendererOwnOption, AnyValue, 0,
+     "the PNG to write, given once; it may stand anywhere", nullptr},
+    {"format", 'f', "FORMAT", BothTake, 'f', FormatValue, 0,
+     "read FILE as native, csv, tsv or table (fields split by\n"
+     "runs of spaces or tabs)",
+     "read DATAFILE as native, csv, tsv or table (fields split\n"
+     "by runs of spaces or tabs)"},
+    {nullptr, 'x', "COLUMN", BothTake, 'x', AnyValue, 0,
+     "the X column of a table, by header name or number\n"
+     "(1 is the first); 0 numbers the rows 0, 1, 2, ...",
+     nullptr},
+    {"index", 0, nullptr, BothTake, IndexOption, AnyValue, 0, "the same as -x 0", nullptr},
+    {nullptr, 'y', "COLUMNS", BothTake, 'y', AnyValue, 0,
+     "up to six Y columns, by name or number, separated by\n"
+     "commas; the default is the first six number columns\n"
+     "after X",
+     nullptr},
+    {"title", 0, "TEXT", BothTake, TitleOption, AnyValue, 0, "the plot title", nullptr},
+    {"xlabel", 0, "TEXT", BothTake, XLabelOption, AnyValue, 0, "the X axis title", nullptr},
+    {"ylabel", 0, "TEXT", BothTake, YLabelOption, AnyValue, 0, "the Y axis title", nullptr},
+    {"follow", 0, nullptr, ViewerTakes, FollowOption, AnyValue, 0, "keep reading FILE and show rows as they arrive",
+     nullptr},
+    {"last", 0, "N", BothTake, LastOption, AnyValue, 0, "keep only the newest N rows of a table (a strip chart)",
+     "keep only the newest N rows of a table"},
+    {"help", 'h', nullptr, BothTake, 'h', AnyValue, 1, "show this text and end",
+     "show this text and end (--help may stand anywhere)"},
+    {"version", 'V', nullptr, BothTake, 'V', AnyValue, 1, "show the version and end", nullptr},
+};
+constexpr int OptionCount = static_cast<int>(sizeof OptionTable / sizeof OptionTable[0]);
+
+// The names -f takes, in the order its refusal lists them.
+inline constexpr FormatNameRow FormatNameTable[] = {
+    {"native", NativeFormat},
+    {"csv", CsvFormat},
+    {"tsv", TsvFormat},
+    {"table", WhitespaceFormat},
+};
+constexpr int FormatNameCount = static_cast<int>(sizeof FormatNameTable / sizeof FormatNameTable[0]);
+
+// ---- Operations ---------------------------------------------------------
+
+// Whether the program's help and completion show the option.
+constexpr bool ProgramTakes(const OptionRow& row, uint8_t program) { return (row.Programs & (1 << program)) != 0; }
+
+// The option's help lines as the program writes them.
+constexpr const char* OptionHelpFor(const OptionRow& row, uint8_t program) {
+    return program == RenderProgram && row.RenderHelp != nullptr ? row.RenderHelp : row.Help;
+}
+
+// The head of the option's line of help: "  -f, --format FORMAT", "  -x COLUMN", "      --index".
+constexpr OptionHeadRecord OptionHead(const OptionRow& row) {
+    OptionHeadRecord head{};
+    auto add = [&head](const char* text) {
+        for (const char* c = text; *c != '\0'; c++, head.Length++)
+            if (head.Length < OptionHelpColumn)
+                head.Text[head.Length] = *c;
+    };
+    const char letter[] = {'-', row.Short, '\0'};
+    add("  ");
+    add(row.Short != 0 ? letter : "  ");
+    if (row.Long != nullptr) {
+        add(row.Short != 0 ? ", --" : "  --");
+        add(row.Long);
+    }
+    if (row.Argument != nullptr) {
+        add(" ");
+        add(row.Argument);
+    }
+    return head;
+}
+
+// Whether every head leaves two blanks before the help column.
+constexpr bool EveryHeadFits() {
+    for (const OptionRow& row : OptionTable)
+        if (OptionHead(row).Length + 2 > OptionHelpColumn)
+            return false;
+    return true;
+}
+
+static_assert(EveryHeadFits(), "an option's head runs into the help column");
