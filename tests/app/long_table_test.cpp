@@ -335,6 +335,7 @@ TEST_F(LongTableTest, LastRowsKeepsTheNewest) {
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");
     ASSERT_TRUE(FinishLongTable());
+    ASSERT_TRUE(ShowLongTable());
     ComputeFullScale();
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");
