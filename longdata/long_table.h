@@ -1,7 +1,7 @@
 // The long table: a table or stream of any number of rows, held as 32-bit
 // floats with a min/max pyramid per series, and its extremes (the smallest
 // and largest X, and of each series' Y) found as it is finished, extended or
-// slid, for the viewer to show (app/shown_store.cpp). A strip chart (--last N)
+// slid, for whoever shows the table to read. A strip chart (--last N)
 // slides: its oldest rows are left out before the rows shown and moved out
 // only now and then. Rests on the viewer's sizes (app/constants.h), the big
 // arrays, the pyramid, the extreme cells and the cores shared out.
