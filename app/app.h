@@ -1,15 +1,15 @@
-// The plot viewer application: the data set read from the file, the view
-// range and its full scale, the viewer's state, the screen and the keys.
+// The plot viewer application: the data set read from the file, the store
+// whose points are shown, the view range and its full scale, the viewer's
+// state, the screen and the keys.
 // Rests on the graphics layer (graph/), axes (axes/) and curves (plot/).
 #pragma once
 #include <cstdint>
+#include "app/constants.h"
 #include "platform/keys.h"
 #include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr int16_t MaxSeries = 6;            // series slots
-constexpr int16_t MaxPoints = 16000;        // points a file may hold
 constexpr int TitleSize = 100;              // bytes of a title, terminating zero included
 constexpr int NameSize = 80;                // bytes of a series name, terminating zero included
 constexpr int DataLineSize = 4096;          // bytes of the names and data line buffer
@@ -22,6 +22,8 @@ constexpr float ExtentDivisor = 10.0f;      // full-scale margin and arrow step:
 enum PlotFormat : uint8_t { Symbols = 0, Line = 1, Both = 2 };
 // The bound of the view range that the typed number and the arrow keys change, or the whole range.
 enum ChangeTarget : uint8_t { MaxY = 0, MaxX = 1, MinY = 2, MinX = 3, Center = 4 };
+// The store whose points the viewer shows: the data set's own, or a long table beside it.
+enum ShownStoreKind : uint8_t { DataSetPoints = 0, LongTablePoints = 1 };
 // What one command asks of the loop: a whole redraw, the next key at once, or the help screen.
 enum KeyOutcome : uint8_t { Redraw, KeepScreen, ShowHelp };
 
@@ -73,12 +75,19 @@ struct ViewerStateRecord {
     char EntryText[EntrySize];  // the number being typed, at most 10 characters, empty
 };
 
+// Which store the screen draws its series from. The data set holds a long table's extremes, two
+// points a series, while the long table is shown, so that the full scale and F9 read the data set.
+struct ShownStoreRecord {
+    uint8_t Kind;  // a ShownStoreKind, 0 (DataSetPoints)
+};
+
 // ---- State --------------------------------------------------------------
 
 extern DataSetRecord DataSet;          // read once by LoadDataFile, released at the end
 extern ViewRangeRecord ViewRange;      // set by ComputeFullScale, moved by the bound operations
 extern const BoundRow BoundTable[4];   // row MaxY, MaxX, MinY, MinX: the bound and its two limits
 extern ViewerStateRecord ViewerState;  // the start values until a key changes them
+extern ShownStoreRecord ShownStore;    // the data set's points until a long table is shown
 
 // ---- Program entry and main loop ----------------------------------------
 
@@ -92,8 +101,11 @@ int ViewDataFile(TextFile* file, const char* name);
 void ShowHelpScreen();
 // Sets the ViewerState and the series flags to their initial values.
 void ResetViewerState();
-// Releases the arrays of the data set, from the last series down, then the X array.
+// Releases the arrays of the data set, from the last series down, then the X array; its own points
+// (none) are then the store shown.
 void ReleaseDataSet();
+// Releases the arrays of the data set as ReleaseDataSet does, the store shown left as it is.
+void ReleaseDataSetArrays();
 
 // ---- Data file and data set ---------------------------------------------
 
@@ -107,6 +119,20 @@ void ClearDataSet();
 char* ReadTextLine(char* buffer, int size, TextFile* file);
 // Removes trailing white space from line in place, never its first character; returns the length left.
 int16_t TrimTrailingBlanks(char* line);
+
+// ---- Store shown (app/shown_store.cpp) ---------------------------------
+
+// Shows the long table just finished: reserves the room of its reduced drawing, then writes its
+// extremes to the data set (ShowLongTableExtremes); false when the memory cannot be had.
+bool ShowLongTable();
+// Writes the long table's extremes to the data set as its arrays of two points (smallest, largest),
+// from the far heap as a file's, and makes the long table the store shown; false when the memory
+// cannot be had. The titles and series names of the data set are the caller's.
+bool ShowLongTableExtremes();
+// Makes the data set's own points the store shown and releases the room of the reduced drawing.
+void ShowDataSetPoints();
+// True while the store shown is a long table.
+bool LongTableHeld();
 
 // ---- View range and full scale ------------------------------------------
 

@@ -143,7 +143,7 @@ int16_t TrimTrailingBlanks(char* line) {
     return static_cast<int16_t>(length);
 }
 
-void ReleaseDataSet() {
+void ReleaseDataSetArrays() {
     for (int16_t s = MaxSeries - 1; s >= 0; --s) {
         FarFree(DataSet.SeriesTable[s].Values);
         DataSet.SeriesTable[s].Values = nullptr;
@@ -151,6 +151,11 @@ void ReleaseDataSet() {
     FarFree(DataSet.XValues);
     DataSet.XValues = nullptr;
     DataSet.PointCount = 0;
+}
+
+void ReleaseDataSet() {
+    ReleaseDataSetArrays();
+    ShowDataSetPoints();
 }
 
 // Ends the load: closes the file, releases what was allocated, writes message and ends with code.

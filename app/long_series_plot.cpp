@@ -1,11 +1,11 @@
-// Line and symbol plots of a series of any length: runs between gaps cut into
-// pieces the ordinary plots take, and the reduced points found under the plot
-// area's own mapping. Rests on the curves (plot/plot.h), the line reduction
-// and the min/max pyramid.
+// Line and symbol plots of a series of any length: every point through the
+// plots between gaps, or the reduced points found under the plot area's own
+// mapping and kept for the next redraw. Rests on the plots between gaps
+// (app/series_gaps.h), the line reduction and the min/max pyramid.
 #include "app/long_series_plot.h"
 #include "longdata/line_reduction.h"
-#include "plot/plot.h"
 #include "graph/graph.h"
+#include "plot/plot.h"
 #include "platform/device.h"
 #include <cmath>
 #include <utility>
@@ -37,50 +37,6 @@ static ReducedPoints Widest[KeptReductions] = {};
 static ReducedForRecord WidestFor[KeptReductions] = {};
 
 // ---- Operations ---------------------------------------------------------
-
-static bool IsNaN(float value) { return value != value; }
-
-// PlotLines of one run without gaps, in pieces of at most PlotPieceMax points, each starting
-// where the last one ended, so that together they draw the run's polyline.
-static void PlotLineRun(const float* x, const float* y, size_t length, int16_t colour, int16_t lineStyle) {
-    size_t start = 0;
-    for (;;) {
-        const size_t n = length - start < PlotPieceMax ? length - start : PlotPieceMax;
-        PlotLines(x + start, y + start, int16_t(n), colour, lineStyle);
-        if (start + n >= length)
-            return;
-        start += n - 1;
-    }
-}
-
-// PlotSymbols of one run without gaps, in pieces of at most PlotPieceMax points.
-static void PlotSymbolRun(const float* x, const float* y, size_t length, int16_t colour, int16_t symbolKind) {
-    for (size_t start = 0; start < length; start += PlotPieceMax) {
-        const size_t n = length - start < PlotPieceMax ? length - start : PlotPieceMax;
-        PlotSymbols(x + start, y + start, int16_t(n), colour, symbolKind);
-    }
-}
-
-// Finds the next run of values without a gap at or after *from: true with *from at its first
-// point and *end one past its last, false when only gaps are left before count.
-static bool NextRun(const float* y, size_t count, size_t* from, size_t* end) {
-    while (*from < count && IsNaN(y[*from]))
-        ++*from;
-    *end = *from;
-    while (*end < count && !IsNaN(y[*end]))
-        ++*end;
-    return *from < count;
-}
-
-void PlotEveryLine(const float* x, const float* y, size_t count, int16_t colour, int16_t lineStyle) {
-    for (size_t i = 0, end = 0; NextRun(y, count, &i, &end); i = end)
-        PlotLineRun(x + i, y + i, end - i, colour, lineStyle);
-}
-
-void PlotEverySymbol(const float* x, const float* y, size_t count, int16_t colour, int16_t symbolKind) {
-    for (size_t i = 0, end = 0; NextRun(y, count, &i, &end); i = end)
-        PlotSymbolRun(x + i, y + i, end - i, colour, symbolKind);
-}
 
 // True when the series may be reduced: X ordered and a pyramid of its points.
 static bool CanReduce(const LongSeries& series) {
@@ -174,18 +130,18 @@ void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineS
     // the lines between its points change.
     const ReducedPoints* reduced = CanReduce(series) && lineStyle == 0 ? ReduceAtPlotArea(series) : nullptr;
     if (!reduced) {
-        PlotEveryLine(series.X, series.Y, series.Count, colour, lineStyle);
+        PlotLinesBetweenGaps(series.X, series.Y, series.Count, colour, lineStyle);
         return;
     }
     // The gap markers among the reduced points break them into runs, as gaps break the series.
-    PlotEveryLine(reduced->X, reduced->Y, reduced->Count, colour, lineStyle);
+    PlotLinesBetweenGaps(reduced->X, reduced->Y, reduced->Count, colour, lineStyle);
 }
 
 // Marks the series' points as PlotSymbols does: every point near the plot area when there are at
 // most SymbolsEveryPointMax of them (or X is not ordered), else the reduced points.
 void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t symbolKind) {
     if (!CanReduce(series)) {
-        PlotEverySymbol(series.X, series.Y, series.Count, colour, symbolKind);
+        PlotSymbolsBetweenGaps(series.X, series.Y, series.Count, colour, symbolKind);
         return;
     }
     size_t first = 0, end = 0;
@@ -194,10 +150,10 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
     LeavePlotArea();
     const ReducedPoints* reduced = end - first <= SymbolsEveryPointMax ? nullptr : ReduceAtPlotArea(series);
     if (!reduced) {
-        PlotEverySymbol(series.X + first, series.Y + first, end - first, colour, symbolKind);
+        PlotSymbolsBetweenGaps(series.X + first, series.Y + first, end - first, colour, symbolKind);
         return;
     }
-    PlotEverySymbol(reduced->X, reduced->Y, reduced->Count, colour, symbolKind);
+    PlotSymbolsBetweenGaps(reduced->X, reduced->Y, reduced->Count, colour, symbolKind);
 }
 
 bool ReserveLongSeriesPlotMemory() {

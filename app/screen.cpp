@@ -1,13 +1,14 @@
 // The whole graphics screen of the viewer: the plot window with axes, labels,
 // grid, curves and titles, and the control panel of function keys below it.
-// Rests on the data set, view range and viewer state (app/app.h), the screen
-// layout (app/screen_layout.h), the plot window table (graph/), the axes
-// (axes/) and the curves and texts (plot/).
+// Rests on the data set, view range and viewer state (app/app.h), the store
+// shown (app/shown_store.h), the screen layout (app/screen_layout.h), the plot
+// window table (graph/), the axes (axes/), the long-series plots
+// (app/long_series_plot.h) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
-#include "longdata/long_table.h"
+#include "app/long_series_plot.h"
 #include "app/screen_layout.h"
-#include "app/series_gaps.h"
+#include "app/shown_store.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -70,20 +71,21 @@ void RedrawScreen() {
     if (ViewerState.GridOn == 1) {
         DrawGridLines(1);
     }
+    const bool drawLines = ViewerState.Format == Line || ViewerState.Format == Both;
+    const bool drawSymbols = ViewerState.Format == Symbols || ViewerState.Format == Both;
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
         const Series& series = DataSet.SeriesTable[i];
         if (series.Visible != 1) {
             continue;
         }
-        if (LongTableHeld()) {
-            PlotLongTableSeries(i);
-            continue;
+        // One drawing for both stores: the data set's own points have no pyramid and are drawn
+        // point by point between their gaps, a long table's through its reduced points.
+        const LongSeries shown = ShownSeries(i);
+        if (drawLines) {
+            PlotLongSeriesLines(shown, series.Colour, 0);
         }
-        if (ViewerState.Format == Line || ViewerState.Format == Both) {
-            PlotLinesBetweenGaps(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, 0);
-        }
-        if (ViewerState.Format == Symbols || ViewerState.Format == Both) {
-            PlotSymbolsBetweenGaps(DataSet.XValues, series.Values, DataSet.PointCount, series.Colour, i);
+        if (drawSymbols) {
+            PlotLongSeriesSymbols(shown, series.Colour, i);
         }
     }
     SetTextSize(0, 0, 2);

@@ -64,7 +64,7 @@ void FillLongTable() {
 bool StartLongTableViewer() {
     FillLongTable();
     ResetViewerState();
-    if (!LongTableHeld() && !FinishLongTable())
+    if (!LongTableHeld() && (!FinishLongTable() || !ShowLongTable()))
         std::abort();
     std::strcpy(DataSet.PlotTitle, "Long table: six series of 10 million rows");
     std::strcpy(DataSet.XAxisTitle, "Sample");

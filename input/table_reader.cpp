@@ -1273,7 +1273,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request) {
             TakeLongTableRows(points - first);
         }
         pieces.clear();
-        if (!FinishLongTable())
+        if (!FinishLongTable() || !ShowLongTable())
             EndOutOfMemory();
     } else {
         const int16_t count = static_cast<int16_t>(points - first);
@@ -1528,14 +1528,14 @@ static void MoveToLongTable(const float* rows, size_t count, size_t keep) {
         if (!AppendLongTableRow(row[0], row + 1))
             EndOutOfMemory();
     }
-    if (!FinishLongTable())
+    if (!FinishLongTable() || !ShowLongTable())
         EndOutOfMemory();
 }
 
 // Appends the count new rows to the long table; when keep is not 0 it slides, keeping its newest keep rows.
 static void AppendToLongTable(const float* rows, size_t count, size_t keep) {
     if (keep > 0) {
-        if (!SlideLongTable(rows, count, keep))
+        if (!SlideLongTable(rows, count, keep) || !ShowLongTableExtremes())
             EndOutOfMemory();
         return;
     }
@@ -1544,7 +1544,7 @@ static void AppendToLongTable(const float* rows, size_t count, size_t keep) {
     for (size_t i = 0; i < count; ++i)
         if (!AppendLongTableRow(rows[i * width], rows + i * width + 1))
             EndOutOfMemory();
-    if (!ExtendLongTable(before))
+    if (!ExtendLongTable(before) || !ShowLongTableExtremes())
         EndOutOfMemory();
 }
 

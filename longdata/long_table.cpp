@@ -1,11 +1,10 @@
 // The long table: rows appended to arrays that grow by half again, the order
 // of X watched on every row, the newest rows kept for a strip chart, and the
-// extremes handed to the data set for the full scale, built at once or
-// extended over rows appended to a finished table; a strip chart that slides
-// over rows left out at its arrays' start, its extremes asked of its
-// pyramids; the order of X and the index of a large table taken span by span
-// on the cores. Rests on the data set, the far heap (for the data set's
-// arrays), the big arrays, the pyramid and the cores shared out
+// extremes found for the full scale, built at once or extended over rows
+// appended to a finished table; a strip chart that slides over rows left out
+// at its arrays' start, its extremes asked of its pyramids; the order of X
+// and the index of a large table taken span by span on the cores. Rests on
+// the big arrays, the pyramid, the extreme cells and the cores shared out
 // (longdata/side_by_side.h).
 #include "longdata/long_table.h"
 #include <algorithm>
@@ -17,12 +16,10 @@
 #include <vector>
 #include "longdata/big_arrays.h"
 #include "longdata/side_by_side.h"
-#include "graph/graph.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t FirstRowCapacity = 1024;  // rows of a table started with no size given
-constexpr int16_t ExtremesCount = 2;       // points of each data-set array: smallest, largest
 constexpr size_t ThreadedRowsMin = 1000000;  // rows from which the cores share out the order of X and the index
 
 // ---- State --------------------------------------------------------------
@@ -76,7 +73,6 @@ void ReleaseLongTable() {
         ReleaseExtremeCells(&LongTable.Cells[s]);
     }
     ReleaseMinMaxPyramid(&LongTable.XPyramid);
-    ReleaseLongSeriesPlotMemory();
     LongTable = LongTableRecord{};
 }
 
@@ -209,29 +205,7 @@ static void TakeExtremes(const PyramidRange& after, PyramidRange* found) {
         found->Max = after.Max;
 }
 
-// Allocates the data set's arrays of two points: the long table's extremes.
-static bool ShowExtremesToDataSet() {
-    ReleaseDataSet();
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        float* values = AllocFloatArray(ExtremesCount);
-        if (!values)
-            return false;
-        values[0] = LongTable.YMin[s];
-        values[1] = LongTable.YMax[s];
-        DataSet.SeriesTable[s].Values = values;
-    }
-    DataSet.XValues = AllocFloatArray(ExtremesCount);
-    if (!DataSet.XValues)
-        return false;
-    DataSet.XValues[0] = LongTable.XMin;
-    DataSet.XValues[1] = LongTable.XMax;
-    DataSet.SeriesCount = LongTable.SeriesCount;
-    DataSet.PointCount = ExtremesCount;
-    LongTable.ShownX = DataSet.XValues;
-    return true;
-}
-
-// Gives up spare room, builds the pyramids and the extremes, and shows the table to the data set.
+// Gives up spare room, builds the pyramids, the extreme cells and the extremes.
 bool FinishLongTable() {
     if (LongTable.RowCount == 0)
         return false;
@@ -285,27 +259,24 @@ bool FinishLongTable() {
         if (!FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]))
             return false;
     }
-    // The room of the reduced drawing, so that a redraw asks for no memory.
-    if (!ReserveLongSeriesPlotMemory())
-        return false;
-    return ShowExtremesToDataSet();
+    return true;
 }
 
-// True while the data set shows a long table: its X array is the one the table handed it.
-bool LongTableHeld() { return LongTable.RowCount > 0 && DataSet.XValues && DataSet.XValues == LongTable.ShownX; }
+LongExtremesRecord LongTableExtremes() {
+    LongExtremesRecord extremes = {};
+    extremes.SeriesCount = LongTable.SeriesCount;
+    extremes.XMin = LongTable.XMin;
+    extremes.XMax = LongTable.XMax;
+    for (int16_t s = 0; s < MaxSeries; ++s) {
+        extremes.YMin[s] = LongTable.YMin[s];
+        extremes.YMax[s] = LongTable.YMax[s];
+    }
+    return extremes;
+}
 
 LongSeries LongTableSeries(int16_t slot) {
     return LongSeries{LongTable.X,       LongTable.Values[slot], LongTable.RowCount, &LongTable.Pyramids[slot],
                       LongTable.XOrdered, LongTable.Generation, &LongTable.Cells[slot]};
-}
-
-void PlotLongTableSeries(int16_t slot) {
-    const LongSeries series = LongTableSeries(slot);
-    const int16_t colour = DataSet.SeriesTable[slot].Colour;
-    if (ViewerState.Format == Line || ViewerState.Format == Both)
-        PlotLongSeriesLines(series, colour, 0);
-    if (ViewerState.Format == Symbols || ViewerState.Format == Both)
-        PlotLongSeriesSymbols(series, colour, slot);
 }
 
 size_t LongTableBytes() {
@@ -341,7 +312,7 @@ bool ExtendLongTable(size_t row) {
         xHigh = LongTable.XMax;
     LongTable.XMin = IsNaN(xLow) ? 0.0f : xLow;
     LongTable.XMax = IsNaN(xHigh) ? 0.0f : xHigh;
-    return ShowExtremesToDataSet();
+    return true;
 }
 
 // The row, from the arrays' start, from which X is finite and never decreases through the last row held.
@@ -424,5 +395,5 @@ bool SlideLongTable(const float* rows, size_t count, size_t keep) {
     const PyramidRange x = FindRunRange(LongTable.XPyramid, LongTable.X, 0, LongTable.RowCount);
     LongTable.XMin = IsNaN(x.Min) ? 0.0f : x.Min;
     LongTable.XMax = IsNaN(x.Max) ? 0.0f : x.Max;
-    return ShowExtremesToDataSet();
+    return true;
 }

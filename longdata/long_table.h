@@ -1,24 +1,22 @@
-// The long table: a table or stream of any number of rows, held beside the
-// data set as 32-bit floats with a min/max pyramid per series, and shown to
-// the rest of the viewer through the data set as its extremes (two points a
-// series: smallest and largest), so that the full scale and F9 come from the
-// stored minima and maxima. A strip chart (--last N) slides: its oldest rows
-// are left out before the rows shown and moved out only now and then. The
-// redraw hands its series to the long-series plots (app/long_series_plot.h).
-// Rests on the data set (app/app.h), the big arrays, the pyramid and the
-// extreme cells.
+// The long table: a table or stream of any number of rows, held as 32-bit
+// floats with a min/max pyramid per series, and its extremes (the smallest
+// and largest X, and of each series' Y) found as it is finished, extended or
+// slid, for whoever shows the table to read. A strip chart (--last N)
+// slides: its oldest rows are left out before the rows shown and moved out
+// only now and then. Rests on the viewer's sizes (app/constants.h), the big
+// arrays, the pyramid, the extreme cells and the cores shared out.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "app/app.h"
+#include "app/constants.h"
 #include "longdata/extreme_cells.h"
-#include "app/long_series_plot.h"
+#include "longdata/long_series.h"
 #include "longdata/minmax_pyramid.h"
 
 // ---- Records ------------------------------------------------------------
 
 struct LongTableRecord {
-    size_t RowCount;                        // rows held, 0 while the data set holds a file of its own
+    size_t RowCount;                        // rows held, 0
     size_t Capacity;                        // rows the arrays have room for from their start, 0
     int16_t SeriesCount;                    // series of each row, 0
     float* X;                               // X of each row held, Dropped rows into its array, owned, null
@@ -33,7 +31,13 @@ struct LongTableRecord {
     float XMin, XMax;                       // smallest and largest X, 0
     float YMin[MaxSeries], YMax[MaxSeries]; // smallest and largest Y of each series, NaN when all gaps
     uint64_t Generation;                    // names the rows held, new with every change, 0
-    const float* ShownX;                    // the data set's X array that shows the extremes, not owned, null
+};
+
+// The extremes of a long table's rows held, as its loaders find them.
+struct LongExtremesRecord {
+    int16_t SeriesCount;                    // series of each row, 0
+    float XMin, XMax;                       // smallest and largest X, 0 when there is none
+    float YMin[MaxSeries], YMax[MaxSeries]; // smallest and largest Y of each series, NaN when all gaps
 };
 
 // ---- State --------------------------------------------------------------
@@ -56,27 +60,24 @@ void TakeLongTableRows(size_t rows);
 void AdoptLongTableRows(int16_t seriesCount, float* x, float* const* values, size_t rows, size_t capacity);
 // Keeps only the newest keep rows (keep 0: all of them); FinishLongTable then builds the pyramids anew.
 void KeepNewestLongTableRows(size_t keep);
-// Gives up room beyond the rows held, builds the pyramids and the extremes, and shows the table to the
-// data set as its extremes (its arrays of two points from the far heap, as a file's). False when the
-// memory cannot be had. The titles and series names of the data set are the caller's.
+// Gives up room beyond the rows held, builds the pyramids, the extreme cells and the extremes. False
+// when the memory cannot be had.
 bool FinishLongTable();
 // After rows were appended to a finished table (or, from 0, after KeepNewestLongTableRows), extends
-// the pyramids over the new rows and takes the rows from row on into the extremes, which the data set
-// then shows; the room beyond the rows is kept for more. False when the memory cannot be had.
+// the pyramids over the new rows and takes the rows from row on into the extremes; the room beyond
+// the rows is kept for more. False when the memory cannot be had.
 bool ExtendLongTable(size_t row);
 // Appends count rows to a finished table (each X, then one value a series: 1 + SeriesCount floats
 // a row) and keeps its newest keep rows (keep >= 1), at a cost in proportion to count: the rows
 // beyond them are left out before the rows held and moved out only when the arrays, at most
-// twice keep rows, are full; the pyramids slide with them and give the extremes, which the data
-// set then shows. False when the memory cannot be had.
+// twice keep rows, are full; the pyramids slide with them and give the extremes. False when the
+// memory cannot be had.
 bool SlideLongTable(const float* rows, size_t count, size_t keep);
 // Releases every array of the long table and empties it.
 void ReleaseLongTable();
-// True while the data set shows a long table.
-bool LongTableHeld();
+// The extremes the last FinishLongTable, ExtendLongTable or SlideLongTable found.
+LongExtremesRecord LongTableExtremes();
 // The long table's series in slot as the long-series plots read it.
 LongSeries LongTableSeries(int16_t slot);
-// Draws the series in slot as the viewer's format asks: its line, then its symbols of kind slot.
-void PlotLongTableSeries(int16_t slot);
 // Bytes of memory the long table holds: rows, pyramids and spare room.
 size_t LongTableBytes();

@@ -1,5 +1,5 @@
 // Long tables: tables beyond 16000 rows held beside the data set, loaded
-// through the table reader; the whole screen of each format and view against
+// through the table reader; the store shown after each kind of load; the whole screen of each format and view against
 // the same screen drawn from every point; F9 from the stored extremes; X that
 // goes back and forth; the newest rows kept, and a strip chart sliding over them; every big
 // allocation refused in turn; the rows and pyramids asked for in huge pages.
@@ -19,6 +19,7 @@
 #include "input/table_reader.h"
 #include "graph/graph.h"
 #include "platform/far_heap.h"
+#include "platform/text_file.h"
 #include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
@@ -101,6 +102,128 @@ TEST_F(LongTableTest, TablesBeyondSixteenThousandRowsBecomeLongTables) {
         EXPECT_EQ(DataSet.PointCount, c.Long ? 2 : int16_t(c.Rows)) << c.Rows;
         EXPECT_EQ(DataSet.SeriesCount, 3);
         RedrawScreen();  // draws soundly whatever the size
+    }
+}
+
+// The bits of a float, so that a NaN compares equal to the same NaN.
+uint32_t BitsOf(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// What a long table shown leaves in the data set and the full scale, against a plain scan of its
+// rows: X's and each series' smallest and largest, bit for bit (a series of gaps only: NaN).
+void ExpectDataSetHoldsTheLongTablesExtremes() {
+    ASSERT_EQ(DataSet.PointCount, 2);
+    ASSERT_EQ(DataSet.SeriesCount, LongTable.SeriesCount);
+    const LongExtremesRecord extremes = LongTableExtremes();
+    float xMin = INFINITY, xMax = -INFINITY;
+    for (size_t i = 0; i < LongTable.RowCount; ++i) {
+        xMin = std::min(xMin, LongTable.X[i]);
+        xMax = std::max(xMax, LongTable.X[i]);
+    }
+    EXPECT_EQ(BitsOf(DataSet.XValues[0]), BitsOf(xMin));
+    EXPECT_EQ(BitsOf(DataSet.XValues[1]), BitsOf(xMax));
+    EXPECT_EQ(BitsOf(extremes.XMin), BitsOf(xMin));
+    EXPECT_EQ(BitsOf(extremes.XMax), BitsOf(xMax));
+    EXPECT_EQ(ViewRange.FullXMin, xMin);
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
+        SCOPED_TRACE(s);
+        float yMin = NAN, yMax = NAN;
+        for (size_t i = 0; i < LongTable.RowCount; ++i) {
+            const float y = LongTable.Values[s][i];
+            if (std::isnan(y))
+                continue;
+            yMin = std::isnan(yMin) || y < yMin ? y : yMin;
+            yMax = std::isnan(yMax) || y > yMax ? y : yMax;
+        }
+        EXPECT_EQ(BitsOf(DataSet.SeriesTable[s].Values[0]), BitsOf(yMin));
+        EXPECT_EQ(BitsOf(DataSet.SeriesTable[s].Values[1]), BitsOf(yMax));
+        EXPECT_EQ(BitsOf(extremes.YMin[s]), BitsOf(yMin));
+        EXPECT_EQ(BitsOf(extremes.YMax[s]), BitsOf(yMax));
+    }
+}
+
+// The store shown follows what was loaded last: a native file and a table of at most 16000 rows show
+// the data set's own points; a longer table, a followed table grown past 16000 rows and a strip chart
+// grown past them and sliding show the long table, whose extremes the data set then holds; the data
+// set released shows its own points (none) again. One load after the other, as a viewer reads them.
+TEST_F(LongTableTest, TheStoreShownFollowsWhatIsLoaded) {
+    enum StepKind : uint8_t { NativeFile, Table, Followed, Append, Release };
+    struct StepCase {
+        const char* Name;
+        StepKind Kind;
+        size_t Rows;      // rows loaded or appended (a native file: 3 points)
+        size_t LastRows;  // --last of a followed table, 0 for every row
+        uint8_t Shown;    // the ShownStoreKind after the step
+        size_t Points;    // the points of the store shown after it
+    };
+    const StepCase steps[] = {
+        {"a native file", NativeFile, 3, 0, DataSetPoints, 3},
+        {"a table of 16000 rows", Table, 16000, 0, DataSetPoints, 16000},
+        {"a table of 16001 rows", Table, 16001, 0, LongTablePoints, 16001},
+        {"a native file after a long table", NativeFile, 3, 0, DataSetPoints, 3},
+        {"a followed table of 10000 rows", Followed, 10000, 0, DataSetPoints, 10000},
+        {"grown to 16000 rows", Append, 6000, 0, DataSetPoints, 16000},
+        {"grown past 16000 rows", Append, 1, 0, LongTablePoints, 16001},
+        {"grown by 5000 rows more", Append, 5000, 0, LongTablePoints, 21001},
+        {"a table of 100 rows after a long table", Table, 100, 0, DataSetPoints, 100},
+        {"a strip chart of 17000 rows, 12000 read", Followed, 12000, 17000, DataSetPoints, 12000},
+        {"grown past 16000 rows, the newest 17000 kept", Append, 8000, 17000, LongTablePoints, 17000},
+        {"slid by 9000 rows", Append, 9000, 17000, LongTablePoints, 17000},
+        {"the data set released", Release, 0, 0, DataSetPoints, 0},
+    };
+    const std::string native = "Native\nSample\nAmplitude\nA,B\n3,0.5\n1,2\n3,-4\n5,6\n";
+    const std::string text = LongTableText(60000);
+    size_t readTo = 0;  // the end of the followed text read so far
+    // The end of the row rows after the text's offset from.
+    auto rowsAfter = [&text](size_t from, size_t rows) {
+        for (size_t r = 0; r < rows; ++r)
+            from = text.find('\n', from) + 1;
+        return from;
+    };
+    TableRequest followed{CsvTable, nullptr, nullptr, "t.csv", 1, 1, 0};
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.Name);
+        switch (c.Kind) {
+        case NativeFile: {
+            TextFile file;
+            ASSERT_TRUE(OpenTextBuffer(&file, native.data(), native.size()));
+            ResetViewerState();
+            LoadDataFile(&file);
+            break;
+        }
+        case Table:
+            ResetViewerState();
+            ASSERT_EQ(LoadTable(LongTableText(c.Rows)), 0);
+            break;
+        case Followed:
+            followed.LastRows = c.LastRows;
+            readTo = rowsAfter(text.find('\n') + 1, c.Rows);
+            ResetViewerState();
+            ASSERT_EQ(LoadTableText(text.data(), readTo, &followed), 0);
+            break;
+        case Append: {
+            const size_t to = rowsAfter(readTo, c.Rows);
+            ASSERT_EQ(AppendTableLines(text.data() + readTo, to - readTo), TableAppended);
+            readTo = to;
+            break;
+        }
+        case Release:
+            ReleaseDataSet();
+            break;
+        }
+        EXPECT_EQ(ShownStore.Kind, c.Shown);
+        EXPECT_EQ(LongTableHeld(), c.Shown == LongTablePoints);
+        if (c.Shown == LongTablePoints) {
+            EXPECT_EQ(LongTable.RowCount, c.Points);
+            ExpectDataSetHoldsTheLongTablesExtremes();
+        } else {
+            EXPECT_EQ(size_t(DataSet.PointCount), c.Points);
+        }
+        if (c.Kind != Release)
+            RedrawScreen();  // draws from the store shown, whichever it is
     }
 }
 
@@ -335,6 +458,7 @@ TEST_F(LongTableTest, LastRowsKeepsTheNewest) {
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");
     ASSERT_TRUE(FinishLongTable());
+    ASSERT_TRUE(ShowLongTable());
     ComputeFullScale();
     DrawBothWays(&reduced, &every);
     EXPECT_EQ(ScreenDifferences(reduced, every), "");

@@ -1,6 +1,7 @@
 // Gaps in a series: the smallest and largest value pass over them, full scale
-// does not see them, the runs between them, and the pictures of lines and
-// symbols drawn run by run, on the headless screen.
+// does not see them, the runs between them in series of any length, and the
+// pictures of lines and symbols drawn run by run, and in pieces for runs
+// longer than a plot takes, on the headless screen.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include "graph/graph.h"
 #include "plot/plot.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/plot/plot_fixture.h"
+#include "tests/support/screen_toolkit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -72,6 +75,54 @@ std::string PictureOfRuns(const std::vector<std::pair<int16_t, int16_t>>& runs, 
     }
     DataSet.SeriesTable[0].Visible = 1;
     return PlotAreaPixels();
+}
+
+// The runs NextGapFreeRun finds in count values, as text, and those a plain scan finds.
+std::string LongRunsOf(const std::vector<float>& values) {
+    std::string text;
+    for (size_t from = 0, end = 0; NextGapFreeRun(values.data(), values.size(), &from, &end); from = end)
+        text += (text.empty() ? "" : " ") + std::to_string(from) + "+" + std::to_string(end - from);
+    return text;
+}
+std::string PlainRunsOf(const std::vector<float>& values) {
+    std::string text;
+    size_t i = 0;
+    while (i < values.size()) {
+        if (IsGap(values[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < values.size() && !IsGap(values[end]))
+            ++end;
+        text += (text.empty() ? "" : " ") + std::to_string(i) + "+" + std::to_string(end - i);
+        i = end;
+    }
+    return text;
+}
+
+// The reference of a long series' line: PlotLines of every run in pieces of 16000 points, each
+// piece starting at the last one's end point; its symbols one PlotSymbols a point.
+void DrawRunsByHand(const std::vector<float>& x, const std::vector<float>& y, uint8_t format) {
+    size_t i = 0;
+    while (i < y.size()) {
+        if (IsGap(y[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < y.size() && !IsGap(y[end]))
+            ++end;
+        for (size_t start = i; format != Symbols; start += 15999) {
+            const size_t n = std::min<size_t>(16000, end - start);
+            PlotLines(x.data() + start, y.data() + start, int16_t(n), 14, 0);
+            if (start + n >= end)
+                break;
+        }
+        for (size_t k = i; k < end && format != Line; ++k)
+            PlotSymbols(&x[k], &y[k], 1, 14, 2);
+        i = end;
+    }
 }
 
 class GapPictureTest : public ViewerFixture {
@@ -158,6 +209,35 @@ TEST(GapRuns, RunsEndAtEveryKindOfNaNWhereverItLies) {
     }
 }
 
+// Series beyond the 16000 points of a file and beyond the int16 range: the runs of the size_t
+// search are those of a plain scan, gaps in and across the blocks of eight it scans by included,
+// and those of the int16 search where both reach.
+TEST(GapRuns, RunsOfLongSeriesAreThoseOfAPlainScan) {
+    struct LongRunCase {
+        const char* Name;
+        size_t Count;
+        std::vector<size_t> Gaps;  // indices that are gaps
+    };
+    const LongRunCase cases[] = {
+        {"none", 40000, {}},
+        {"first and last", 40000, {0, 39999}},
+        {"in one block of eight and across two", 20, {3, 7, 8, 15}},
+        {"at the int16 limit", 70000, {32766, 32767, 32768, 65535, 65536}},
+        {"every point", 17, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"short tail after a block", 9, {8}},
+    };
+    for (const LongRunCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<float> values(c.Count, 1.0f);
+        for (size_t g : c.Gaps)
+            values[g] = GapValue;
+        EXPECT_EQ(LongRunsOf(values), PlainRunsOf(values));
+        if (c.Count <= 16000) {
+            EXPECT_EQ(RunsOf(values), PlainRunsOf(values));
+        }
+    }
+}
+
 TEST(GapFullScale, ASeriesOfGapsOnlyCountsAsHidden) {
     LoadTable("x,a,b\n0,,2\n1,,4\n", "a,b");
     EXPECT_FLOAT_EQ(ViewRange.FullYMin, 1.8f);
@@ -198,4 +278,41 @@ TEST_F(GapPictureTest, ASeriesOfGapsOnlyDrawsNothing) {
     StartTable("x,a,b\n0,,1\n1,,2\n", "a,b");
     std::string drawn = ScreenOfFormat(Both);
     EXPECT_TRUE(drawn == PictureOfRuns({}, Both));
+}
+
+// A run longer than the 16000 points a plot takes is drawn in pieces that share their end points,
+// so that no segment is missing where a piece ends, and its symbols in pieces; gaps beyond the int16
+// range still break the line. Views at the pieces' ends and at the gaps, each format.
+using LongRunPictureTest = PlotScreen;
+
+TEST_F(LongRunPictureTest, LongRunsAreDrawnInPiecesThatShareTheirEnds) {
+    const size_t count = 50000;
+    std::vector<float> x(count), y(count);
+    for (size_t i = 0; i < count; ++i) {
+        x[i] = float(i);
+        y[i] = i % 2 ? 1.0f : -1.0f;  // a zigzag: every segment sets pixels of its own
+    }
+    y[40000] = GapValue;
+    y[45000] = y[45001] = y[45002] = GapValue;
+    struct ViewCase {
+        float XMin, XMax;
+        uint8_t Format;
+    };
+    const ViewCase views[] = {
+        {15990, 16010, Line}, {31988, 32008, Line}, {39990, 40010, Line},
+        {44995, 45010, Both}, {15990, 16010, Symbols}, {0, 50000, Both},
+    };
+    for (const ViewCase& v : views) {
+        SCOPED_TRACE(::testing::Message() << v.XMin << ".." << v.XMax << " format " << int(v.Format));
+        PlaceWindow(0, 0, 639, 479, 0.1f, 0.1f, 0.1f, 0.1f, v.XMin, -2, v.XMax, 2);
+        FillScreen(0);
+        if (v.Format != Symbols)
+            PlotLinesBetweenGaps(x.data(), y.data(), count, 14, 0);
+        if (v.Format != Line)
+            PlotSymbolsBetweenGaps(x.data(), y.data(), count, 14, 2);
+        const ScreenCopy drawn = CopyScreen();
+        FillScreen(0);
+        DrawRunsByHand(x, y, v.Format);
+        EXPECT_EQ(ScreenDifferences(drawn, CopyScreen()), "");
+    }
 }

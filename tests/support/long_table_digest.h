@@ -1,6 +1,6 @@
 // A digest of the long table's rows for tests that compare two loads: the
 // bits of every X and every value, hashed in order. Header only, for the
-// tests that link the app. Rests on the long table (longdata/long_table.h).
+// tests of the long table. Rests on the long table (longdata/long_table.h).
 #pragma once
 #include <cstdint>
 #include <cstring>

@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "app/app.h"
 #include "longdata/long_table.h"
 #include "longdata/minmax_pyramid.h"
 #include "longdata/side_by_side.h"
