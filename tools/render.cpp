@@ -4,7 +4,7 @@
 // headless screen (platform/headless.h), the screens it draws into
 // (platform/screen.h), the standard streams made safe
 // (platform/standard_streams.h), the exit statuses (platform/process.h) and
-// the PNG file's replacement (output/png_output.h).
+// the PNG encoder and the output file's replacement (output/output.h).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +19,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/standard_streams.h"
-#include "output/png_output.h"
+#include "output/output.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -168,9 +168,9 @@ int main(int argc, char* argv[]) {
     if (outputPath == nullptr) {
         return UsageProblem("no output path: give -o OUT.png");
     }
-    OutputTarget target;
+    ReplacementFile target;
     std::string problem;
-    if (!PrepareOutputTarget(outputPath, &target, &problem)) {
+    if (!PrepareReplacement(outputPath, &target, &problem)) {
         return OutputProblem(outputPath, problem);
     }
 
@@ -183,7 +183,9 @@ int main(int argc, char* argv[]) {
     if (!SnapshotTaken) {
         RenderShownScreen(Snapshot);
     }
-    if (!ReplaceOutputPng(target, Snapshot, &problem)) {
+    FILE* picture = OpenReplacementStream(target, &problem);
+    if (picture == nullptr ||
+        !FinishReplacement(target, picture, WriteIndexedPngStream(picture, Snapshot), &problem)) {
         return OutputProblem(outputPath, problem);
     }
     return status;

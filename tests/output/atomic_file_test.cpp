@@ -1,0 +1,191 @@
+// The file replaced by a rename, on its own: the target holds its old bytes
+// until the replacement is finished and then the new ones, with the old file's
+// permissions, through a symbolic link too; a writer that failed leaves it as
+// it was; what cannot be replaced is refused before anything is made; no
+// temporary is left beside the target either way.
+#include "output/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh directory below the tests' temporary directory, removed with what is in it.
+struct ScratchDirectory {
+    std::string Path;  // the directory, ""
+    ScratchDirectory() {
+        std::string pattern = ::testing::TempDir() + "atomic_file_test_XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            Path = pattern;
+    }
+    ~ScratchDirectory() {
+        if (!Path.empty())
+            std::system(("rm -rf '" + Path + "'").c_str());
+    }
+};
+
+// The names in dir other than . and ..
+std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(listing);
+    }
+    return names;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+// The bytes of a file, or "(none)" when it cannot be read.
+std::string TextOf(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return "(none)";
+    std::string text;
+    char block[256];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+// Replaces path with text through the three calls; the problem, "" when it was replaced.
+std::string Replace(const std::string& path, const std::string& text) {
+    ReplacementFile file;
+    std::string problem;
+    if (!PrepareReplacement(path.c_str(), &file, &problem))
+        return "prepare: " + problem;
+    FILE* stream = OpenReplacementStream(file, &problem);
+    if (stream == nullptr)
+        return "open: " + problem;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (!FinishReplacement(file, stream, written, &problem))
+        return "finish: " + problem;
+    return "";
+}
+
+}  // namespace
+
+TEST(AtomicFileTest, TheTargetHoldsItsOldBytesUntilTheReplacementIsFinished) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.Path.empty());
+    const std::string target = scratch.Path + "/picture.png";
+    WriteText(target, "old bytes");
+    ReplacementFile file;
+    std::string problem;
+    ASSERT_TRUE(PrepareReplacement(target.c_str(), &file, &problem)) << problem;
+    FILE* stream = OpenReplacementStream(file, &problem);
+    ASSERT_NE(stream, nullptr) << problem;
+    std::fputs("the new contents", stream);
+    std::fflush(stream);
+    EXPECT_EQ(TextOf(target), "old bytes");
+    ASSERT_TRUE(FinishReplacement(file, stream, true, &problem)) << problem;
+    EXPECT_EQ(TextOf(target), "the new contents");
+    EXPECT_EQ(NamesIn(scratch.Path), std::vector<std::string>{"picture.png"});
+}
+
+// The new file gets the old one's permission bits, or those a new file gets under the umask.
+TEST(AtomicFileTest, TheNewFileKeepsTheOldPermissions) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.Path.empty());
+    const std::string kept = scratch.Path + "/kept.png", made = scratch.Path + "/made.png";
+    WriteText(kept, "old");
+    ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+    EXPECT_EQ(Replace(kept, "new"), "");
+    EXPECT_EQ(Replace(made, "made"), "");
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat info;
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+    EXPECT_EQ(TextOf(made), "made");
+}
+
+// Through a symbolic link the file it names is replaced and the link stays a link.
+TEST(AtomicFileTest, ALinkStaysALinkToTheReplacedFile) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.Path.empty());
+    const std::string named = scratch.Path + "/named.png", link = scratch.Path + "/link.png";
+    WriteText(named, "old");
+    ASSERT_EQ(symlink("named.png", link.c_str()), 0);
+    EXPECT_EQ(Replace(link, "new"), "");
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(TextOf(named), "new");
+    EXPECT_EQ(NamesIn(scratch.Path).size(), 2u);
+}
+
+// A writer that failed: its errno is the reason, the target is untouched, nothing is left.
+TEST(AtomicFileTest, AFailedWriterLeavesTheTargetAsItWas) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.Path.empty());
+    const std::string target = scratch.Path + "/picture.png";
+    WriteText(target, "old bytes");
+    ReplacementFile file;
+    std::string problem;
+    ASSERT_TRUE(PrepareReplacement(target.c_str(), &file, &problem)) << problem;
+    FILE* stream = OpenReplacementStream(file, &problem);
+    ASSERT_NE(stream, nullptr) << problem;
+    std::fputs("half a picture", stream);
+    errno = ENOSPC;
+    EXPECT_FALSE(FinishReplacement(file, stream, false, &problem));
+    EXPECT_EQ(problem, std::strerror(ENOSPC));
+    EXPECT_EQ(TextOf(target), "old bytes");
+    EXPECT_EQ(NamesIn(scratch.Path), std::vector<std::string>{"picture.png"});
+}
+
+// What cannot be replaced is refused with its reason, and nothing is made beside it.
+TEST(AtomicFileTest, WhatCannotBeReplacedIsRefusedBeforeAnythingIsMade) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.Path.empty());
+    const std::string dir = scratch.Path;
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("nothing", (dir + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("sub", (dir + "/to-sub").c_str()), 0);
+    struct Refusal {
+        std::string Path;
+        std::string Problem;
+    };
+    const Refusal refusals[] = {
+        {dir + "/sub", "it is a directory"},
+        {dir + "/fifo", "it is a FIFO"},
+        {dir + "/dangling", "it is a symbolic link to a file that does not exist"},
+        {dir + "/new/", std::strerror(ENOENT)},
+        {dir + "/missing/picture.png", std::strerror(ENOENT)},
+        {"", std::strerror(ENOENT)},
+    };
+    for (const Refusal& r : refusals) {
+        ReplacementFile file;
+        std::string problem;
+        EXPECT_FALSE(PrepareReplacement(r.Path.c_str(), &file, &problem)) << r.Path;
+        EXPECT_EQ(problem, r.Problem) << r.Path;
+        EXPECT_EQ(file.Descriptor, -1) << r.Path;
+    }
+    ReplacementFile file;
+    std::string problem;
+    EXPECT_FALSE(PrepareReplacement((dir + "/to-sub").c_str(), &file, &problem));
+    EXPECT_NE(problem.find(", a directory"), std::string::npos) << problem;
+    EXPECT_EQ(NamesIn(dir).size(), 4u);
+    EXPECT_TRUE(NamesIn(dir + "/sub").empty());
+}
