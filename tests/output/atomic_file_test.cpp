@@ -2,12 +2,18 @@
 // until the replacement is finished and then the new ones, with the old file's
 // permissions, through a symbolic link too; a writer that failed leaves it as
 // it was; what cannot be replaced is refused before anything is made; no
-// temporary is left beside the target either way.
+// temporary is left beside the target either way, not even where a file
+// without a name cannot be given one (no /proc).
 #include "output/atomic_file.h"
+
+#include "tests/support/run_in_child.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,4 +194,40 @@ TEST(AtomicFileTest, WhatCannotBeReplacedIsRefusedBeforeAnythingIsMade) {
     EXPECT_NE(problem.find(", a directory"), std::string::npos) << problem;
     EXPECT_EQ(NamesIn(dir).size(), 4u);
     EXPECT_TRUE(NamesIn(dir + "/sub").empty());
+}
+
+// Without /proc a file without a name cannot be linked into the directory: its bytes go to a
+// named temporary, which is renamed over the target. Run in a child with a mount namespace of its
+// own, an empty /proc mounted there only; skipped where the namespace or the mount is not allowed.
+TEST(AtomicFileTest, WithoutProcTheBytesAreCopiedIntoANamedTemporary) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.Path.empty());
+    const int probe = open(scratch.Path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "no files without a name in " << scratch.Path;
+    close(probe);
+    const std::string target = scratch.Path + "/picture.png";
+    WriteText(target, "old bytes");
+    ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+    std::string contents(200000, 'x');
+    for (size_t i = 0; i < contents.size(); ++i)
+        contents[i] = char('a' + i * 7 % 26);
+    ChildOutcome outcome = RunInChild([&] {
+        // NOTE: the mounts are made private first, so that the empty /proc never reaches the host.
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            std::printf("no namespace");
+            return;
+        }
+        std::printf("%s", Replace(target, contents).c_str());
+    });
+    if (outcome.Output == "no namespace")
+        GTEST_SKIP() << "no mount namespace of its own here";
+    EXPECT_TRUE(outcome.Returned) << outcome.Errors;
+    EXPECT_EQ(outcome.Output, "");
+    EXPECT_TRUE(TextOf(target) == contents) << TextOf(target).size() << " bytes";
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(NamesIn(scratch.Path), std::vector<std::string>{"picture.png"});
 }
