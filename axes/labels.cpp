@@ -32,6 +32,21 @@ constexpr int FixedTextRoom = 1 + std::numeric_limits<double>::max_exponent10 + 
 
 // ---- Operations ---------------------------------------------------------
 
+// What the two label writers share: the value's text from the range and label step of its axis
+// (alongX: the X axis), and the extent of the other axis, negated towards side 0, from which the
+// label's distances are taken.
+static double FormatLabelAcross(bool alongX, float value, int16_t side, char text[LabelTextSize]) {
+    const PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& plot = window.PlotWorld;
+    if (alongX)
+        FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
+    else
+        FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
+    double d = alongX ? WorldExtent(plot.Y1, plot.Y2) : WorldExtent(plot.X1, plot.X2);
+    if (side == 0) d = -d;
+    return d;
+}
+
 // One label at position along the axis, the axis standing at across: an X label (alongX) or a Y label.
 static void DrawTickLabelAt(bool alongX, float position, float across, int16_t side) {
     if (alongX)
@@ -78,13 +93,8 @@ static void LabelAxisAlong(bool alongX, int16_t interval, int16_t side) {
 void LabelHorizontalAxis(int16_t interval, int16_t side) { LabelAxisAlong(true, interval, side); }
 
 void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
     char text[LabelTextSize];
-    FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
-
-    double d = WorldExtent(plot.Y1, plot.Y2);
-    if (side == 0) d = -d;
+    const double d = FormatLabelAcross(true, value, side, text);
     const float o = float(d * XLabelFactor);
 
     if (side != 2) {
@@ -100,13 +110,8 @@ void LabelVerticalAxis(int16_t interval, int16_t side) { LabelAxisAlong(false, i
 
 // The text stands 2 % of the X extent from the axis beside a wide extent (or with side 2), else 3.5 %.
 void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
     char text[LabelTextSize];
-    FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
-
-    double d = WorldExtent(plot.X1, plot.X2);
-    if (side == 0) d = -d;
+    const double d = FormatLabelAcross(false, value, side, text);
     float o = float(d * YLabelTickFactor);
 
     if (side != 2) {

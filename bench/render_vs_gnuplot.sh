@@ -13,11 +13,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/bench/timing_lib.sh"
-take_build_and_rounds 5 5 "${1:-}"
+take_build_and_rounds render_vs_gnuplot 5 5 "${1:-}"
 bigRows="${BIG_ROWS:-10000000}"
 bigRuns="${BIG_RUNS:-3}"
-render="$build/curview-render"
-require_built render_vs_gnuplot "$render"
 for tool in gnuplot hyperfine jq; do
   command -v "$tool" >/dev/null || { echo "render_vs_gnuplot: needs $tool (apt-get install gnuplot-nox hyperfine jq)" >&2; exit 1; }
 done

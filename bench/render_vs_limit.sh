@@ -11,10 +11,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/bench/timing_lib.sh"
-take_build_and_rounds 10 10 "${1:-}"
-render="$build/curview-render"
+take_build_and_rounds render_vs_limit 10 10 "${1:-}"
 limit="$build/bench/render_limit"
-require_built render_vs_limit "$render" "$limit"
+require_built render_vs_limit "$limit"
 enter_work_with_worst_case
 
 names=(render render-F7-F8 limit limit-symbols)

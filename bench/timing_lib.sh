@@ -6,13 +6,16 @@
 # Also what their start shares: the build directory and the rounds, the
 # programs checked, and a work directory with the largest native file.
 
-# Sets build to the build directory given (else root/build), made absolute, and rounds and runs
-# to ROUNDS and RUNS of the environment, else the defaults given.
-#   take_build_and_rounds DEFAULT_ROUNDS DEFAULT_RUNS [BUILD_DIR]
+# Sets build to the build directory given (else root/build), made absolute, render to its
+# curview-render, which must be built (else the script ends with a message from SCRIPT), and
+# rounds and runs to ROUNDS and RUNS of the environment, else the defaults given.
+#   take_build_and_rounds SCRIPT DEFAULT_ROUNDS DEFAULT_RUNS [BUILD_DIR]
 take_build_and_rounds() {
-  build="$(cd "${3:-$root/build}" && pwd)"
-  rounds="${ROUNDS:-$1}"
-  runs="${RUNS:-$2}"
+  build="$(cd "${4:-$root/build}" && pwd)"
+  render="$build/curview-render"
+  require_built "$1" "$render"
+  rounds="${ROUNDS:-$2}"
+  runs="${RUNS:-$3}"
 }
 
 # Ends the script with a message from SCRIPT when a program is not built.

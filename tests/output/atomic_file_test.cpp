@@ -64,12 +64,18 @@ std::string TextOf(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return "(none)";
-    std::string text;
-    char block[256];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
-        text.append(block, got);
+    const std::string text = ReadWholeStream(file);
     std::fclose(file);
     return text;
+}
+
+// Prepares the replacement of path and opens its stream; nullptr, the test failed, when either fails.
+FILE* StartReplacement(const std::string& path, ReplacementFile* file) {
+    std::string problem;
+    FILE* stream = nullptr;
+    if (!PrepareReplacement(path.c_str(), file, &problem) || (stream = OpenReplacementStream(*file, &problem)) == nullptr)
+        ADD_FAILURE() << path << ": " << problem;
+    return stream;
 }
 
 // Replaces path with text through the three calls; the problem, "" when it was replaced.
@@ -87,24 +93,41 @@ std::string Replace(const std::string& path, const std::string& text) {
     return "";
 }
 
+// A directory of its own holding one file, picture.png, with "old bytes", and its replacement begun.
+class AtomicFileReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Scratch.Path.empty());
+        WriteText(Target, "old bytes");
+        Stream = StartReplacement(Target, &File);
+        ASSERT_NE(Stream, nullptr);
+    }
+    ScratchDirectory Scratch;
+    const std::string Target = Scratch.Path + "/picture.png";
+    ReplacementFile File;
+    FILE* Stream = nullptr;
+    std::string Problem;
+};
+
 }  // namespace
 
-TEST(AtomicFileTest, TheTargetHoldsItsOldBytesUntilTheReplacementIsFinished) {
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.Path.empty());
-    const std::string target = scratch.Path + "/picture.png";
-    WriteText(target, "old bytes");
-    ReplacementFile file;
-    std::string problem;
-    ASSERT_TRUE(PrepareReplacement(target.c_str(), &file, &problem)) << problem;
-    FILE* stream = OpenReplacementStream(file, &problem);
-    ASSERT_NE(stream, nullptr) << problem;
-    std::fputs("the new contents", stream);
-    std::fflush(stream);
-    EXPECT_EQ(TextOf(target), "old bytes");
-    ASSERT_TRUE(FinishReplacement(file, stream, true, &problem)) << problem;
-    EXPECT_EQ(TextOf(target), "the new contents");
-    EXPECT_EQ(NamesIn(scratch.Path), std::vector<std::string>{"picture.png"});
+TEST_F(AtomicFileReplaceTest, TheTargetHoldsItsOldBytesUntilTheReplacementIsFinished) {
+    std::fputs("the new contents", Stream);
+    std::fflush(Stream);
+    EXPECT_EQ(TextOf(Target), "old bytes");
+    ASSERT_TRUE(FinishReplacement(File, Stream, true, &Problem)) << Problem;
+    EXPECT_EQ(TextOf(Target), "the new contents");
+    EXPECT_EQ(NamesIn(Scratch.Path), std::vector<std::string>{"picture.png"});
+}
+
+// A writer that failed: its errno is the reason, the target is untouched, nothing is left.
+TEST_F(AtomicFileReplaceTest, AFailedWriterLeavesTheTargetAsItWas) {
+    std::fputs("half a picture", Stream);
+    errno = ENOSPC;
+    EXPECT_FALSE(FinishReplacement(File, Stream, false, &Problem));
+    EXPECT_EQ(Problem, std::strerror(ENOSPC));
+    EXPECT_EQ(TextOf(Target), "old bytes");
+    EXPECT_EQ(NamesIn(Scratch.Path), std::vector<std::string>{"picture.png"});
 }
 
 // The new file gets the old one's permission bits, or those a new file gets under the umask.
@@ -139,25 +162,6 @@ TEST(AtomicFileTest, ALinkStaysALinkToTheReplacedFile) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(TextOf(named), "new");
     EXPECT_EQ(NamesIn(scratch.Path).size(), 2u);
-}
-
-// A writer that failed: its errno is the reason, the target is untouched, nothing is left.
-TEST(AtomicFileTest, AFailedWriterLeavesTheTargetAsItWas) {
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.Path.empty());
-    const std::string target = scratch.Path + "/picture.png";
-    WriteText(target, "old bytes");
-    ReplacementFile file;
-    std::string problem;
-    ASSERT_TRUE(PrepareReplacement(target.c_str(), &file, &problem)) << problem;
-    FILE* stream = OpenReplacementStream(file, &problem);
-    ASSERT_NE(stream, nullptr) << problem;
-    std::fputs("half a picture", stream);
-    errno = ENOSPC;
-    EXPECT_FALSE(FinishReplacement(file, stream, false, &problem));
-    EXPECT_EQ(problem, std::strerror(ENOSPC));
-    EXPECT_EQ(TextOf(target), "old bytes");
-    EXPECT_EQ(NamesIn(scratch.Path), std::vector<std::string>{"picture.png"});
 }
 
 // What cannot be replaced is refused with its reason, and nothing is made beside it.

@@ -37,11 +37,7 @@ std::string WrittenBytes(bool (*writer)(FILE*, const uint8_t[480][640])) {
         std::fclose(stream);
         return "failed";
     }
-    std::rewind(stream);
-    std::string bytes;
-    char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, stream)) > 0;)
-        bytes.append(block, got);
+    const std::string bytes = ReadWholeStream(stream);
     std::fclose(stream);
     return bytes;
 }
