@@ -32,40 +32,69 @@ constexpr int FixedTextRoom = 1 + std::numeric_limits<double>::max_exponent10 + 
 
 // ---- Operations ---------------------------------------------------------
 
-// With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
-void LabelHorizontalAxis(int16_t interval, int16_t side) {
+// What the two label writers share: the value's text from the range and label step of its axis
+// (alongX: the X axis), and the extent of the other axis, negated towards side 0, from which the
+// label's distances are taken.
+static double FormatLabelAcross(bool alongX, float value, int16_t side, char text[LabelTextSize]) {
+    const PlotWindow& window = WindowTable[CurrentWindowIndex];
+    const WorldRect& plot = window.PlotWorld;
+    if (alongX)
+        FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
+    else
+        FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
+    double d = alongX ? WorldExtent(plot.Y1, plot.Y2) : WorldExtent(plot.X1, plot.X2);
+    if (side == 0) d = -d;
+    return d;
+}
+
+// One label at position along the axis, the axis standing at across: an X label (alongX) or a Y label.
+static void DrawTickLabelAt(bool alongX, float position, float across, int16_t side) {
+    if (alongX)
+        DrawHorizontalTickLabel(position, across, position, side);
+    else
+        DrawVerticalTickLabel(across, position, position, side);
+}
+
+// What the two axes' labels share: the text justified for the side, the label step of the axis
+// kept, then the labels up from the crossing to the axis's upper bound and down to its lower one,
+// the crossing itself first when the axis lies on the plot area's edge on the labelled side; the
+// justification is put back after. alongX: the X labels, on the horizontal axis; else the Y labels.
+static void LabelAxisAlong(bool alongX, int16_t interval, int16_t side) {
     LoadWindowMapping();
     PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
     const float cx = window.AxisCrossX;
     const float cy = window.AxisCrossY;
 
-    if (side == 0)
-        settextjustify(CENTER_TEXT, TOP_TEXT);
+    if (alongX)
+        settextjustify(CENTER_TEXT, side == 0 ? TOP_TEXT : BOTTOM_TEXT);
     else
-        settextjustify(CENTER_TEXT, BOTTOM_TEXT);
+        settextjustify(side == 0 ? RIGHT_TEXT : LEFT_TEXT, CENTER_TEXT);
 
-    const float ls = static_cast<float>(interval) * window.TickStepX;
-    window.LabelStepX = ls;
+    const float ls = static_cast<float>(interval) * (alongX ? window.TickStepX : window.TickStepY);
+    (alongX ? window.LabelStepX : window.LabelStepY) = ls;
 
-    // On the plot area's edge on the labelled side the crossing itself is labelled.
-    const bool onEdge = (side == 0 && cy == plot.Y1) || (side != 0 && cy == plot.Y2);
-    for (PassWalk up = StartPass(cx, ls, window.PlotBounds[2], true, onEdge); NextPassPosition(&up);)
-        DrawHorizontalTickLabel(up.Position, cy, up.Position, side);
-    for (PassWalk down = StartPass(cx, ls, window.PlotBounds[0], false); NextPassPosition(&down);)
-        DrawHorizontalTickLabel(down.Position, cy, down.Position, side);
+    // The crossing along the axis, and where the axis stands across it against the area's edges.
+    const float along = alongX ? cx : cy;
+    const float across = alongX ? cy : cx;
+    const float nearEdge = alongX ? plot.Y1 : plot.X1, farEdge = alongX ? plot.Y2 : plot.X2;
+    const float upper = alongX ? window.PlotBounds[2] : window.PlotBounds[3];
+    const float lower = alongX ? window.PlotBounds[0] : window.PlotBounds[1];
+    const bool onEdge = (side == 0 && across == nearEdge) || (side != 0 && across == farEdge);
+    for (PassWalk up = StartPass(along, ls, upper, true, onEdge); NextPassPosition(&up);)
+        DrawTickLabelAt(alongX, up.Position, across, side);
+    for (PassWalk down = StartPass(along, ls, lower, false); NextPassPosition(&down);)
+        DrawTickLabelAt(alongX, down.Position, across, side);
 
     settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
 
-void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
-    char text[LabelTextSize];
-    FormatTickValue(value, plot.X1, plot.X2, window.LabelStepX, text);
+// With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
+void LabelHorizontalAxis(int16_t interval, int16_t side) { LabelAxisAlong(true, interval, side); }
 
-    double d = WorldExtent(plot.Y1, plot.Y2);
-    if (side == 0) d = -d;
+void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
+    char text[LabelTextSize];
+    const double d = FormatLabelAcross(true, value, side, text);
     const float o = float(d * XLabelFactor);
 
     if (side != 2) {
@@ -77,40 +106,12 @@ void DrawHorizontalTickLabel(float x, float y, float value, int16_t side) {
 }
 
 // With a label step that is not positive and finite, or a crossing that is not finite, it writes none.
-void LabelVerticalAxis(int16_t interval, int16_t side) {
-    LoadWindowMapping();
-    PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
-    const float cx = window.AxisCrossX;
-    const float cy = window.AxisCrossY;
-
-    if (side == 0)
-        settextjustify(RIGHT_TEXT, CENTER_TEXT);
-    else
-        settextjustify(LEFT_TEXT, CENTER_TEXT);
-
-    const float ls = static_cast<float>(interval) * window.TickStepY;
-    window.LabelStepY = ls;
-
-    // On the plot area's edge on the labelled side the crossing itself is labelled.
-    const bool onEdge = (side == 0 && cx == plot.X1) || (side != 0 && cx == plot.X2);
-    for (PassWalk up = StartPass(cy, ls, window.PlotBounds[3], true, onEdge); NextPassPosition(&up);)
-        DrawVerticalTickLabel(cx, up.Position, up.Position, side);
-    for (PassWalk down = StartPass(cy, ls, window.PlotBounds[1], false); NextPassPosition(&down);)
-        DrawVerticalTickLabel(cx, down.Position, down.Position, side);
-
-    settextjustify(LEFT_TEXT, CENTER_TEXT);
-}
+void LabelVerticalAxis(int16_t interval, int16_t side) { LabelAxisAlong(false, interval, side); }
 
 // The text stands 2 % of the X extent from the axis beside a wide extent (or with side 2), else 3.5 %.
 void DrawVerticalTickLabel(float x, float y, float value, int16_t side) {
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
     char text[LabelTextSize];
-    FormatTickValue(value, plot.Y1, plot.Y2, window.LabelStepY, text);
-
-    double d = WorldExtent(plot.X1, plot.X2);
-    if (side == 0) d = -d;
+    const double d = FormatLabelAcross(false, value, side, text);
     float o = float(d * YLabelTickFactor);
 
     if (side != 2) {

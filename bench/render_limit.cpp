@@ -2,11 +2,10 @@
 // reads a data file of the native format (line split and std::from_chars),
 // draws each series as a polyline with a plain Bresenham into a 640x480 byte
 // buffer (with --symbols also a symbol outline at every point and the grid, the
-// picture of F7 F8), writes it as the same 4-bit indexed PNG libpng writes for
-// curview-render and replaces the target as curview-render does (temporary file,
-// fsync, rename, directory fsync). Rests on libpng and the POSIX file calls only.
-#include <png.h>
-
+// picture of F7 F8), writes it with curview-render's own PNG encoder and
+// replaces the target with its own replacement (temporary file, fsync, rename,
+// directory fsync). Rests on output/ (output/output.h) and the POSIX file calls;
+// none of the viewer.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "output/output.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -32,12 +32,6 @@ constexpr int SymbolSize = 8;            // pixels, curview's symbol size for th
 constexpr int GridLines = 8;             // grid divisions along each axis
 constexpr uint8_t GridColour = 7;        // light grey
 constexpr uint8_t SeriesColours[SeriesMax] = {3, 14, 9, 10, 11, 12};
-
-const uint8_t LimitPalette[16][3] = {
-    {0, 0, 0},    {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0}, {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
-};
 
 // Symbol outlines: a move from the point, then lines; symbol-size units, Y up.
 struct Outline {
@@ -214,38 +208,13 @@ static void Draw(const LimitData& data, bool symbols) {
     }
 }
 
-// Writes the buffer as the 16-colour PNG to a temporary file beside path, syncs it and renames it over path.
-static void WritePng(const char* path) {
-    std::string target = path;
-    size_t slash = target.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string temporary = directory + "/.render-limit-XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        Fail("cannot write beside", path);
-    fchmod(descriptor, 0644);
-    FILE* stream = fdopen(descriptor, "wb");
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = Width;
-    image.height = Height;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
-    bool written = stream && png_image_write_to_stdio(&image, stream, 0, Buffer, Width, LimitPalette) != 0;
-    png_image_free(&image);
-    written = written && std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-    if (stream)
-        written = std::fclose(stream) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path) != 0) {
-        unlink(temporary.c_str());
-        Fail("cannot write", path);
-    }
-    int directoryDescriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (directoryDescriptor >= 0) {
-        fsync(directoryDescriptor);
-        close(directoryDescriptor);
-    }
+// Writes the buffer as the 16-colour PNG into the prepared replacement of the target and
+// renames it over the target.
+static void WritePng(ReplacementFile& target) {
+    std::string problem;
+    FILE* stream = OpenReplacementStream(target, &problem);
+    if (stream == nullptr || !FinishReplacement(target, stream, WriteIndexedPngStream(stream, Buffer), &problem))
+        Fail("cannot write", target.Path.c_str());
 }
 
 int main(int argc, char* argv[]) {
@@ -264,10 +233,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Usage: render_limit DATAFILE [--symbols] -o OUT.png\n");
         return 1;
     }
+    ReplacementFile target;
+    std::string problem;
+    if (!PrepareReplacement(output, &target, &problem))
+        Fail("cannot write", output);
     LimitData data = Parse(ReadWholeFile(input));
     if (data.X.empty())
         Fail("no points in", input);
     Draw(data, symbols);
-    WritePng(output);
+    WritePng(target);
     return 0;
 }

@@ -13,21 +13,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/bench/timing_lib.sh"
-build="$(cd "${1:-$root/build}" && pwd)"
-rounds="${ROUNDS:-5}"
-runs="${RUNS:-5}"
+take_build_and_rounds render_vs_gnuplot 5 5 "${1:-}"
 bigRows="${BIG_ROWS:-10000000}"
 bigRuns="${BIG_RUNS:-3}"
-render="$build/curview-render"
-[[ -x "$render" ]] || { echo "render_vs_gnuplot: $render is not built" >&2; exit 1; }
 for tool in gnuplot hyperfine jq; do
   command -v "$tool" >/dev/null || { echo "render_vs_gnuplot: needs $tool (apt-get install gnuplot-nox hyperfine jq)" >&2; exit 1; }
 done
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-sh "$root/examples/make_worst_case.sh" worst.dat
+enter_work_with_worst_case
 
 # gnuplot scripts: the png terminal at 640x480, every point of the six series.
 # The native file's X is generated from the step 0.01: the row number times the step.

@@ -11,19 +11,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/bench/timing_lib.sh"
-build="$(cd "${1:-$root/build}" && pwd)"
-rounds="${ROUNDS:-10}"
-runs="${RUNS:-10}"
-render="$build/curview-render"
+take_build_and_rounds render_vs_limit 10 10 "${1:-}"
 limit="$build/bench/render_limit"
-for program in "$render" "$limit"; do
-  [[ -x "$program" ]] || { echo "render_vs_limit: $program is not built" >&2; exit 1; }
-done
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-sh "$root/examples/make_worst_case.sh" worst.dat
+require_built render_vs_limit "$limit"
+enter_work_with_worst_case
 
 names=(render render-F7-F8 limit limit-symbols)
 commands=("$render worst.dat -o a.png"

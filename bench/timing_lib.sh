@@ -3,6 +3,40 @@
 # in samples.txt of the current directory, and the medians of the samples.
 # Rests on hyperfine and jq, or without hyperfine a loop timed by the shell
 # and perf stat. The commands are the arrays names and commands of the script.
+# Also what their start shares: the build directory and the rounds, the
+# programs checked, and a work directory with the largest native file.
+
+# Sets build to the build directory given (else root/build), made absolute, render to its
+# curview-render, which must be built (else the script ends with a message from SCRIPT), and
+# rounds and runs to ROUNDS and RUNS of the environment, else the defaults given.
+#   take_build_and_rounds SCRIPT DEFAULT_ROUNDS DEFAULT_RUNS [BUILD_DIR]
+take_build_and_rounds() {
+  build="$(cd "${4:-$root/build}" && pwd)"
+  render="$build/curview-render"
+  require_built "$1" "$render"
+  rounds="${ROUNDS:-$2}"
+  runs="${RUNS:-$3}"
+}
+
+# Ends the script with a message from SCRIPT when a program is not built.
+#   require_built SCRIPT PROGRAM...
+require_built() {
+  local script=$1 program
+  shift
+  for program in "$@"; do
+    [[ -x "$program" ]] || { echo "$script: $program is not built" >&2; exit 1; }
+  done
+}
+
+# Makes a fresh directory, removed when the script exits, the current one, with the largest
+# native file in it as worst.dat (six series of 16000 points, examples/make_worst_case.sh).
+#   enter_work_with_worst_case
+enter_work_with_worst_case() {
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+  sh "$root/examples/make_worst_case.sh" worst.dat
+}
 
 # Runs every command of the array commands once, its output left out; ends the script with a
 # message from SCRIPT when one fails, so that nothing broken is timed.

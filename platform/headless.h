@@ -1,7 +1,6 @@
-// Controls of the headless screen: the keys it hands out and the PNG it writes.
+// Controls of the headless screen: the keys it hands out and the callbacks that
+// see what it shows. Its screens are written as PNGs by output/png_encoder.h.
 #pragma once
-#include <cstdint>
-#include <cstdio>
 #include <vector>
 
 // Key codes as HeadlessSetKeys takes them: the PC key codes of platform/keys.h,
@@ -11,10 +10,6 @@ void HeadlessSetKeys(const std::vector<int>& keys);
 int HeadlessKeysRead();
 // Makes DisplayDetect report that no display is there.
 void HeadlessSetDetectFails(bool fails);
-// Writes pixels (palette indices) as a 640x480 indexed-colour PNG; false when the file cannot be written.
-bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]);
-// Writes the same PNG to an open stream and flushes it; false when a write or the flush failed.
-bool WriteIndexedPngStream(FILE* stream, const uint8_t pixels[480][640]);
 // Called once when the key list is used up, with the screen shown at that read.
 void HeadlessSetOnKeysUsedUp(void (*callback)());
 // Called at every key read, before the key is handed out.

@@ -1,18 +1,15 @@
 // The headless display backend: no window; keys come from a list the caller
-// gives, and the screen can be written as a 640x480 indexed-colour PNG.
-// Linked by the tests and curview-render in place of the SDL2 window. Rests
-// on the screens and the palette (platform/screen.h) and on libpng.
+// gives, and callbacks see each screen that would be shown (output/ writes
+// them as PNGs). Linked by the tests and curview-render in place of the SDL2
+// window. Rests on the screens (platform/screen.h).
 #include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 
-#include <png.h>
-
 #include <poll.h>
 
-#include <cstdio>
-#include <cstring>
+#include <cstddef>
 #include <vector>
 
 // ---- Records ------------------------------------------------------------
@@ -108,31 +105,3 @@ void HeadlessSetOnKeysUsedUp(void (*callback)()) { Headless.OnKeysUsedUp = callb
 void HeadlessSetOnKeyRead(void (*callback)()) { Headless.OnKeyRead = callback; }
 
 void HeadlessSetOnPresent(void (*callback)()) { Headless.OnPresent = callback; }
-
-// The description of the 640x480 image with the 16-entry palette that libpng writes.
-static png_image IndexedImage() {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = ScreenWidth;
-    image.height = ScreenHeight;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
-    return image;
-}
-
-// Writes the pixels as a 640x480 PNG with the 16-entry palette; false when it cannot be written.
-bool WriteIndexedPng(const char* path, const uint8_t pixels[480][640]) {
-    png_image image = IndexedImage();
-    int written = png_image_write_to_file(&image, path, 0, pixels, ScreenWidth, Palette);
-    png_image_free(&image);
-    return written != 0;
-}
-
-bool WriteIndexedPngStream(FILE* stream, const uint8_t pixels[480][640]) {
-    png_image image = IndexedImage();
-    int written = png_image_write_to_stdio(&image, stream, 0, pixels, ScreenWidth, Palette);
-    png_image_free(&image);
-    bool flushed = std::fflush(stream) == 0;
-    return written != 0 && flushed && !std::ferror(stream);
-}

@@ -4,7 +4,7 @@
 // headless screen (platform/headless.h), the screens it draws into
 // (platform/screen.h), the standard streams made safe
 // (platform/standard_streams.h), the exit statuses (platform/process.h) and
-// the PNG file's replacement (output/png_output.h).
+// the PNG encoder and the output file's replacement (output/output.h).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,7 +21,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/standard_streams.h"
-#include "output/png_output.h"
+#include "output/output.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -180,9 +180,9 @@ int main(int argc, char* argv[]) {
     if (OutputIsTheDataFile(outputPath, CommandLine.FileName)) {
         return OutputProblem(outputPath, "it is the data file");
     }
-    OutputTarget target;
+    ReplacementFile target;
     std::string problem;
-    if (!PrepareOutputTarget(outputPath, &target, &problem)) {
+    if (!PrepareReplacement(outputPath, &target, &problem)) {
         return OutputProblem(outputPath, problem);
     }
 
@@ -195,7 +195,9 @@ int main(int argc, char* argv[]) {
     if (!SnapshotTaken) {
         RenderShownScreen(Snapshot);
     }
-    if (!ReplaceOutputPng(target, Snapshot, &problem)) {
+    FILE* picture = OpenReplacementStream(target, &problem);
+    if (picture == nullptr ||
+        !FinishReplacement(target, picture, WriteIndexedPngStream(picture, Snapshot), &problem)) {
         return OutputProblem(outputPath, problem);
     }
     return status;

@@ -19,6 +19,7 @@
 #include "app/app.h"
 #include "fuzz/program_harness.h"
 #include "graph/graph.h"
+#include "output/png_encoder.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/headless.h"

@@ -1,5 +1,5 @@
 // The headless screen: the key list with its scan pairs and callbacks, ESC
-// once the list is used up, and the PNG it writes, read back with libpng.
+// once the list is used up, the palette and the shown screen.
 #include "tests/platform/device_fixture.h"
 
 #include "platform/console.h"
@@ -8,12 +8,6 @@
 #include "platform/screen.h"
 #include "tests/support/screen_toolkit.h"
 
-#include <png.h>
-
-#include <csetjmp>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,106 +96,6 @@ TEST_F(HeadlessTest, KeysWaitUntilTheListIsUsedUpAndOnlyThenIsTheScreenShown) {
     HeadlessSetKeys({});
     EXPECT_FALSE(DisplayKeyWaiting());
     HeadlessSetOnPresent(nullptr);
-}
-
-// Reads back a PNG; false when libpng cannot read it.
-struct PngContents {
-    png_uint_32 Width = 0, Height = 0;
-    int BitDepth = 0, ColourType = 0;
-    std::vector<png_color> Palette;
-    std::vector<uint8_t> Pixels;
-};
-
-bool ReadPng(const std::string& path, PngContents& contents) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &contents.Width, &contents.Height, &contents.BitDepth, &contents.ColourType, nullptr,
-                 nullptr, nullptr);
-    png_colorp palette = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &palette, &entries))
-        contents.Palette.assign(palette, palette + entries);
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    contents.Pixels.resize(size_t(contents.Width) * contents.Height);
-    for (png_uint_32 y = 0; y < contents.Height; ++y)
-        png_read_row(png, contents.Pixels.data() + size_t(y) * contents.Width, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
-}
-
-// The PNG holds 640x480 palette indices with the 16 colours of the adapter.
-TEST(HeadlessPngTest, WritesAnIndexedPngThatReadsBackPixelForPixel) {
-    static uint8_t pixels[480][640];
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            pixels[y][x] = uint8_t((x / 7 + y * 3) % 16);
-    std::string path = std::string(CURVIEW_BINARY_DIR) + "/headless_test_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(WriteIndexedPng(path.c_str(), pixels));
-    PngContents contents;
-    ASSERT_TRUE(ReadPng(path, contents));
-    std::remove(path.c_str());
-    EXPECT_EQ(contents.Width, 640u);
-    EXPECT_EQ(contents.Height, 480u);
-    EXPECT_EQ(contents.ColourType, PNG_COLOR_TYPE_PALETTE);
-    EXPECT_TRUE(contents.BitDepth == 8 || contents.BitDepth == 4) << contents.BitDepth;
-    ASSERT_EQ(contents.Palette.size(), 16u);
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(contents.Palette[i].red, Palette[i][0]) << i;
-        EXPECT_EQ(contents.Palette[i].green, Palette[i][1]) << i;
-        EXPECT_EQ(contents.Palette[i].blue, Palette[i][2]) << i;
-    }
-    size_t wrong = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            wrong += contents.Pixels[size_t(y) * 640 + x] != pixels[y][x];
-    EXPECT_EQ(wrong, 0u);
-}
-
-// Written to an open stream the PNG holds the same bytes; a stream that cannot take them gives false.
-TEST(HeadlessPngTest, TheSamePngGoesToAnOpenStream) {
-    static uint8_t pixels[480][640];
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            pixels[y][x] = uint8_t((x * y / 31) % 16);
-    std::string path = std::string(CURVIEW_BINARY_DIR) + "/headless_test_stream_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(WriteIndexedPng(path.c_str(), pixels));
-    FILE* named = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(named, nullptr);
-    std::vector<char> expected(1 << 20);
-    expected.resize(std::fread(expected.data(), 1, expected.size(), named));
-    std::fclose(named);
-    std::remove(path.c_str());
-    FILE* stream = std::tmpfile();
-    ASSERT_TRUE(WriteIndexedPngStream(stream, pixels));
-    std::rewind(stream);
-    std::vector<char> written(expected.size() + 1);
-    written.resize(std::fread(written.data(), 1, written.size(), stream));
-    std::fclose(stream);
-    EXPECT_TRUE(written == expected);
-    FILE* full = std::fopen("/dev/full", "wb");
-    ASSERT_NE(full, nullptr);
-    EXPECT_FALSE(WriteIndexedPngStream(full, pixels));
-    std::fclose(full);
-}
-
-// A path that cannot be written gives false.
-TEST(HeadlessPngTest, AnUnwritablePathGivesFalse) {
-    static uint8_t pixels[480][640];
-    EXPECT_FALSE(WriteIndexedPng("/no/such/directory/screen.png", pixels));
-    EXPECT_FALSE(WriteIndexedPng("", pixels));
 }
 
 // The palette of the adapter, as listed for it.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "output/png_encoder.h"
 #include "platform/device.h"
 #include "platform/headless.h"
 

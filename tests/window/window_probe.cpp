@@ -5,13 +5,15 @@
 // (PROBE_HEADLESS) draws the same screens on the headless screen and writes
 // each one as a PNG into the directory given as its argument, to compare with
 // captures of the window. Rests on the device (platform/device.h), the
-// console (platform/console.h) and the display backend linked in.
+// console (platform/console.h), the display backend linked in and, in the
+// headless twin, the PNG encoder (output/png_encoder.h).
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #ifdef PROBE_HEADLESS
+#include "output/png_encoder.h"
 #include "platform/headless.h"
 #endif
 

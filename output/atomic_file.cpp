@@ -1,41 +1,33 @@
-// The PNG file curview-render writes: the target checked by its file type
-// without being opened, and the picture written to a temporary file made in
-// the same directory before the run, synced, and renamed over the target, its
-// rows packed two pixels a byte before libpng takes them. The temporary has no
-// name until it is complete where the file system allows (O_TMPFILE), so no
-// end of the run can leave it behind; a named one is removed at exit and, from
-// a signal handler, when a signal ends the run. Rests on the POSIX file and
-// signal calls, libpng and the screen's palette (platform/screen.h).
-#include "output/png_output.h"
+// The replace-by-rename file: the target checked by its file type without
+// being opened, and the new contents written to a temporary file made in the
+// same directory beforehand, synced, and renamed over the target. The
+// temporary has no name until it is complete where the file system allows
+// (O_TMPFILE), so no end of the run can leave it behind; a named one is
+// removed at exit and, from a signal handler, when a signal ends the run.
+// Rests on the POSIX file and signal calls.
+#include "output/atomic_file.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <endian.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "platform/screen.h"
 
 // ---- Constants ----------------------------------------------------------
 
+// NOTE: the name is curview-render's, whatever the contents: its tests and its users look for it.
 constexpr const char* TemporaryName = ".curview-render-XXXXXX";  // mkstemp pattern beside the target
 constexpr mode_t NewFileMode = 0666;                             // before the umask, as fopen makes a file
 constexpr mode_t PermissionBits = 07777;
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};       // signals that remove the temporary first
 constexpr unsigned NameAttempts = 100;                           // names tried for a file without one
-constexpr int PackedRowBytes = ScreenWidth / 2;                  // bytes of a row of 4-bit indices
-constexpr int PaletteEntries = 16;
+constexpr size_t CopyBlockBytes = 65536;                         // bytes copied at a time into a named temporary
 
 // ---- State --------------------------------------------------------------
 
@@ -44,8 +36,6 @@ constexpr int PaletteEntries = 16;
 static char PendingTemporary[PATH_MAX];
 static volatile sig_atomic_t TemporaryPending = 0;  // 1 while PendingTemporary names a file to remove, 0
 static bool RemovalArranged = false;                // the exit hook and the handlers are set, false
-// The row being written, packed two 4-bit indices a byte, the left pixel in the high half; all 0.
-static uint8_t PackedRow[PackedRowBytes];
 
 // ---- Operations ---------------------------------------------------------
 
@@ -142,10 +132,10 @@ static int MakeNamedTemporary(const std::string& directory) {
 }
 
 // Makes the temporary file in the directory: a file without a name where the file system
-// has them, which nothing can leave behind, not even SIGKILL; else a named one. Its
+// has them, open for reading too, so that its contents can still go to a named one, which nothing can leave behind, not even SIGKILL; else a named one. Its
 // descriptor (Unnamed tells which), or -1 with errno set.
 static int MakeTemporary(const std::string& directory, bool* unnamed) {
-    int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     *unnamed = descriptor >= 0;
     if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return descriptor;
@@ -192,14 +182,14 @@ static bool Failed(std::string* problem) {
 
 // Gives the temporary file the permissions and, where allowed, the owner of the file it replaces.
 // Only root may keep another user's file theirs; failing that, the new file is the writer's.
-static void TakeOverPermissions(int descriptor, const OutputTarget& target) {
+static void TakeOverPermissions(int descriptor, const ReplacementFile& target) {
     bool ownerKept = !target.Exists || fchown(descriptor, target.Owner, target.Group) == 0;
     (void)ownerKept;
     fchmod(descriptor, target.Mode);
 }
 
-bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* problem) {
-    *target = OutputTarget{path, path, "", false, 0, 0, 0, -1, false};
+bool PrepareReplacement(const char* path, ReplacementFile* target, std::string* problem) {
+    *target = ReplacementFile{path, path, "", false, 0, 0, 0, -1, false};
     struct stat info;
     if (lstat(path, &info) != 0) {
         // A name that ends in a slash can only be a directory's.
@@ -241,8 +231,8 @@ bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* pr
         umask(mask);
         target->Mode = NewFileMode & ~mask;
     }
-    // The file the picture is written to is made beside it now, so that a directory that
-    // cannot take it is refused before anything is drawn.
+    // The file the contents are written to is made beside it now, so that a directory that
+    // cannot take it is refused before anything is made to be written.
     target->Descriptor = MakeTemporary(target->Directory, &target->Unnamed);
     if (target->Descriptor < 0)
         return Failed(problem);
@@ -250,81 +240,68 @@ bool PrepareOutputTarget(const char* path, OutputTarget* target, std::string* pr
     return true;
 }
 
-// Packs one row two pixels a byte, the left one in the high half, as libpng packs 4-bit indices:
-// sixteen pairs at a time in SSE2 lanes where the machine has them, else four pairs a word.
-static void PackRow(const uint8_t* row, uint8_t* packed) {
-    static_assert(ScreenWidth % 32 == 0, "rows are packed 32 pixels at a time");
-#if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi8(0x0F), lanes = _mm_set1_epi16(0x00FF);
-    for (int i = 0; i < ScreenWidth; i += 32) {
-        // Each 16-bit lane holds a pair, its left pixel in the low byte: the left one shifted up a half,
-        // the right one below it, in the lane's low byte; the pack takes the low bytes of both halves.
-        const __m128i first = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), low);
-        const __m128i second = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16)), low);
-        const __m128i firstPairs = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(first, 4), _mm_srli_epi16(first, 8)), lanes);
-        const __m128i secondPairs =
-            _mm_and_si128(_mm_or_si128(_mm_slli_epi16(second, 4), _mm_srli_epi16(second, 8)), lanes);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + i / 2), _mm_packus_epi16(firstPairs, secondPairs));
+// Writes all of size bytes to the descriptor, again after an interrupted or short write;
+// false with errno set.
+static bool WriteAll(int descriptor, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t done = write(descriptor, bytes, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        size -= size_t(done);
     }
-#else
-    for (int i = 0; i < ScreenWidth; i += 8) {
-        // Eight pixels read as one little-endian word whose 16-bit lanes are the pairs.
-        uint64_t word = 0;
-        std::memcpy(&word, row + i, sizeof word);
-        word = le64toh(word) & 0x0F0F0F0F0F0F0F0Full;
-        word = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FFull;
-        word = (word | (word >> 8)) & 0x0000FFFF0000FFFFull;
-        word = word | (word >> 16);
-        const uint32_t bytes = htole32(uint32_t(word));
-        std::memcpy(packed + i / 2, &bytes, sizeof bytes);
-    }
-#endif
-}
-
-// libpng's errors and warnings are not the user's: a picture is written or it is not, and the
-// caller says which. An error leaves the writer by its jump, unprinted.
-static void StopWriting(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-static void IgnoreWarning(png_structp, png_const_charp) {}
-
-// Writes the pixels through libpng's own chunk and row writer, each row packed as it is written.
-// Only plain records live in this frame, so that libpng's error jump out of it leaves nothing undone.
-static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopWriting, IgnoreWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_benign_errors(png, 0);
-    png_init_io(png, stream);
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_color colours[PaletteEntries];
-    for (int i = 0; i < PaletteEntries; ++i)
-        colours[i] = png_color{Palette[i][0], Palette[i][1], Palette[i][2]};
-    png_set_PLTE(png, info, colours, PaletteEntries);
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_write_info(png, info);
-    for (int y = 0; y < ScreenHeight; ++y) {
-        PackRow(pixels[y], PackedRow);
-        png_write_row(png, PackedRow);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     return true;
 }
 
-// NOTE: the bytes are those of libpng's simplified writer for a 16-entry RGB colour map (IHDR of
-// 4-bit indices, sRGB perceptual, PLTE, the same zlib settings); the rows come to it packed.
-bool WritePackedIndexedPng(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
-    bool written = WritePackedRows(stream, pixels);
-    bool flushed = std::fflush(stream) == 0;
-    return written && flushed && !std::ferror(stream);
+// Copies the written contents of the file without a name into a new named temporary beside
+// the target, with the target's permissions, synced: its descriptor, or -1 with errno set and
+// no temporary left.
+static int CopyToNamedTemporary(int unnamed, const ReplacementFile& target) {
+    int copy = MakeNamedTemporary(target.Directory);
+    if (copy < 0)
+        return -1;
+    TakeOverPermissions(copy, target);
+    static char block[CopyBlockBytes];
+    bool copied = true;
+    for (off_t at = 0;;) {
+        ssize_t got = pread(unnamed, block, sizeof block, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || !WriteAll(copy, block, size_t(got))) {
+            copied = got == 0;
+            break;
+        }
+        at += got;
+    }
+    if (copied && fsync(copy) == 0)
+        return copy;
+    int reason = errno;
+    close(copy);
+    RemovePendingTemporary();
+    errno = reason;
+    return -1;
 }
 
-bool ReplaceOutputPng(OutputTarget& target, const uint8_t pixels[480][640], std::string* problem) {
+// Gives the synced temporary of the stream a name beside the target where it has none and
+// closes the stream; false with errno set. A temporary that cannot be named (no /proc, say)
+// has its contents copied into a named one instead.
+static bool NameAndClose(ReplacementFile& target, FILE* stream) {
+    if (!target.Unnamed || NameUnnamedTemporary(fileno(stream), target.Directory))
+        return std::fclose(stream) == 0;
+    target.Unnamed = false;
+    int copy = CopyToNamedTemporary(fileno(stream), target);
+    int reason = errno;
+    std::fclose(stream);
+    if (copy < 0) {
+        errno = reason;
+        return false;
+    }
+    return close(copy) == 0;
+}
+
+FILE* OpenReplacementStream(ReplacementFile& target, std::string* problem) {
     int descriptor = target.Descriptor;
     target.Descriptor = -1;
     FILE* stream = fdopen(descriptor, "wb");
@@ -333,29 +310,26 @@ bool ReplaceOutputPng(OutputTarget& target, const uint8_t pixels[480][640], std:
         close(descriptor);
         RemovePendingTemporary();
         errno = reason;
-        return Failed(problem);
+        Failed(problem);
+        return nullptr;
     }
     errno = 0;
-    bool written = WritePackedIndexedPng(stream, pixels);
+    return stream;
+}
+
+bool FinishReplacement(ReplacementFile& target, FILE* stream, bool written, std::string* problem) {
     int reason = errno;
-    if (written && (fflush(stream) != 0 || fsync(fileno(stream)) != 0)) {
+    if (written && (std::fflush(stream) != 0 || fsync(fileno(stream)) != 0)) {
         written = false;
         reason = errno;
     }
-    if (written && target.Unnamed && !NameUnnamedTemporary(fileno(stream), target.Directory)) {
-        // No name could be given to it (no /proc, say): the picture goes to a named
-        // temporary instead, written again.
-        fclose(stream);
-        target.Unnamed = false;
-        target.Descriptor = MakeNamedTemporary(target.Directory);
-        if (target.Descriptor < 0)
-            return Failed(problem);
-        TakeOverPermissions(target.Descriptor, target);
-        return ReplaceOutputPng(target, pixels, problem);
-    }
-    if (fclose(stream) != 0 && written) {
-        written = false;
-        reason = errno;
+    if (written) {
+        if (!NameAndClose(target, stream)) {
+            written = false;
+            reason = errno;
+        }
+    } else {
+        std::fclose(stream);
     }
     if (written) {
         sigset_t saved;
