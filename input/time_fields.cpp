@@ -248,7 +248,9 @@ static bool ReadMonthNameDate(FieldCursor* c, CivilTime* t) {
 }
 
 // Days from 1970-01-01 to a valid date, by the date library's calendar.
-static int64_t DaysFromEpoch(int year, int month, int day) {
+// NOTE: kept out of line: inlined after the many early returns of a reader, GCC takes it for cold
+// code and divides by 400 and by 5 with the divide instruction, a third of a field's time.
+[[gnu::noinline]] static int64_t DaysFromEpoch(int year, int month, int day) {
     const date::sys_days days{date::year{year} / date::month{static_cast<unsigned>(month)} /
                               date::day{static_cast<unsigned>(day)}};
     return days.time_since_epoch().count();
@@ -269,7 +271,84 @@ static bool ReadCivilTime(FieldCursor* c, uint8_t form, CivilTime* t) {
     return read && AtEnd(*c) && IsValidDate(t->Year, t->Month, t->Day);
 }
 
+static unsigned DigitValue(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned('0');
+}
+
+// Eight characters as one little-endian word, the first in the lowest byte.
+static uint64_t LoadWord(const char* t) {
+    uint64_t word;
+    std::memcpy(&word, t, sizeof word);
+    return word;
+}
+
+// True when the bytes of word that digits selects are digits and the others are what separators
+// holds there: every byte 0x30..0x3F, and still so when 6 is added to it (its low half at most 9).
+static bool WordFits(uint64_t word, uint64_t digits, uint64_t separators) {
+    constexpr uint64_t Zeros = 0x3030303030303030, HighHalves = 0xF0F0F0F0F0F0F0F0, Sixes = 0x0606060606060606;
+    const uint64_t digitBytes = word & digits;
+    return (word & ~digits) == separators && (digitBytes & HighHalves) == (Zeros & digits) &&
+           ((digitBytes + (Sixes & digits)) & HighHalves) == (Zeros & digits);
+}
+
+// The value of the two digits at byte place (of a word whose digits are less '0').
+static int TwoDigits(uint64_t values, int place) {
+    return int((values >> (8 * place)) & 0xFF) * 10 + int((values >> (8 * place + 8)) & 0xFF);
+}
+
+// The common ISO date-time, 2012-01-31T10:20:30 (or with a blank) and then a fraction and an offset
+// or neither, read at fixed places, eight characters at a time: YYYY-MM- and HH:MM:SS from the
+// eleventh. False for every other text, also an invalid one of that shape: the reader of the form
+// then decides, so that this path accepts nothing it would not, and reads it alike.
+static bool ReadFixedIsoDateTime(const char* t, size_t size, int64_t* micros, uint8_t* zoned) {
+    constexpr uint64_t DateDigits = 0x00FFFF00FFFFFFFF, DateDashes = 0x2D00002D00000000;
+    constexpr uint64_t ClockDigits = 0xFFFF00FFFF00FFFF, ClockColons = 0x00003A00003A0000;
+    constexpr uint64_t Zeros = 0x3030303030303030;
+    if (size < 19 || (t[10] != 'T' && t[10] != ' ' && t[10] != 't') || DigitValue(t[8]) > 9 || DigitValue(t[9]) > 9)
+        return false;
+    const uint64_t date = LoadWord(t), clock = LoadWord(t + 11);
+    if (!WordFits(date, DateDigits, DateDashes) || !WordFits(clock, ClockDigits, ClockColons))
+        return false;
+    // Digits less '0', byte by byte: each digit byte is at least '0', so no byte borrows from the next.
+    const uint64_t dateValues = (date & DateDigits) - (Zeros & DateDigits);
+    const uint64_t clockValues = (clock & ClockDigits) - (Zeros & ClockDigits);
+    const int year = TwoDigits(dateValues, 0) * 100 + TwoDigits(dateValues, 2);
+    const int month = TwoDigits(dateValues, 5), day = int(DigitValue(t[8]) * 10 + DigitValue(t[9]));
+    const int hours = TwoDigits(clockValues, 0), minutes = TwoDigits(clockValues, 3);
+    const int seconds = TwoDigits(clockValues, 6);
+    if (!IsValidDate(year, month, day) || hours > 23 || minutes > 59 || seconds > 59)
+        return false;
+    // The fraction read here as ReadFraction reads it, the offset left to ReadOffset but for Z.
+    int64_t fraction = 0;
+    size_t at = 19;
+    if (at < size && (t[at] == '.' || t[at] == ',')) {
+        const size_t first = ++at;
+        int64_t kept = 0;
+        for (; at < size && DigitValue(t[at]) < 10; ++at)
+            if (at - first < FractionDigitsKept)
+                kept = kept * 10 + DigitValue(t[at]);
+        const size_t digits = at - first;
+        if (digits == 0)
+            return false;
+        fraction = kept * FractionScale[digits < FractionDigitsKept ? digits : FractionDigitsKept];
+    }
+    CivilTime zone;
+    if (at + 1 == size && t[at] == 'Z') {
+        zone.Zoned = 1;
+    } else if (at < size) {
+        FieldCursor c{t + at, t + size};
+        if (!ReadOffset(&c, &zone))
+            return false;
+    }
+    *micros = DaysFromEpoch(year, month, day) * MicrosPerDay + ((hours * 60 + minutes) * 60 + seconds) * MicrosPerSecond +
+              fraction - zone.OffsetMinutes * MicrosPerMinute;
+    *zoned = zone.Zoned;
+    return true;
+}
+
 bool ReadTimeField(const char* text, size_t size, uint8_t form, int64_t* micros, uint8_t* zoned) {
+    if (form == IsoTime && ReadFixedIsoDateTime(text, size, micros, zoned))
+        return true;
     FieldCursor c{text, text + size};
     if (form == DayTime) {
         int64_t clock = 0;
@@ -292,6 +371,10 @@ bool ReadTimeField(const char* text, size_t size, uint8_t form, int64_t* micros,
 TimeFormMask ClassifyTimeField(const char* text, size_t size) {
     if (size == 0)
         return 0;
+    int64_t micros = 0;
+    uint8_t zoned = 0;
+    if (ReadFixedIsoDateTime(text, size, &micros, &zoned))
+        return TimeFormBit(IsoTime);
     TimeFormMask candidates = 0;
     if (!IsDigit(text[0])) {
         candidates = TimeFormBit(MonthNameTime);
@@ -312,8 +395,6 @@ TimeFormMask ClassifyTimeField(const char* text, size_t size) {
             candidates = TimeFormBit(MonthNameTime);
     }
     TimeFormMask fits = 0;
-    int64_t micros = 0;
-    uint8_t zoned = 0;
     for (uint8_t form = 1; form < TimeFormCount; ++form)
         if ((candidates & TimeFormBit(form)) && ReadTimeField(text, size, form, &micros, &zoned))
             fits |= TimeFormBit(form);
