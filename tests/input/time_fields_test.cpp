@@ -419,6 +419,37 @@ TEST(TimeFields, ClassificationAgreesWithTheReaders) {
     EXPECT_GT(read, RandomTexts / 10);  // the changes leave many fields times
 }
 
+// The common ISO date-time is read at fixed places, the same text with slashes for its dashes
+// (2012/01/31T10:20:30) character by character: over ISO fields with random characters changed,
+// both readings accept the same texts and give the same counts.
+TEST(TimeFields, FixedPlacesReadAsTheCursorReads) {
+    const char* const seeds[] = {"2012-01-31T10:20:30", "2012-01-31 10:20:30.123456789", "0001-01-01T00:00:00Z",
+                                 "9999-12-31T23:59:59.999999-01:00", "2000-02-29 23:59:59,5 +0530",
+                                 "1969-12-31T23:59:59.5z", "2012-01-31T10:20:30 +01"};
+    const char alphabet[] = "0123456789012345678999-:.,TtZz +-/\x7f";
+    std::mt19937 random(1);
+    long read = 0;
+    for (int n = 0; n < RandomTexts; ++n) {
+        std::string iso = seeds[random() % std::size(seeds)];
+        for (int changes = int(random() % 3); changes > 0; --changes) {
+            const size_t at = random() % iso.size();
+            if (at != 4 && at != 7)
+                iso[at] = alphabet[random() % (sizeof alphabet - 1)];
+        }
+        std::string slashes = iso;
+        slashes[4] = slashes[7] = '/';
+        int64_t isoMicros = Untouched, slashMicros = Untouched;
+        uint8_t isoZoned = 7, slashZoned = 7;
+        const bool isoRead = ReadTimeField(iso.data(), iso.size(), IsoTime, &isoMicros, &isoZoned);
+        const bool slashRead = ReadTimeField(slashes.data(), slashes.size(), YearSlashTime, &slashMicros, &slashZoned);
+        ASSERT_EQ(isoRead, slashRead) << iso;
+        ASSERT_EQ(isoMicros, slashMicros) << iso;
+        ASSERT_EQ(isoZoned, slashZoned) << iso;
+        read += isoRead;
+    }
+    EXPECT_GT(read, RandomTexts / 5);
+}
+
 // Random instants of the years 1 to 9999 written as ISO text, with fractions of every length, T or a
 // blank, no offset, Z or an offset in each of its styles, read back to the microsecond.
 TEST(TimeFields, RandomIsoInstantsReadBackExactly) {
