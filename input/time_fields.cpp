@@ -1,7 +1,7 @@
 // Times in table fields: the forms read digit by digit over a cursor, the
-// column's decision over counts, --time-format and durations. Rests on the
-// calendar of the date library (days from a civil date) and, for patterns
-// only, its parser.
+// common ISO date-time at fixed places, the column's decision over counts,
+// --time-format and durations. Rests on the calendar of the date library
+// (days from a civil date) and, for patterns only, its parser.
 #include "input/time_fields.h"
 
 // NOTE: the date library's parser reads its seconds into a variable that GCC takes for one read
