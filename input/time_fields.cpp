@@ -335,6 +335,14 @@ static bool ReadFixedIsoDateTime(const char* t, size_t size, int64_t* micros, ui
     CivilTime zone;
     if (at + 1 == size && t[at] == 'Z') {
         zone.Zoned = 1;
+    } else if (at + 6 == size && (t[at] == '+' || t[at] == '-') && t[at + 3] == ':' && DigitValue(t[at + 1]) < 10 &&
+               DigitValue(t[at + 2]) < 10 && DigitValue(t[at + 4]) < 10 && DigitValue(t[at + 5]) < 10) {
+        const int hours = int(DigitValue(t[at + 1]) * 10 + DigitValue(t[at + 2]));
+        const int minutes = int(DigitValue(t[at + 4]) * 10 + DigitValue(t[at + 5]));
+        if (hours > 23 || minutes > 59)
+            return false;
+        zone.OffsetMinutes = (t[at] == '-' ? -1 : 1) * (hours * 60 + minutes);
+        zone.Zoned = 1;
     } else if (at < size) {
         FieldCursor c{t + at, t + size};
         if (!ReadOffset(&c, &zone))
