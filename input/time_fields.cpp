@@ -5,11 +5,15 @@
 #include "input/time_fields.h"
 
 // NOTE: the date library's parser reads its seconds into a variable that GCC takes for one read
-// before it is set; the warning is of the library, not of this file.
+// before it is set; the warning is of the library, not of this file. Clang has no such warning.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <date/date.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <chrono>
 #include <cstring>
