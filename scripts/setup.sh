@@ -9,6 +9,7 @@ CURVIEW_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
+  libhowardhinnant-date-dev tzdata
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
   scdoc man-db bash-completion
