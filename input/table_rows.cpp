@@ -226,6 +226,42 @@ static void ReadRowPiece(RowPiece* piece, size_t number, const std::vector<Field
     }
 }
 
+// Folds the pieces read into shared arrays into folded, which owns those arrays: the points moved together
+// where a piece had fewer points than lines, the counts added up.
+static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& plan, size_t total, RowsRead* folded) {
+    RowsRead& sum = *folded;
+    const size_t kept = plan.Kept.size();
+    const size_t count = pieces.size();
+    const size_t columns = static_cast<size_t>(plan.Columns);
+    sum.Exceptions.assign(columns, ColumnExceptions{0, 0, 0, 0, 0});
+    sum.RowsWith.assign(columns + 1, 0);
+    sum.PointsWith.assign(columns + 1, 0);
+    sum.Capacity = total;
+    for (size_t k = 0; k < count; ++k) {
+        const RowsRead& rows = pieces[k].Rows;
+        for (size_t s = 0; s < kept; ++s)
+            if (rows.Values[s] != sum.Owned[s].Data + sum.Points && rows.Points > 0)
+                std::memmove(sum.Owned[s].Data + sum.Points, rows.Values[s], rows.Points * sizeof(float));
+        for (size_t c = 0; c < columns; ++c) {
+            ColumnExceptions& into = sum.Exceptions[c];
+            const ColumnExceptions& add = rows.Exceptions[c];
+            into.Missing += add.Missing;
+            into.Dates += add.Dates;
+            into.Texts += add.Texts;
+            into.PointMissing += add.PointMissing;
+            into.PointOther += add.PointOther;
+        }
+        for (size_t c = 0; c <= columns; ++c) {
+            sum.RowsWith[c] += rows.RowsWith[c];
+            sum.PointsWith[c] += rows.PointsWith[c];
+        }
+        sum.Points += rows.Points;
+        sum.Records += rows.Records;
+    }
+    for (BigFloats& values : sum.Owned)
+        sum.Values.push_back(values.Data);
+}
+
 // Reads the pieces side by side into arrays shared by them all, each piece into the part that its line
 // feeds make room for (so that each part is first touched by the thread that fills it), and then folds
 // them into one piece, moving parts together where a piece had fewer points than lines; false, with
@@ -275,36 +311,7 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
     for (const RowPiece& piece : *pieces)
         if (piece.Rows.Overflowed)
             return false;
-    // One piece of them all: the points moved together, the counts added up.
-    RowsRead& sum = whole.Rows;
-    const size_t columns = static_cast<size_t>(plan.Columns);
-    sum.Exceptions.assign(columns, ColumnExceptions{0, 0, 0, 0, 0});
-    sum.RowsWith.assign(columns + 1, 0);
-    sum.PointsWith.assign(columns + 1, 0);
-    sum.Capacity = total;
-    for (size_t k = 0; k < count; ++k) {
-        const RowsRead& rows = (*pieces)[k].Rows;
-        for (size_t s = 0; s < kept; ++s)
-            if (rows.Values[s] != sum.Owned[s].Data + sum.Points && rows.Points > 0)
-                std::memmove(sum.Owned[s].Data + sum.Points, rows.Values[s], rows.Points * sizeof(float));
-        for (size_t c = 0; c < columns; ++c) {
-            ColumnExceptions& into = sum.Exceptions[c];
-            const ColumnExceptions& add = rows.Exceptions[c];
-            into.Missing += add.Missing;
-            into.Dates += add.Dates;
-            into.Texts += add.Texts;
-            into.PointMissing += add.PointMissing;
-            into.PointOther += add.PointOther;
-        }
-        for (size_t c = 0; c <= columns; ++c) {
-            sum.RowsWith[c] += rows.RowsWith[c];
-            sum.PointsWith[c] += rows.PointsWith[c];
-        }
-        sum.Points += rows.Points;
-        sum.Records += rows.Records;
-    }
-    for (BigFloats& values : sum.Owned)
-        sum.Values.push_back(values.Data);
+    FoldPieces(*pieces, plan, total, &whole.Rows);
     pieces->clear();
     pieces->push_back(std::move(whole));
     return true;
