@@ -255,3 +255,28 @@ TEST(QuietLoads, TheNativeLoaderEndsWithWhatItsQuietCoreAnswers) {
         EXPECT_EQ(child.Errors, "");
     }
 }
+
+// A followed table whose later load runs out of memory answers the failure to the caller, writing
+// nothing itself, and the program's ending writes "Out of memory" once and ends with 3, as the loader.
+TEST(FollowingFailure, ALaterLoadWithoutMemoryIsAnsweredAndTheProgramEnds) {
+    const std::string path = std::string(CURVIEW_BINARY_DIR) + "/native_text_test_grow.csv";
+    std::ofstream(path, std::ios::binary) << "x,y\n1,2\n2,3\n";
+    ChildOutcome child = RunInChild([&] {
+        const InputRequest request{path.c_str(), CsvFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0,
+                                   "curview"};
+        if (StartFollowing(request).Status != 0 || DataSet.PointCount != 2)
+            _exit(90);
+        std::ofstream(path, std::ios::binary | std::ios::app) << "3,4\n";
+        FarHeapFailRequest(1);
+        InputResult failure;
+        if (LoadFollowedInputNow(&failure) || failure.Written != 0 || DataSet.PointCount != 0)
+            _exit(91);
+        FarHeapFailRequest(0);
+        EndUnlessLoaded(failure);
+    });
+    std::remove(path.c_str());
+    EXPECT_EQ(child.ExitCode, NoMemoryForDataStatus);
+    EXPECT_FALSE(child.Returned);
+    EXPECT_EQ(child.Output, "Out of memory\n");
+    EXPECT_EQ(child.Errors, "");
+}
