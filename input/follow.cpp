@@ -40,7 +40,8 @@ constexpr int EventBufferSize = 4096;
 
 static const FollowRecord NotFollowing = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, 0,
                                          {nullptr, 0}, 0, 0, 0, 0, 0, 0, 0,
-                                         {nullptr, AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
+                                         {nullptr, AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                          nullptr},
                                          {}};  // the record before following and after it
 FollowRecord Follow = NotFollowing;
 

@@ -45,7 +45,8 @@ InputResult RefuseColumnsOfNativeInput(const InputRequest& request, const char* 
         return InputResult{};
     return InputFailure(UsageStatus,
                         std::string(request.ProgramName) + ": " + name +
-                            ": -x, --index and -y choose columns of a table; this input is read as a native data file\n",
+                            ": -x, --index and -y choose columns of a table; this input is read as a native data"
+                            " file\n",
                         true);
 }
 

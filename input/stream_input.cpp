@@ -21,14 +21,16 @@ constexpr size_t ReadChunkSize = size_t(64) << 10;  // bytes asked of one read
 // The failure of an input that brings more than any data file holds.
 static InputResult EndlessStreamFailure(const char* name) {
     return InputFailure(CannotOpenStatus,
-                        std::string("curview: ") + name + ": more than 64 MiB without an end; not a data file, stopped reading\n",
+                        std::string("curview: ") + name +
+                            ": more than 64 MiB without an end; not a data file, stopped reading\n",
                         true);
 }
 
 // The failure of a regular file larger than any table the viewer reads.
 static InputResult LargeFileFailure(const char* name) {
     return InputFailure(CannotOpenStatus,
-                        std::string("curview: ") + name + ": more than 4 GiB; too large a file, stopped reading\n", true);
+                        std::string("curview: ") + name + ": more than 4 GiB; too large a file, stopped reading\n",
+                        true);
 }
 
 // Gives text room for capacity bytes; false without memory.

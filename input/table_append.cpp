@@ -133,8 +133,8 @@ static std::vector<float> InterleavedRows(std::vector<RowPiece>* pieces, size_t 
     pieces->clear();
     std::vector<float> rows(count * width);
     for (size_t i = 0; i < count; ++i) {
-        rows[i * width] = plan.Rows.XColumn == RowNumberColumn ? static_cast<float>(static_cast<size_t>(plan.Points) + i)
-                                                               : columns[i];
+        const bool rowNumber = plan.Rows.XColumn == RowNumberColumn;
+        rows[i * width] = rowNumber ? static_cast<float>(static_cast<size_t>(plan.Points) + i) : columns[i];
         for (int16_t s = 0; s < plan.SeriesCount; ++s)
             rows[i * width + 1 + static_cast<size_t>(s)] = values[s][i];
     }

@@ -41,7 +41,9 @@ size_t FirstRecordLineEnd(const char* text, size_t size) {
 }
 
 // Skips lines that hold no record: empty lines, lines of blanks and lines starting with '#'.
-static void SkipLinesWithoutRecord(TableCursor* cursor) { cursor->Next = PastLinesWithoutRecord(cursor->Next, cursor->End); }
+static void SkipLinesWithoutRecord(TableCursor* cursor) {
+    cursor->Next = PastLinesWithoutRecord(cursor->Next, cursor->End);
+}
 
 // Reads a field in double quotes, cursor on the opening quote: up to the closing quote, a doubled
 // quote standing for one; characters between the closing quote and the next delimiter are dropped.

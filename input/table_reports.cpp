@@ -26,7 +26,9 @@ std::string ReportLineText(const char* source, const std::string& text) {
     return line;
 }
 
-void ReportLine(const char* source, const std::string& text) { std::fputs(ReportLineText(source, text).c_str(), stderr); }
+void ReportLine(const char* source, const std::string& text) {
+    std::fputs(ReportLineText(source, text).c_str(), stderr);
+}
 
 std::string Counted(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);

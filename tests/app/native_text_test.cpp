@@ -139,7 +139,8 @@ TEST(NativeCountLine, LoaderCheckAndFollowingAgree) {
         const std::string text = NativeText(c.Line, c.Lines);
 
         // The loader, quietly, as following asks it.
-        InputResult loaded = LoadInputText(NativeRequest(path.c_str()), text.data(), text.size(), NativeFormat, "t", true);
+        InputResult loaded =
+            LoadInputText(NativeRequest(path.c_str()), text.data(), text.size(), NativeFormat, "t", true);
         EXPECT_EQ(loaded.Status, c.Status);
         EXPECT_EQ(loaded.Message, c.Message);
         const long points = c.Count < c.Lines ? c.Count : c.Lines;
