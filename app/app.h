@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "app/constants.h"
+#include "input/input.h"
 #include "platform/keys.h"
 #include "platform/text_file.h"
 
@@ -111,6 +112,14 @@ void ReleaseDataSetArrays();
 
 // Reads file into the DataSet, closes it and computes the full scale; a file it refuses ends the process.
 void LoadDataFile(TextFile* file);
+// Reads file as LoadDataFile reads it, writing nothing: status 0, or the status and message that
+// LoadDataFile ends with, the file closed and the data set released.
+InputResult ReadDataFile(TextFile* file);
+// The input the command line names, as a request to the input (input/input.h).
+InputRequest CommandLineInputRequest();
+// Returns when result is loaded; otherwise writes its message unless written, and the usage line
+// after a column request that cannot be met (status 1), and ends the process with its status.
+void EndUnlessLoaded(InputResult result);
 // Writes that the file named path cannot be opened and ends with CannotOpenStatus.
 [[noreturn]] void ReportOpenFailure(const char* path);
 // Sets the DataSet to its state before any file: no titles, names or arrays, the fixed colours, all visible.

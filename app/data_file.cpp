@@ -1,9 +1,14 @@
 // The data file and the data set: the reader that turns the text file into
 // the DataSet (three titles, the series names, the count line, one point per
-// line), the number grammar its values are read with, the report of a file
-// that cannot be opened or read, and the release of the data arrays. Rests on the platform's text file, far heap, console and
-// process ending, and on the full scale of the view range.
+// line), answering a file it refuses with its status and message, and the
+// loader that writes that message and ends; the number grammar its values are
+// read with, the report of a file that cannot be opened or read, and the
+// release of the data arrays. Rests on the count line's grammar
+// (input/native_text.h), the input's result (input/input.h), the platform's
+// text file, far heap, console and process ending, and on the full scale of
+// the view range.
 #include "app/app.h"
+#include "input/native_text.h"
 #include "input/number_grammar.h"
 #include <cfloat>
 #include <charconv>
@@ -16,7 +21,6 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int16_t SeriesColours[MaxSeries] = {3, 14, 9, 10, 11, 12};  // device colour of each slot
-constexpr long CountCeiling = 1000000;   // a count is held up to this; larger ones are only "too large"
 constexpr int ExponentCeiling = 100000;  // an exponent is held up to this in magnitude
 
 // ---- State --------------------------------------------------------------
@@ -158,31 +162,27 @@ void ReleaseDataSet() {
     ShowDataSetPoints();
 }
 
-// Ends the load: closes the file, releases what was allocated, writes message and ends with code.
-[[noreturn]] static void EndLoad(TextFile* file, const char* message, int code) {
+// Fails the load: closes the file, releases what was allocated; the status code with its message.
+static InputResult FailLoad(TextFile* file, const char* message, int code) {
     CloseTextFile(file);
     ReleaseDataSet();
-    WriteText(message);
-    EndProcess(code);
+    return InputFailure(code, message, false);
 }
 
-// NOTE: the native message on standard output, whatever the input's format: a table, a stream
-// or a followed file that cannot be opened or read is reported as a data file always was.
 void ReportOpenFailure(const char* path) {
-    // The name is written as text, never read as a format.
-    WriteText("Unable to open file ");
-    WriteText(path);
-    WriteText("\n");
+    InputResult failure = OpenFailure(path);
+    WriteInputMessage(&failure);
     EndProcess(CannotOpenStatus);
 }
 
-// A read error is reported as a file that cannot be opened, never taken for the end of the data.
-static void EndLoadIfFailed(TextFile* file) {
+// NOTE: a read error is reported as a file that cannot be opened, never taken for the end of the data.
+static bool LoadFailed(TextFile* file, InputResult* result) {
     if (!file->Failed)
-        return;
+        return false;
     CloseTextFile(file);
     ReleaseDataSet();
-    ReportOpenFailure(file->Path ? file->Path : "");
+    *result = OpenFailure(file->Path ? file->Path : "");
+    return true;
 }
 
 void ClearDataSet() {
@@ -221,23 +221,6 @@ static void ReadSeriesNames(const char* line) {
     DataSet.SeriesCount = count;
 }
 
-// Count line: optional white space, sign and digits; directly after them a comma and the X step.
-// The count is held exactly up to CountCeiling, beyond it only as "larger"; no digits give 0.
-static void ReadCountLine(const char* line, long* count, float* step) {
-    const char* p = line;
-    while (IsWhiteSpace(*p))
-        ++p;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
-    long magnitude = 0;
-    for (; IsDigit(*p); ++p)
-        if (magnitude <= CountCeiling)
-            magnitude = magnitude * 10 + (*p - '0');
-    *count = negative ? -magnitude : magnitude;
-    *step = *p == ',' ? ReadNumber(p + 1).Value : 0.0f;
-}
-
 // The X after previous for a generated X: their sum rounded to a float.
 // A sum beyond the float range stays at the largest float of the step's sign.
 static float NextGeneratedX(float previous, float step) {
@@ -269,9 +252,8 @@ static void StoreYValues(const char* fields, const char* lineEnd, int16_t index)
     }
 }
 
-// Ends the process: 4 for an impossible count or no point, 3 without memory, 2 when the file cannot be read.
-void LoadDataFile(TextFile* file) {
-    ClearDataSet();
+// The titles, the names line and the count line; a missing line reads as an empty line.
+static CountLine ReadHeaderLines(TextFile* file) {
     char* line = LineBuffer;
     if (!ReadTextLine(DataSet.PlotTitle, TitleSize, file))
         DataSet.PlotTitle[0] = '\0';
@@ -279,33 +261,31 @@ void LoadDataFile(TextFile* file) {
         DataSet.XAxisTitle[0] = '\0';
     if (!ReadTextLine(DataSet.YAxisTitle, TitleSize, file))
         DataSet.YAxisTitle[0] = '\0';
-    // A missing names line or count line reads as an empty line.
     if (!ReadTextLine(line, DataLineSize, file))
         line[0] = '\0';
     ReadSeriesNames(line);
     if (!ReadTextLine(line, DataLineSize, file))
         line[0] = '\0';
-    long count = 0;
-    float step = 0.0f;
-    ReadCountLine(line, &count, &step);
-    EndLoadIfFailed(file);
-    if (count < 0)
-        EndLoad(file, "Number of data points is negative\n", BadPointCountStatus);
-    if (count == 0)
-        EndLoad(file, "Number of data points is 0\n", BadPointCountStatus);
-    if (count > MaxPoints)
-        EndLoad(file, "Number of data points is greater than 16000\n", BadPointCountStatus);
+    return ReadCountLine(line);
+}
 
+// The arrays of count points: the series in slot order, then X; false when one cannot be had.
+static bool AllocatePoints(long count) {
     size_t bytes = static_cast<size_t>(count) * sizeof(float);
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         DataSet.SeriesTable[s].Values = static_cast<float*>(FarAlloc(bytes));
         if (!DataSet.SeriesTable[s].Values)
-            EndLoad(file, "Out of memory\n", NoMemoryForDataStatus);
+            return false;
     }
     DataSet.XValues = static_cast<float*>(FarAlloc(bytes));
-    if (!DataSet.XValues)
-        EndLoad(file, "Out of memory\n", NoMemoryForDataStatus);
+    return DataSet.XValues != nullptr;
+}
 
+// Reads up to count points, one a line that is not empty; the points stored.
+static int16_t ReadPoints(TextFile* file, CountLine counted) {
+    char* line = LineBuffer;
+    const long count = counted.Count;
+    const float step = counted.Step;
     int16_t stored = 0;
     float x = 0.0f;
     while (stored < count && ReadTextLine(line, DataLineSize, file)) {
@@ -328,10 +308,40 @@ void LoadDataFile(TextFile* file) {
         StoreYValues(fields, lineEnd, stored);
         ++stored;
     }
-    EndLoadIfFailed(file);
+    return stored;
+}
+
+// Fails with 4 for an impossible count or no point, 3 without memory, 2 when the file cannot be read.
+InputResult ReadDataFile(TextFile* file) {
+    ClearDataSet();
+    InputResult result;
+    const CountLine counted = ReadHeaderLines(file);
+    if (LoadFailed(file, &result))
+        return result;
+    if (counted.Count < 0)
+        return FailLoad(file, "Number of data points is negative\n", BadPointCountStatus);
+    if (counted.Count == 0)
+        return FailLoad(file, "Number of data points is 0\n", BadPointCountStatus);
+    if (counted.Count > MaxPoints)
+        return FailLoad(file, "Number of data points is greater than 16000\n", BadPointCountStatus);
+    if (!AllocatePoints(counted.Count))
+        return FailLoad(file, "Out of memory\n", NoMemoryForDataStatus);
+    const int16_t stored = ReadPoints(file, counted);
+    if (LoadFailed(file, &result))
+        return result;
     if (stored == 0)
-        EndLoad(file, "Number of data points is 0\n", BadPointCountStatus);
+        return FailLoad(file, "Number of data points is 0\n", BadPointCountStatus);
     DataSet.PointCount = stored;
     CloseTextFile(file);
     ComputeFullScale();
+    return result;
+}
+
+// Ends the process with the status and message of a load that fails.
+void LoadDataFile(TextFile* file) {
+    InputResult result = ReadDataFile(file);
+    if (result.Status == 0)
+        return;
+    WriteInputMessage(&result);
+    EndProcess(result.Status);
 }

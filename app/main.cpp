@@ -3,7 +3,9 @@
 // while keys wait), the help screen in text mode, and the ending. Rests on
 // the data file reader, the screen and command keys of the viewer, the input
 // the command line names (and its following), the graphics start-up and
-// shutdown, and the platform's console, display and process ending.
+// shutdown, and the platform's console, display and process ending. The
+// command line is read here and handed to the input as one request; whether a
+// failure of the input ends the process is decided here.
 #include "app/app.h"
 #include "input/follow.h"
 #include "input/input_source.h"
@@ -12,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/process.h"
+#include <utility>
 
 // ---- Constants ----------------------------------------------------------
 
@@ -92,7 +95,9 @@ static int RunCommandLoop() {
             redrawDue = false;
         }
         // With --follow the wait for a key also takes new rows; the screen is then drawn again.
-        if (CommandLine.Follow && !AwaitKeyWhileFollowing()) {
+        InputResult failure;
+        if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
+            EndUnlessLoaded(std::move(failure));
             redrawDue = true;
             continue;
         }
@@ -125,6 +130,22 @@ static int RunCommandLoop() {
     return NormalEndStatus;
 }
 
+InputRequest CommandLineInputRequest() {
+    return InputRequest{CommandLine.FileName, CommandLine.Format, CommandLine.XColumn, CommandLine.YColumns,
+                        CommandLine.Title, CommandLine.XLabel, CommandLine.YLabel, CommandLine.Follow,
+                        CommandLine.LastRows, CommandLineProgramName(CommandLine.Program)};
+}
+
+// NOTE: the usage line follows every status 1 of the input: a column request that cannot be met.
+void EndUnlessLoaded(InputResult result) {
+    if (result.Status == 0)
+        return;
+    WriteInputMessage(&result);
+    if (result.Status == UsageStatus)
+        WriteUsageLine(CommandLine.Program);
+    EndProcess(result.Status);
+}
+
 int ViewerMain(int argc, char* argv[]) {
     int status = ParseCommandLine(argc, argv, ViewerProgram);
     if (status > 0)
@@ -140,10 +161,8 @@ int RunViewer() {
         WriteText("Need data file's name\n CURVIEW [filename.ext]\n");
         EndProcess(UsageStatus);
     }
-    if (CommandLine.Follow)
-        StartFollowing();
-    else
-        LoadCommandLineInput();
+    const InputRequest request = CommandLineInputRequest();
+    EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
     return RunCommandLoop();
 }
 

@@ -1,10 +1,12 @@
 // The command line's options: the input format, the columns of a table, the
 // titles, following, help and version, read with getopt_long before the file
-// name. Rests on the C library's option parser.
+// name. Rests on the C library's option parser and the input's formats
+// (input/input.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "input/input.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -12,9 +14,6 @@ constexpr int GoOnStatus = -1;      // ParseCommandLine's answer when the progra
 constexpr int RenderHelpStatus = -2;  // its answer to curview-render's -h: the renderer writes its own help
 
 // ---- Records ------------------------------------------------------------
-
-// How the input is read: chosen by -f, or by the file's name when auto.
-enum InputFormat : uint8_t { AutoFormat = 0, NativeFormat = 1, CsvFormat = 2, TsvFormat = 3, WhitespaceFormat = 4 };
 
 // Which program reads the command line: the viewer, or curview-render (which refuses --follow).
 enum CommandLineProgram : uint8_t { ViewerProgram = 0, RenderProgram = 1 };

@@ -89,7 +89,7 @@ void StartFollowedFile(size_t rows, size_t lastRows) {
     CommandLine.Follow = 1;
     CommandLine.LastRows = lastRows;
     CommandLine.FileName = FollowedPath.c_str();
-    StartFollowing();
+    StartFollowing(CommandLineInputRequest());
     static bool ending = false;
     if (!ending)
         std::atexit(EndFollowedFile);

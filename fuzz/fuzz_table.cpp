@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         code = -1;
     }
     FarHeapFailRequest(0);
+    if (code == NoMemoryForDataStatus && failRequest != 0)
+        code = -1;  // the memory refused: answered as the loader ends without it
     if (code != 0 && code != UsageStatus && code != BadPointCountStatus && code != -1)
         FuzzCheckFailed("table", "the load returned an unexpected code");
     if (code == 0) {

@@ -6,8 +6,10 @@
 // is loaded again from its header and newest rows when they cannot be (its
 // text restarted or cut, or lines that change its choice of columns). A load
 // that would fail keeps the picture that was shown, and loads after the first
-// are silent. Rests on the stream reading, the input's loading, the table
-// reader's appending, the view range, the display's wait and Linux's inotify.
+// are quiet: the loaders are asked to write nothing. A failure that ends the
+// following (a read that fails, memory) is answered to the caller, which ends.
+// Rests on the stream reading, the input's loading, the table reader's
+// appending, the view range, the display's wait and Linux's inotify.
 #include "input/follow.h"
 #include <fcntl.h>
 #include <poll.h>
@@ -22,11 +24,11 @@
 #include <string>
 #include "app/app.h"
 #include "input/input_source.h"
-#include "app/options.h"
+#include "input/native_text.h"
 #include "input/table_reader.h"
+#include "input/table_records.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "platform/text_file.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -34,18 +36,13 @@ constexpr uint32_t DirectoryEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN
 constexpr size_t RewriteProbeSize = 64;  // bytes before the read end compared to tell a rewritten file
 constexpr int EventBufferSize = 4096;
 
-// ---- Records ------------------------------------------------------------
-
-// Standard output and error while they are sent to /dev/null.
-struct SilencedOutput {
-    int Output;  // the saved standard output, -1 when not saved
-    int Error;   // the saved standard error, -1 when not saved
-};
-
 // ---- State --------------------------------------------------------------
 
 static const FollowRecord NotFollowing = {-1, -1, 0, NativeFormat, 0, 0, 0, nullptr, nullptr, {nullptr, 0}, 0,
-                                         {nullptr, 0}, 0, 0, 0, 0, 0, 0, 0};  // the record before following and after it
+                                         {nullptr, 0}, 0, 0, 0, 0, 0, 0, 0,
+                                         {nullptr, AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                          nullptr},
+                                         {}};  // the record before following and after it
 FollowRecord Follow = NotFollowing;
 
 // ---- Operations ---------------------------------------------------------
@@ -54,66 +51,6 @@ static uint64_t NowMs() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
-}
-
-// Sends standard output and error to /dev/null until RestoreOutput.
-static SilencedOutput SilenceOutput() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    SilencedOutput saved = {dup(STDOUT_FILENO), dup(STDERR_FILENO)};
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    return saved;
-}
-
-// Gives standard output and error back.
-static void RestoreOutput(SilencedOutput saved) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (saved.Output >= 0) {
-        dup2(saved.Output, STDOUT_FILENO);
-        close(saved.Output);
-    }
-    if (saved.Error >= 0) {
-        dup2(saved.Error, STDERR_FILENO);
-        close(saved.Error);
-    }
-}
-
-// True when native text would load without a message: the count line, read as the loader
-// reads it, holds 1 to 16000, and a line after the header is not empty.
-bool NativeTextLoads(const char* text, size_t size) {
-    TextFile file;
-    if (!OpenTextBuffer(&file, text, size))
-        return false;
-    static char line[DataLineSize];
-    char title[TitleSize];
-    for (int k = 0; k < 3; ++k)
-        ReadTextLine(title, TitleSize, &file);
-    line[0] = '\0';
-    ReadTextLine(line, DataLineSize, &file);
-    line[0] = '\0';
-    bool counted = ReadTextLine(line, DataLineSize, &file) != nullptr;
-    const char* p = line;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
-    long count = 0;
-    for (; *p >= '0' && *p <= '9' && count <= MaxPoints; ++p)
-        count = count * 10 + (*p - '0');
-    bool point = false;
-    if (counted && !negative && count >= 1 && count <= MaxPoints) {
-        while (!point && ReadTextLine(line, DataLineSize, &file))
-            point = TrimTrailingBlanks(line) > 0;
-    }
-    CloseTextFile(&file);
-    return point;
 }
 
 // Counts the line feeds of the text from byte from on into TextLines.
@@ -130,18 +67,31 @@ static size_t LoadableSize() {
     return last ? size_t(last - Follow.Text.Bytes) + 1 : 0;
 }
 
-// Loads text into the data set, silently when quiet; true when it holds it.
-// A table that fails leaves the data set empty; native text is only loaded when it will not fail.
-static bool LoadText(const char* text, size_t size, bool quiet) {
-    if (Follow.Format == NativeFormat && !NativeTextLoads(text, size))
-        return false;
-    SilencedOutput saved = {-1, -1};
-    if (quiet)
-        saved = SilenceOutput();
-    int status = LoadInputText(text, size, Follow.Format, Follow.Name);
-    if (quiet)
-        RestoreOutput(saved);
-    return status == 0;
+// Loads native text into the data set when it loads; what the data set held stays when it does not.
+static InputResult LoadNativeTextKeepingShown(const char* text, size_t size) {
+    DataSetRecord shown = DataSet;
+    DataSet.XValues = nullptr;
+    for (int16_t s = 0; s < MaxSeries; ++s)
+        DataSet.SeriesTable[s].Values = nullptr;
+    InputResult result = LoadInputText(Follow.Request, text, size, NativeFormat, Follow.Name, true);
+    const DataSetRecord loaded = DataSet;
+    DataSet = shown;
+    if (result.Status == 0) {
+        ReleaseDataSet();
+        DataSet = loaded;
+    }
+    return result;
+}
+
+// Loads text into the data set quietly; true when it holds it. A table that fails leaves the data set
+// empty; native text that fails leaves what was shown. Running out of memory ends the following.
+static bool LoadText(const char* text, size_t size) {
+    InputResult result = Follow.Format == NativeFormat
+                             ? LoadNativeTextKeepingShown(text, size)
+                             : LoadInputText(Follow.Request, text, size, Follow.Format, Follow.Name, true);
+    if (result.Status == NoMemoryForDataStatus && Follow.Failure.Status == 0)
+        Follow.Failure = result;
+    return result.Status == 0;
 }
 
 // Notes that the data set now shows the first size bytes of the text; a table's later lines may be appended.
@@ -186,15 +136,21 @@ static bool LoadFollowedText() {
         // Only the lines since the last load are read, unless they change what the table shows.
         if (size == Follow.ShownSize)
             return false;
-        appended = AppendTableLines(Follow.Text.Bytes + Follow.ShownSize, size - Follow.ShownSize) == TableAppended;
+        const TableAppendResult added =
+            AppendTableLines(Follow.Text.Bytes + Follow.ShownSize, size - Follow.ShownSize, &Follow.Failure);
+        if (added == TableOutOfMemory)
+            return false;
+        appended = added == TableAppended;
     }
-    bool loaded = appended || (size > 0 && LoadText(Follow.Text.Bytes, size, true));
+    bool loaded = appended || (size > 0 && LoadText(Follow.Text.Bytes, size));
+    if (Follow.Failure.Status != 0)
+        return false;
     if (!loaded) {
         const char* shown = Follow.ShownInText ? Follow.Text.Bytes : Follow.Shown.Bytes;
         const size_t shownSize = Follow.ShownInText ? Follow.ShownSize : Follow.Shown.Size;
         Follow.Appendable = 0;
-        if (Follow.Format != NativeFormat && shown && LoadText(shown, shownSize, true)) {
-            ApplyTitleOptions();
+        if (Follow.Format != NativeFormat && shown && LoadText(shown, shownSize)) {
+            ApplyRequestTitles(Follow.Request);
             Follow.Appendable = Follow.ShownInText;
         }
         ViewRange = before;
@@ -203,7 +159,7 @@ static bool LoadFollowedText() {
         return false;
     }
     KeepShownText(size);
-    ApplyTitleOptions();
+    ApplyRequestTitles(Follow.Request);
     for (int16_t s = 0; s < MaxSeries; ++s)
         DataSet.SeriesTable[s].Visible = visible[s];
     ComputeFullScale();
@@ -216,27 +172,11 @@ static bool LoadFollowedText() {
     return true;
 }
 
-// The end of the first line holding a record: empty lines, '#' lines and a byte order mark are passed.
-static size_t HeaderLineEnd(const char* text, size_t size) {
-    size_t at = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    while (at < size) {
-        const char* feed = static_cast<const char*>(std::memchr(text + at, '\n', size - at));
-        size_t end = feed ? size_t(feed - text) + 1 : size;
-        bool blank = true;
-        for (size_t k = at; k < end && blank; ++k)
-            blank = text[k] == '\r' || text[k] == '\n' || text[k] == ' ' || text[k] == '\t';
-        if (!blank && text[at] != '#')
-            return end;
-        at = end;
-    }
-    return size;
-}
-
 // Cuts the table text to its header line (when it has one) and what stands from keepFrom on, the
 // text shown until now saved first; nothing is cut when keepFrom lies within the header or at the end.
 static void CutTableTextBefore(size_t keepFrom) {
     StreamText& text = Follow.Text;
-    size_t header = Follow.HeaderLine ? HeaderLineEnd(text.Bytes, text.Size) : 0;
+    size_t header = Follow.HeaderLine ? FirstRecordLineEnd(text.Bytes, text.Size) : 0;
     if (keepFrom <= header || keepFrom >= text.Size)
         return;
     SaveShownText();
@@ -268,12 +208,12 @@ static void TrimTableText() {
     StreamText& text = Follow.Text;
     if (Follow.Format == NativeFormat || text.Size == 0)
         return;
-    if (CommandLine.LastRows == 0 || text.Size > StreamByteLimit / 2) {
+    if (Follow.Request.LastRows == 0 || text.Size > StreamByteLimit / 2) {
         TrimTableToHalfBound();
-        if (CommandLine.LastRows == 0)
+        if (Follow.Request.LastRows == 0)
             return;
     }
-    const size_t keptLines = CommandLine.LastRows;
+    const size_t keptLines = Follow.Request.LastRows;
     if (keptLines > SIZE_MAX / 2 || Follow.TextLines <= 2 * keptLines)
         return;  // a --last of more lines than memory holds cuts nothing
     size_t keepFrom = text.Size;
@@ -289,8 +229,8 @@ static void TrimTableText() {
 static void FindHeaderLine() {
     if (Follow.Format == NativeFormat)
         return;
-    size_t end = HeaderLineEnd(Follow.Text.Bytes, Follow.Text.Size);
-    Follow.HeaderLine = LoadText(Follow.Text.Bytes, end, true) ? 0 : 1;
+    size_t end = FirstRecordLineEnd(Follow.Text.Bytes, Follow.Text.Size);
+    Follow.HeaderLine = LoadText(Follow.Text.Bytes, end) ? 0 : 1;
 }
 
 // Starts reading the regular file at its start again, from descriptor (the path's file now).
@@ -351,7 +291,11 @@ static bool ReadFollowedFile() {
     }
     size_t before = Follow.Text.Size;
     lseek(Follow.Input, Follow.FileOffset, SEEK_SET);
-    ReadRegularFileOn(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    InputResult read = ReadRegularFileOn(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    if (read.Status != 0) {
+        Follow.Failure = read;
+        return false;
+    }
     Follow.FileOffset += off_t(Follow.Text.Size - before);
     CountNewLines(before);
     TrimTableText();
@@ -379,7 +323,9 @@ static bool ReadFollowedStream() {
         return false;
     }
     const size_t before = Follow.Text.Size;
-    long got = ReadStreamAvailable(Follow.Input, Follow.Path, Follow.Name, &Follow.Text);
+    long got = ReadStreamAvailable(Follow.Input, Follow.Path, Follow.Name, &Follow.Text, &Follow.Failure);
+    if (got == StreamFailed)
+        return false;
     CountNewLines(before);
     if (got == StreamEnded) {
         if (Follow.Input != STDIN_FILENO)
@@ -393,65 +339,88 @@ static bool ReadFollowedStream() {
     return got > 0;
 }
 
-// Opens the input the command line names and loads what it holds, waiting for a stream's first rows.
-void StartFollowing() {
-    Follow.Path = CommandLine.FileName;
+// Reads the regular file whole and watches its directory.
+static void StartFollowingFile(int descriptor) {
+    RestartFile(descriptor);
+    InputResult read = ReadRegularFileOn(descriptor, Follow.Path, Follow.Name, &Follow.Text);
+    if (read.Status != 0) {
+        Follow.Failure = read;
+        return;
+    }
+    Follow.FileOffset = off_t(Follow.Text.Size);
+    CountNewLines(0);
+    std::string directory = Follow.Path;
+    size_t slash = directory.rfind('/');
+    directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+    Follow.Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (Follow.Watch >= 0)
+        inotify_add_watch(Follow.Watch, directory.c_str(), DirectoryEvents);
+}
+
+// Reads what the stream brings until it would load, or until it ends.
+static void StartFollowingStream(int descriptor) {
+    for (;;) {
+        ReadFollowedStream();
+        if (Follow.Ended || Follow.Failure.Status != 0)
+            return;
+        size_t size = LoadableSize();
+        if (size > 0 && LoadText(Follow.Text.Bytes, size))
+            return;
+        if (Follow.Failure.Status != 0)
+            return;
+        pollfd wait = {descriptor, POLLIN, 0};
+        poll(&wait, 1, -1);
+    }
+}
+
+// NOTE: the first load speaks as it does without --follow, and its failure is answered to end the program.
+InputResult StartFollowing(const InputRequest& request) {
+    Follow.Request = request;
+    Follow.Path = request.Path;
     Follow.Name = InputDisplayName(Follow.Path);
-    Follow.Format = CommandLineFormat(Follow.Path);
-    if (Follow.Format == NativeFormat)
-        RefuseColumnsOfNativeInput(Follow.Name);
+    Follow.Format = RequestedFormat(request);
+    if (Follow.Format == NativeFormat) {
+        InputResult refused = RefuseColumnsOfNativeInput(request, Follow.Name);
+        if (refused.Status != 0)
+            return refused;
+    }
     bool standardInput = std::strcmp(Follow.Path, "-") == 0;
     bool regular = false;
     int descriptor = standardInput ? STDIN_FILENO : OpenInputPath(Follow.Path, &regular);
     if (descriptor < 0)
-        ReportOpenFailure(Follow.Path);
+        return OpenFailure(Follow.Path);
     DisplaySetDocumentName(Follow.Name);
     Follow.Regular = regular ? 1 : 0;
     Follow.Input = descriptor;
-
-    if (regular) {
-        RestartFile(descriptor);
-        ReadRegularFileOn(descriptor, Follow.Path, Follow.Name, &Follow.Text);
-        Follow.FileOffset = off_t(Follow.Text.Size);
-        CountNewLines(0);
-        std::string directory = Follow.Path;
-        size_t slash = directory.rfind('/');
-        directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
-        Follow.Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (Follow.Watch >= 0)
-            inotify_add_watch(Follow.Watch, directory.c_str(), DirectoryEvents);
-    } else {
-        // What the stream brings until it would load, or until it ends.
-        for (;;) {
-            ReadFollowedStream();
-            if (Follow.Ended)
-                break;
-            size_t size = LoadableSize();
-            if (size > 0 && LoadText(Follow.Text.Bytes, size, true))
-                break;
-            pollfd wait = {descriptor, POLLIN, 0};
-            poll(&wait, 1, -1);
-        }
-    }
-    if (Follow.Format != NativeFormat && CommandLine.Format == AutoFormat &&
+    if (regular)
+        StartFollowingFile(descriptor);
+    else
+        StartFollowingStream(descriptor);
+    if (Follow.Failure.Status != 0)
+        return Follow.Failure;
+    if (Follow.Format != NativeFormat && request.Format == AutoFormat &&
         LooksLikeNativeFile(Follow.Text.Bytes, Follow.Text.Size)) {
-        RefuseColumnsOfNativeInput(Follow.Name);
+        InputResult refused = RefuseColumnsOfNativeInput(request, Follow.Name);
+        if (refused.Status != 0)
+            return refused;
         Follow.Format = NativeFormat;
     }
     FindHeaderLine();
+    if (Follow.Failure.Status != 0)
+        return Follow.Failure;
     TrimTableText();
-    // The first load speaks as it does without --follow and ends the process when it fails.
     size_t size = LoadableSize();
-    int status = LoadInputText(Follow.Text.Bytes ? Follow.Text.Bytes : "", size, Follow.Format, Follow.Name);
-    if (status != 0)
-        EndProcess(status);
+    InputResult result = LoadInputText(request, Follow.Text.Bytes ? Follow.Text.Bytes : "", size, Follow.Format,
+                                       Follow.Name, false);
+    if (result.Status != 0)
+        return result;
     KeepShownText(size);
-    ApplyTitleOptions();
+    ApplyRequestTitles(request);
     Follow.LastLoadMs = NowMs();
+    return result;
 }
 
-// Waits for a key while reading the followed input; false when the data set changed.
-bool AwaitKeyWhileFollowing() {
+bool AwaitKeyWhileFollowing(InputResult* failure) {
     // Shown once for each wait: a stream that never pauses wakes the wait often, and
     // showing the screen at every wake-up would keep the display too busy to bring keys.
     // NOTE: not while keys wait: the redraw is then put off, and so is showing the screen.
@@ -468,6 +437,8 @@ bool AwaitKeyWhileFollowing() {
                 Follow.Pending = 0;
                 if (LoadFollowedText())
                     return false;
+                if (Follow.Failure.Status != 0)
+                    break;
                 continue;
             }
             timeout = int(due - now);
@@ -476,17 +447,26 @@ bool AwaitKeyWhileFollowing() {
         if (DisplayWaitForKeyOrInput(descriptor, timeout))
             return true;
         bool changed = Follow.Regular ? ReadFollowedFile() : ReadFollowedStream();
+        if (Follow.Failure.Status != 0)
+            break;
         if (changed)
             Follow.Pending = 1;
     }
+    if (failure)
+        *failure = Follow.Failure;
+    return false;
 }
 
-bool LoadFollowedInputNow() {
+bool LoadFollowedInputNow(InputResult* failure) {
     bool changed = Follow.Regular ? ReadFollowedFile() : ReadFollowedStream();
-    if (!changed && !Follow.Pending)
-        return false;
-    Follow.Pending = 0;
-    return LoadFollowedText();
+    bool loaded = false;
+    if (Follow.Failure.Status == 0 && (changed || Follow.Pending)) {
+        Follow.Pending = 0;
+        loaded = LoadFollowedText();
+    }
+    if (failure)
+        *failure = Follow.Failure;
+    return loaded;
 }
 
 void StopFollowing() {

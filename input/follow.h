@@ -1,10 +1,13 @@
 // Following an input with --follow: what it has brought so far is shown, and
 // rows appended to a file or arriving on a stream are added while keys are
-// read. Rests on the stream reading, the input's loading (native loader and
-// table reader), the view range and the display's wait for a key or input.
+// read. A failure that ends the following is answered, never ended: the
+// caller ends the program. Rests on the stream reading, the input's loading
+// (native loader and table reader), the input's request and result, the view
+// range and the display's wait for a key or input.
 #pragma once
 #include <sys/types.h>
 #include <cstdint>
+#include "input/input.h"
 #include "input/stream_input.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -33,6 +36,8 @@ struct FollowRecord {
     dev_t Device;          // the regular file read now: its device, 0
     ino_t Inode;           // and its inode, 0
     uint64_t LastLoadMs;   // monotonic time of the last load, in ms, 0
+    InputRequest Request;  // what the program asked of the input, all null
+    InputResult Failure;   // a failure that ends the following (a read that fails, memory), status 0
 };
 
 // ---- State --------------------------------------------------------------
@@ -41,18 +46,18 @@ extern FollowRecord Follow;
 
 // ---- Operations ---------------------------------------------------------
 
-// Opens the input the command line names and loads what it holds, waiting for a stream's
-// first rows; every failure of that first load ends the process as without --follow.
-void StartFollowing();
+// Opens the input the request names and loads what it holds, waiting for a stream's first rows;
+// status 0, or the failure of that first load, which the caller ends with as without --follow
+// (a table's message written, any other not).
+InputResult StartFollowing(const InputRequest& request);
 // Waits for a key while reading the followed input; new rows are loaded at most every
 // FollowLoadInterval. True when a key is ready; false when the data set changed and the
-// screen is to be drawn again.
-bool AwaitKeyWhileFollowing();
+// screen is to be drawn again, or when a failure ends the following (in failure, when given:
+// a read that fails or memory; nothing written, the caller ends with it).
+bool AwaitKeyWhileFollowing(InputResult* failure);
 // Reads what the followed input has brought and loads it at once, as the wait for a key does at most
-// every FollowLoadInterval; true when the data set changed.
-bool LoadFollowedInputNow();
+// every FollowLoadInterval; true when the data set changed. A failure that ends the following is
+// put in failure when given.
+bool LoadFollowedInputNow(InputResult* failure = nullptr);
 // Closes the followed input, releases its texts and empties the record.
 void StopFollowing();
-// True when native text would load without a message: its count line, read as the loader
-// reads it, holds 1 to 16000, and a line after the header is not empty. Loads nothing.
-bool NativeTextLoads(const char* text, size_t size);

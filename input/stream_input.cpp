@@ -1,7 +1,6 @@
 // Reading a whole input into memory: chunks read with read(2) into a growing
-// buffer, bounded by StreamByteLimit, a regular file by RegularFileByteLimit. Rests on POSIX descriptors, the console
-// (for the loader's out-of-memory text), the open-failure report (app/app.h)
-// and the process ending.
+// buffer, bounded by StreamByteLimit, a regular file by RegularFileByteLimit.
+// Rests on POSIX descriptors and the input's result and its failures.
 #include "input/stream_input.h"
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include "app/app.h"
-#include "platform/console.h"
+#include <string>
 #include "platform/process.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -20,49 +18,55 @@ constexpr size_t ReadChunkSize = size_t(64) << 10;  // bytes asked of one read
 
 // ---- Operations ---------------------------------------------------------
 
-// Ends the process for an input that brings more than any data file holds.
-[[noreturn]] static void RefuseEndlessStream(const char* name) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "curview: %s: more than 64 MiB without an end; not a data file, stopped reading\n", name);
-    EndProcess(CannotOpenStatus);
+// The failure of an input that brings more than any data file holds.
+static InputResult EndlessStreamFailure(const char* name) {
+    return InputFailure(CannotOpenStatus,
+                        std::string("curview: ") + name +
+                            ": more than 64 MiB without an end; not a data file, stopped reading\n",
+                        true);
 }
 
-// Ends the process for a regular file larger than any table the viewer reads.
-[[noreturn]] static void RefuseLargeFile(const char* name) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "curview: %s: more than 4 GiB; too large a file, stopped reading\n", name);
-    EndProcess(CannotOpenStatus);
+// The failure of a regular file larger than any table the viewer reads.
+static InputResult LargeFileFailure(const char* name) {
+    return InputFailure(CannotOpenStatus,
+                        std::string("curview: ") + name + ": more than 4 GiB; too large a file, stopped reading\n",
+                        true);
 }
 
-// Gives text room for capacity bytes; out of memory ends the process as the loader ends it.
-static void GrowText(StreamText* text, size_t* capacity, size_t wanted) {
+// Gives text room for capacity bytes; false without memory.
+static bool GrowText(StreamText* text, size_t* capacity, size_t wanted) {
     char* bytes = static_cast<char*>(std::realloc(text->Bytes, wanted));
-    if (!bytes) {
-        WriteText("Out of memory\n");
-        EndProcess(NoMemoryForDataStatus);
-    }
+    if (!bytes)
+        return false;
     text->Bytes = bytes;
     *capacity = wanted;
+    return true;
 }
 
-// Makes room for ReadChunkSize more bytes and the zero after them; ends the process past the bound,
-// StreamByteLimit for a stream, RegularFileByteLimit for a regular file.
-static void ReserveChunk(const char* name, StreamText* text, size_t* capacity, size_t limit = StreamByteLimit) {
+// Makes room for ReadChunkSize more bytes and the zero after them; fails past the bound,
+// StreamByteLimit for a stream, RegularFileByteLimit for a regular file, and without memory.
+static bool ReserveChunk(const char* name, StreamText* text, size_t* capacity, InputResult* failure,
+                         size_t limit = StreamByteLimit) {
     if (text->Size >= limit) {
-        if (limit == StreamByteLimit)
-            RefuseEndlessStream(name);
-        RefuseLargeFile(name);
+        *failure = limit == StreamByteLimit ? EndlessStreamFailure(name) : LargeFileFailure(name);
+        return false;
     }
     size_t needed = text->Size + ReadChunkSize + 1;
     if (needed <= *capacity)
-        return;
+        return true;
     size_t grown = *capacity ? *capacity * 2 : ReadChunkSize + 1;
-    GrowText(text, capacity, grown < needed ? needed : grown);
+    if (GrowText(text, capacity, grown < needed ? needed : grown))
+        return true;
+    *failure = NoMemoryFailure();
+    return false;
 }
 
-// Reads one chunk into text; the bytes read, 0 at the end, -1 when nothing is there without waiting.
-static long ReadChunk(int descriptor, const char* path, const char* name, StreamText* text, size_t* capacity) {
-    ReserveChunk(name, text, capacity);
+// Reads one chunk into text; the bytes read, 0 at the end, -1 when nothing is there without waiting,
+// StreamFailed with the failure set.
+static long ReadChunk(int descriptor, const char* path, const char* name, StreamText* text, size_t* capacity,
+                      InputResult* failure) {
+    if (!ReserveChunk(name, text, capacity, failure))
+        return StreamFailed;
     for (;;) {
         ssize_t got = read(descriptor, text->Bytes + text->Size, ReadChunkSize);
         if (got >= 0) {
@@ -75,7 +79,8 @@ static long ReadChunk(int descriptor, const char* path, const char* name, Stream
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return -1;
         // NOTE: a read error is reported as the native loader reports one: as a file that cannot be opened.
-        ReportOpenFailure(path);
+        *failure = OpenFailure(path);
+        return StreamFailed;
     }
 }
 
@@ -83,13 +88,13 @@ static long ReadChunk(int descriptor, const char* path, const char* name, Stream
 // given room again at its first read, so a smaller figure only costs one realloc.
 static size_t CapacityOf(const StreamText* text) { return text->Bytes ? text->Size + 1 : 0; }
 
-// Appends what descriptor gives until its end to text.
-void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text) {
+InputResult ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamText* text) {
     size_t capacity = CapacityOf(text);
+    InputResult result;
     for (;;) {
-        long got = ReadChunk(descriptor, path, name, text, &capacity);
-        if (got == 0)
-            return;
+        long got = ReadChunk(descriptor, path, name, text, &capacity, &result);
+        if (got == 0 || got == StreamFailed)
+            return result;
         if (got < 0) {
             // A descriptor without waiting: wait for more.
             pollfd wait = {descriptor, POLLIN, 0};
@@ -98,17 +103,18 @@ void ReadStreamToEnd(int descriptor, const char* path, const char* name, StreamT
     }
 }
 
-// Appends what descriptor holds now, without waiting; the bytes added, or StreamEnded at its end.
-long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text) {
+long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text, InputResult* failure) {
     size_t capacity = CapacityOf(text);
     long total = 0;
     while (total < StreamReadSlice) {
         pollfd ready = {descriptor, POLLIN, 0};
         if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
             return total;
-        long got = ReadChunk(descriptor, path, name, text, &capacity);
+        long got = ReadChunk(descriptor, path, name, text, &capacity, failure);
         if (got == 0)
             return StreamEnded;
+        if (got == StreamFailed)
+            return StreamFailed;
         if (got < 0)
             return total;
         total += got;
@@ -116,17 +122,20 @@ long ReadStreamAvailable(int descriptor, const char* path, const char* name, Str
     return total;
 }
 
-// Appends what a regular file holds from descriptor's offset on: room for what its size says is
-// there is made at once, and grown as ReserveChunk grows it when the file grows meanwhile.
-void ReadRegularFileOn(int descriptor, const char* path, const char* name, StreamText* text) {
+// Room for what the file's size says is there is made at once, and grown as ReserveChunk grows it when
+// the file grows meanwhile.
+InputResult ReadRegularFileOn(int descriptor, const char* path, const char* name, StreamText* text) {
     size_t capacity = CapacityOf(text);
+    InputResult result;
     struct stat status;
     const off_t offset = lseek(descriptor, 0, SEEK_CUR);
     if (fstat(descriptor, &status) == 0 && offset >= 0 && status.st_size > offset &&
-        size_t(status.st_size - offset) < RegularFileByteLimit)
-        GrowText(text, &capacity, text->Size + size_t(status.st_size - offset) + ReadChunkSize + 1);
+        size_t(status.st_size - offset) < RegularFileByteLimit &&
+        !GrowText(text, &capacity, text->Size + size_t(status.st_size - offset) + ReadChunkSize + 1))
+        return NoMemoryFailure();
     for (;;) {
-        ReserveChunk(name, text, &capacity, RegularFileByteLimit);
+        if (!ReserveChunk(name, text, &capacity, &result, RegularFileByteLimit))
+            return result;
         ssize_t got = read(descriptor, text->Bytes + text->Size, capacity - 1 - text->Size);
         if (got > 0) {
             text->Size += static_cast<size_t>(got);
@@ -136,9 +145,9 @@ void ReadRegularFileOn(int descriptor, const char* path, const char* name, Strea
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            ReportOpenFailure(path);
+            return OpenFailure(path);
         text->Bytes[text->Size] = '\0';
-        return;
+        return result;
     }
 }
 

@@ -1,15 +1,21 @@
 // The table reader: delimited tables (comma, semicolon, tab) and tables split
 // at runs of blanks, read from text held in memory into the DataSet, with a
 // header row or without one, chosen X and Y columns, and gaps where a Y field
-// holds no number; and the plan a table was read with, by which lines appended
-// to its text are appended to what it shows. Rests on the data set and the
-// loader's number grammar.
+// holds no number; and the one record of how the last table was read, by which
+// lines appended to its text are appended to what it shows. Rests on the data
+// set, the table's records, fields and columns (table_records.h,
+// column_plan.h), its rows (table_rows.h), the native check (native_text.h)
+// and the input's result (input.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "input/column_plan.h"
+#include "input/input.h"
+#include "input/native_text.h"
+#include "input/table_rows.h"
 
 // ---- Records ------------------------------------------------------------
 
@@ -22,43 +28,26 @@ struct TableRequest {
     const char* YColumns;    // -y: comma list of names or numbers; null = the first six number columns after X
     const char* SourceName;  // the file's name as given, or "standard input"; for the title and messages
     uint8_t KeepNewest = 0;  // 1: the table is read again as it grows (every row is kept all the same), 0
-    uint8_t Quiet = 0;       // 1: no reports of what is not drawn (for a table read again as it grows), 0
+    uint8_t Quiet = 0;       // 1: nothing is written, neither reports nor the message of a failure, 0
     size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
-};
-
-// How a long text is split into pieces that the cores read side by side (tests set it to split small texts).
-struct TablePieceSettings {
-    size_t PieceBytesMin = size_t(4) << 20;  // bytes of text a piece must have for a thread of its own, 4 MB
-    size_t Pieces = 0;                       // pieces at most; 0: sixteen a core of the affinity mask, 0
-    size_t FailingPiece = 0;                 // tests: the piece (1 the first) whose memory is refused; 0 none
-};
-
-// What the fields of one column held, over every data row, and in the rows that became points.
-struct ColumnCounts {
-    long Numbers;       // fields that are numbers, 0
-    long Dates;         // fields that are dates or times, 0
-    long Texts;         // other fields that are not numbers and not missing, 0
-    long PointEmpty;    // missing or absent fields in rows that became points, 0
-    long PointOther;    // text or date fields in rows that became points, 0
 };
 
 // How the table the data set holds was read, so that lines appended to its text can be read the
 // same way: its column plan, the counts the choice of columns rests on and what the reports say.
 struct TablePlanRecord {
-    uint8_t Held;                      // 1 while the data set holds the table read with this plan, 0
-    uint8_t Header;                    // 1 when the first record named the columns, 0
-    uint8_t DefaultY;                  // 1 when Y are the first number columns after X (no -y), 0
-    uint8_t EndsInRecord;              // 1 when lines appended to the text read start a record (KeepNewest only), 0
-    char Delimiter;                    // ',', ';' or '\t'; 0 for runs of blanks; ','
-    int Columns;                       // columns of the first record, 0
-    int XColumn;                       // the X column, -1 for the row number; 0
-    int16_t SeriesCount;               // Y columns drawn, 0
-    int YColumns[MaxSeries];           // the column of each series, 0
-    size_t LastRows;                   // --last N, 0 for every row
-    long Records;                      // data records read: rows that became points and rows skipped, 0
-    long Points;                       // rows that became points, those --last left out included, 0
-    long SkippedRows;                  // data rows left out for their X, 0
-    long UnreadColumns;                // columns of the first record beyond the most read, 0
+    uint8_t Held = 0;                  // 1 while the data set holds the table read with this plan, 0
+    uint8_t Header = 0;                // 1 when the first record named the columns, 0
+    uint8_t DefaultY = 0;              // 1 when Y are the first number columns after X (no -y), 0
+    uint8_t EndsInRecord = 0;          // 1 when lines appended to the text read start a record (KeepNewest only), 0
+    char Delimiter = ',';              // ',', ';' or '\t'; 0 for runs of blanks; ','
+    ColumnPlan Rows;                   // the plan its rows were read with: columns, X, the columns kept; empty
+    int16_t SeriesCount = 0;           // Y columns drawn, 0
+    int YColumns[MaxSeries] = {};      // the column of each series, 0
+    size_t LastRows = 0;               // --last N, 0 for every row
+    long Records = 0;                  // data records read: rows that became points and rows skipped, 0
+    long Points = 0;                   // rows that became points, those --last left out included, 0
+    long SkippedRows = 0;              // data rows left out for their X, 0
+    long UnreadColumns = 0;            // columns of the first record beyond the most read, 0
     std::string Source;                // the name shown and reported by, empty
     std::vector<std::string> Names;    // name of each column, empty
     std::vector<ColumnCounts> Counts;  // one per column, empty
@@ -67,37 +56,34 @@ struct TablePlanRecord {
 enum TableAppendResult : uint8_t {
     TableAppended = 0,     // the rows were appended and the full scale computed
     TableNeedsReload = 1,  // the lines would change the plan or are no whole records: nothing changed
+    TableOutOfMemory = 2,  // the memory could not be had: the data set and the long table are released
 };
 
 // ---- State --------------------------------------------------------------
 
-extern TablePieceSettings TablePieces;
 extern TablePlanRecord TablePlan;  // the plan of the table the data set holds, set by LoadTableText
 
 // ---- Operations ---------------------------------------------------------
 
 // Reads a whole table held in memory into the DataSet (titles, series names and values, X)
-// and computes the full scale. Returns 0 when the DataSet holds it; otherwise its one
-// message line has been written and the result is the exit code: 1 for a column request
-// that cannot be met (no such column, more than six, a date column chosen) or a table with
-// no number column to draw (message on standard error, the caller adds the usage line);
-// 4 for "Number of data points is 0" (on standard output, as the native loader writes it).
+// and computes the full scale. Returns 0 when the DataSet holds it; otherwise the exit status,
+// with its one message line in result when given, written unless the request is quiet:
+// 1 for a column request that cannot be met (no such column, more than six, a date column
+// chosen) or a table with no number column to draw (message on standard error, the caller
+// adds the usage line); 4 for "Number of data points is 0" (on standard output, as the native
+// loader writes it); 3 for "Out of memory" (standard output), the data set and long table released.
 // A table has no 16000-point cap: beyond 16000 rows it is held as a long table
 // (longdata/long_table.h), which the data set shows as its extremes.
-// Running out of memory ends the process as the loader does ("Out of memory", code 3).
-// Reports of dropped columns, skipped rows and gaps go to standard error, one line each:
-// "curview: NAME: 59 empty values drawn as gaps".
-int LoadTableText(const char* text, size_t size, const TableRequest* request);
-
-// True when text begins with a native five-line header whose count line's count equals
-// the number of non-empty lines after it (a native file named .csv keeps working).
-bool LooksLikeNativeFile(const char* text, size_t size);
+// Reports of dropped columns, skipped rows and gaps go to standard error unless quiet, one line
+// each: "curview: NAME: 59 empty values drawn as gaps".
+int LoadTableText(const char* text, size_t size, const TableRequest* request, InputResult* result = nullptr);
 // Reads the complete lines text[0..size) that follow the text TablePlan was read from, with its plan,
 // and appends their rows to the data set or the long table, keeping the newest LastRows; a table that
 // comes to hold more than 16000 rows moves to the long table once. The counts and reports follow.
 // TableNeedsReload, with nothing changed, when the rows would change the choice of columns or refuse
 // a chosen one, when a field in quotes runs to the end of the lines, or when no table is held: the
-// text read whole again then gives what appending cannot. Running out of memory ends as the loader does.
-TableAppendResult AppendTableLines(const char* text, size_t size);
+// text read whole again then gives what appending cannot. TableOutOfMemory, writing nothing, when the
+// memory cannot be had (the caller ends as the loader does, result holds the message when given).
+TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* result = nullptr);
 // Writes the reports LoadTableText writes for the table TablePlan describes, one line each.
 void ReportTablePlan();

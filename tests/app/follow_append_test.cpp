@@ -394,7 +394,7 @@ std::vector<FollowedState> FollowInChunks(const TableCase& table) {
             if (FreshLoad(table, path, sofar, &ignored) != 0)
                 continue;
             ::testing::internal::CaptureStderr();
-            StartFollowing();
+            StartFollowing(CommandLineInputRequest());
             ::testing::internal::GetCapturedStderr();
             started = true;
         } else {
@@ -569,7 +569,7 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
                                     ViewerProgram};
     const std::string start = "T\nX\nY\nA\n3,1\n1\n2\n3\n";
     ASSERT_EQ(write(ends[1], start.data(), start.size()), ssize_t(start.size()));
-    StartFollowing();
+    StartFollowing(CommandLineInputRequest());
     ASSERT_EQ(DataSet.PointCount, 3);
     const std::string slice(size_t(room) / 2, '7');
     const int most = int(2 * StreamByteLimit / slice.size());  // slices that pass the bound at the latest
@@ -653,7 +653,9 @@ TEST(AppendingMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
                         BigHeapFailRequest(n);
                     else
                         FarHeapFailRequest(n);
-                    AppendTableLines(added.data(), added.size());
+                    InputResult failure;
+                    if (AppendTableLines(added.data(), added.size(), &failure) == TableOutOfMemory)
+                        EndUnlessLoaded(failure);  // as the program ends
                     _exit(ReturnedExitCode);
                 });
                 EXPECT_EQ(child.ExitCode, 3);

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "longdata/long_table.h"
 #include "input/follow.h"
+#include "input/input_source.h"
 #include "platform/headless.h"
 #include "tests/app/data_file_fixture.h"
 
@@ -322,6 +323,10 @@ TEST(Following, NativeTextLoadsOnlyWithACountAndAPoint) {
         {"", false},
         {"T\nX\nY\nA\n3,1\r\n\x1a" "1\n", false},  // Ctrl-Z ends the text before the point
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NativeTextLoads(c.Text, std::strlen(c.Text)), c.Loads) << c.Text;
+    for (const Case& c : cases) {
+        // As following asks: quietly, the native text read as the loader reads it.
+        const InputResult loaded = LoadInputText(InputRequest{}, c.Text, std::strlen(c.Text), NativeFormat, "t", true);
+        EXPECT_EQ(loaded.Status == 0, c.Loads) << c.Text;
+        ReleaseDataSet();
+    }
 }

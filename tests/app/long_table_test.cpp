@@ -59,10 +59,10 @@ std::string LongTableText(size_t rows, bool scatter = false) {
     return text;
 }
 
-// Loads a table text as a CSV named t.csv; the reader's result.
-int LoadTable(const std::string& text, size_t lastRows = 0) {
+// Loads a table text as a CSV named t.csv, quietly; the reader's result, its failure in result when given.
+int LoadTable(const std::string& text, size_t lastRows = 0, InputResult* result = nullptr) {
     TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 1, lastRows};
-    return LoadTableText(text.data(), text.size(), &request);
+    return LoadTableText(text.data(), text.size(), &request, result);
 }
 
 // The whole screen as the viewer draws it now, and the same screen drawn from every point.
@@ -594,8 +594,10 @@ TEST(LongTableMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
         SCOPED_TRACE(n);
         ChildOutcome child = RunInChild([&] {
             BigHeapFailRequest(n);
-            if (LoadTable(text) == 0)
+            InputResult failure;
+            if (LoadTable(text, 0, &failure) == 0)
                 _exit(ReturnedExitCode);
+            EndUnlessLoaded(failure);  // as the program ends
         });
         EXPECT_EQ(child.ExitCode, 3);
         EXPECT_EQ(child.Output, "Out of memory\n");
@@ -604,8 +606,10 @@ TEST(LongTableMemory, EveryRefusedAllocationEndsAsTheLoaderEnds) {
         SCOPED_TRACE(n);
         ChildOutcome child = RunInChild([&] {
             FarHeapFailRequest(n);
-            if (LoadTable(text) == 0)
+            InputResult failure;
+            if (LoadTable(text, 0, &failure) == 0)
                 _exit(ReturnedExitCode);
+            EndUnlessLoaded(failure);  // as the program ends
         });
         EXPECT_EQ(child.ExitCode, 3);
         EXPECT_EQ(child.Output, "Out of memory\n");

@@ -1,0 +1,197 @@
+// Lines appended to a table's text, read with the plan the table was read
+// with and appended to the data set or the long table, when they keep its
+// choice of columns. Rests on the one record of how the table was read
+// (table_reader.h), the table's records and rows, the data set, the long table
+// and the far heap.
+#include "input/table_reader.h"
+#include <cstring>
+#include <new>
+#include <vector>
+#include "app/shown_store.h"
+#include "input/table_records.h"
+#include "longdata/long_table.h"
+#include "platform/far_heap.h"
+
+// ---- Operations ---------------------------------------------------------
+
+// True when the counts after appending keep the columns the plan chose, and none of them is refused.
+static bool PlanStands(const TablePlanRecord& plan, const std::vector<ColumnCounts>& counts) {
+    if (plan.Rows.XColumn != RowNumberColumn && IsDateColumn(counts[plan.Rows.XColumn]))
+        return false;
+    if (!plan.DefaultY) {
+        for (int16_t s = 0; s < plan.SeriesCount; ++s)
+            if (IsDateColumn(counts[plan.YColumns[s]]))
+                return false;
+        return true;
+    }
+    std::vector<int> ys;
+    ChooseDefaultYColumns(counts, plan.Rows.XColumn, &ys, nullptr);
+    if (ys.size() != static_cast<size_t>(plan.SeriesCount))
+        return false;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s)
+        if (ys[s] != plan.YColumns[s])
+            return false;
+    return true;
+}
+
+// Holds rows as the data set's own points: the newest keep of its points and then of the count new
+// rows (X, then one value a series, row after row). Throws std::bad_alloc, its arrays released, without memory.
+static void ReplaceDataSetPoints(const float* rows, size_t count, size_t keep) {
+    const int16_t seriesCount = TablePlan.SeriesCount;
+    const size_t held = static_cast<size_t>(DataSet.PointCount);
+    const size_t fromHeld = held + count - keep < held ? held + count - keep : held;  // held points dropped
+    const size_t width = static_cast<size_t>(seriesCount) + 1;
+    float* arrays[MaxSeries + 1];
+    for (int16_t a = 0; a <= seriesCount; ++a) {
+        arrays[a] = static_cast<float*>(FarAlloc(keep * sizeof(float)));
+        if (!arrays[a]) {
+            for (int16_t b = 0; b < a; ++b)
+                FarFree(arrays[b]);
+            throw std::bad_alloc();
+        }
+    }
+    // arrays[0] is X, arrays[1 + s] series s.
+    size_t at = 0;
+    for (size_t i = fromHeld; i < held; ++i, ++at) {
+        arrays[0][at] = DataSet.XValues[i];
+        for (int16_t s = 0; s < seriesCount; ++s)
+            arrays[1 + s][at] = DataSet.SeriesTable[s].Values[i];
+    }
+    for (size_t i = count - (keep - at); i < count; ++i, ++at)
+        for (size_t a = 0; a < width; ++a)
+            arrays[a][at] = rows[i * width + a];
+    ReleaseDataSet();
+    DataSet.XValues = arrays[0];
+    for (int16_t s = 0; s < seriesCount; ++s)
+        DataSet.SeriesTable[s].Values = arrays[1 + s];
+    DataSet.PointCount = static_cast<int16_t>(keep);
+}
+
+// Holds the newest keep of the data set's points and the count new rows as a long table. Throws
+// std::bad_alloc without memory.
+static void MoveToLongTable(const float* rows, size_t count, size_t keep) {
+    const int16_t seriesCount = TablePlan.SeriesCount;
+    const size_t held = static_cast<size_t>(DataSet.PointCount);
+    const size_t width = static_cast<size_t>(seriesCount) + 1;
+    std::vector<float> heldRows;
+    heldRows.resize(held * width);
+    for (size_t i = 0; i < held; ++i) {
+        heldRows[i * width] = DataSet.XValues[i];
+        for (int16_t s = 0; s < seriesCount; ++s)
+            heldRows[i * width + 1 + s] = DataSet.SeriesTable[s].Values[i];
+    }
+    if (!StartLongTable(seriesCount, keep))
+        throw std::bad_alloc();
+    for (size_t i = held + count - keep; i < held + count; ++i) {
+        const float* row = i < held ? &heldRows[i * width] : rows + (i - held) * width;
+        if (!AppendLongTableRow(row[0], row + 1))
+            throw std::bad_alloc();
+    }
+    if (!FinishLongTable() || !ShowLongTable())
+        throw std::bad_alloc();
+}
+
+// Appends the count new rows to the long table; when keep is not 0 it slides, keeping its newest keep rows.
+static void AppendToLongTable(const float* rows, size_t count, size_t keep) {
+    if (keep > 0) {
+        if (!SlideLongTable(rows, count, keep) || !ShowLongTableExtremes())
+            throw std::bad_alloc();
+        return;
+    }
+    const size_t width = static_cast<size_t>(TablePlan.SeriesCount) + 1;
+    const size_t before = LongTable.RowCount;
+    for (size_t i = 0; i < count; ++i)
+        if (!AppendLongTableRow(rows[i * width], rows + i * width + 1))
+            throw std::bad_alloc();
+    if (!ExtendLongTable(before) || !ShowLongTableExtremes())
+        throw std::bad_alloc();
+}
+
+// Adds the counts of the appended lines to those of the load.
+static std::vector<ColumnCounts> AddedCounts(const std::vector<ColumnCounts>& before, const TableRecord& table) {
+    std::vector<ColumnCounts> counts = before;
+    for (size_t c = 0; c < counts.size(); ++c) {
+        counts[c].Numbers += table.Counts[c].Numbers;
+        counts[c].Dates += table.Counts[c].Dates;
+        counts[c].Texts += table.Counts[c].Texts;
+        counts[c].PointEmpty += table.Counts[c].PointEmpty;
+        counts[c].PointOther += table.Counts[c].PointOther;
+    }
+    return counts;
+}
+
+// The new rows of the pieces as X and one value a series, row after row; a row number counts on from
+// the points before. Throws std::bad_alloc without memory.
+static std::vector<float> InterleavedRows(std::vector<RowPiece>* pieces, size_t count) {
+    const TablePlanRecord& plan = TablePlan;
+    const size_t width = static_cast<size_t>(plan.SeriesCount) + 1;
+    std::vector<float> columns(count * width);
+    float* values[MaxSeries] = {};
+    for (int16_t s = 0; s < plan.SeriesCount; ++s)
+        values[s] = columns.data() + count * (1 + static_cast<size_t>(s));
+    const std::vector<int> ys(plan.YColumns, plan.YColumns + plan.SeriesCount);
+    CopyPoints(pieces, plan.Rows, ys, 0, columns.data(), values);
+    pieces->clear();
+    std::vector<float> rows(count * width);
+    for (size_t i = 0; i < count; ++i) {
+        const bool rowNumber = plan.Rows.XColumn == RowNumberColumn;
+        rows[i * width] = rowNumber ? static_cast<float>(static_cast<size_t>(plan.Points) + i) : columns[i];
+        for (int16_t s = 0; s < plan.SeriesCount; ++s)
+            rows[i * width + 1 + static_cast<size_t>(s)] = values[s][i];
+    }
+    return rows;
+}
+
+// Reads the lines with the plan of the load, as its pieces were, and appends their rows when they keep
+// the plan. Throws std::bad_alloc without memory.
+static TableAppendResult AppendRows(const TableCursor& cursor) {
+    TablePlanRecord& plan = TablePlan;
+    TableRecord table;
+    table.Columns = plan.Rows.Columns;
+    std::vector<RowPiece> pieces;
+    ReadAndCount(cursor, std::vector<FieldSpan>(), false, plan.Rows, &pieces, &table);
+    std::vector<ColumnCounts> counts = AddedCounts(plan.Counts, table);
+    if (!PlanStands(plan, counts))
+        return TableNeedsReload;
+    plan.Counts.swap(counts);
+    const size_t count = table.Points;
+    const std::vector<float> rows = InterleavedRows(&pieces, count);
+    plan.Points += static_cast<long>(count);
+    plan.SkippedRows += table.SkippedRows;
+    plan.Records += static_cast<long>(count) + table.SkippedRows;
+    if (LongTableHeld()) {
+        AppendToLongTable(rows.data(), count, plan.LastRows);
+    } else {
+        const size_t total = static_cast<size_t>(DataSet.PointCount) + count;
+        const size_t keep = plan.LastRows > 0 && total > plan.LastRows ? plan.LastRows : total;
+        if (keep > static_cast<size_t>(MaxPoints))
+            MoveToLongTable(rows.data(), count, keep);
+        else if (count > 0)
+            ReplaceDataSetPoints(rows.data(), count, keep);
+    }
+    ComputeFullScale();
+    return TableAppended;
+}
+
+TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* result) {
+    const TablePlanRecord& plan = TablePlan;
+    if (!plan.Held || !plan.EndsInRecord || !text)
+        return TableNeedsReload;
+    if (size == 0)
+        return TableAppended;
+    TableCursor cursor{text, text + size, ',', {}, 0};
+    SetDelimiter(&cursor, plan.Delimiter);
+    if (std::memchr(text, '"', size) && !EndsOutsideQuotes(cursor))
+        return TableNeedsReload;
+    try {
+        return AppendRows(cursor);
+    } catch (const std::bad_alloc&) {
+        // As the native loader ends without memory: what was had is released first.
+        ReleaseLongTable();
+        ReleaseDataSet();
+        TablePlan.Held = 0;
+        if (result)
+            *result = NoMemoryFailure();
+        return TableOutOfMemory;
+    }
+}

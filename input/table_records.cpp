@@ -1,0 +1,266 @@
+// Records and fields of a table held in memory: the text split into records
+// at its delimiter or at runs of blanks, fields in double quotes read to their
+// closing quote, a field that is a plain number read as the text is split.
+// Rests on the short decimals (input/short_decimals.h) and from_chars.
+#include "input/table_records.h"
+#include <charconv>
+#include <cstring>
+#include "input/short_decimals.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";  // skipped at the start of a table
+
+// ---- Operations ---------------------------------------------------------
+
+const char* PastByteOrderMark(const char* text, size_t size) {
+    return size >= 3 && std::memcmp(text, Utf8ByteOrderMark, 3) == 0 ? text + 3 : text;
+}
+
+const char* PastLinesWithoutRecord(const char* p, const char* end) {
+    while (p < end) {
+        const char* q = p;
+        while (q < end && (IsBlank(*q) || *q == '\r'))
+            ++q;
+        bool comment = q == p && q < end && *q == '#';
+        if (!comment && q < end && *q != '\n')
+            break;
+        const char* lineEnd = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(end - q)));
+        p = lineEnd ? lineEnd + 1 : end;
+    }
+    return p;
+}
+
+size_t FirstRecordLineEnd(const char* text, size_t size) {
+    if (!text)
+        return 0;
+    const char* end = text + size;
+    const char* record = PastLinesWithoutRecord(PastByteOrderMark(text, size), end);
+    const void* feed = record < end ? std::memchr(record, '\n', static_cast<size_t>(end - record)) : nullptr;
+    return feed ? static_cast<size_t>(static_cast<const char*>(feed) - text) + 1 : size;
+}
+
+// Skips lines that hold no record: empty lines, lines of blanks and lines starting with '#'.
+static void SkipLinesWithoutRecord(TableCursor* cursor) {
+    cursor->Next = PastLinesWithoutRecord(cursor->Next, cursor->End);
+}
+
+// Reads a field in double quotes, cursor on the opening quote: up to the closing quote, a doubled
+// quote standing for one; characters between the closing quote and the next delimiter are dropped.
+static FieldSpan ReadQuotedField(TableCursor* cursor) {
+    const char* p = cursor->Next + 1;
+    FieldSpan field{p, 0, false, false, 0.0f};
+    while (p < cursor->End) {
+        if (*p == '"') {
+            if (p + 1 < cursor->End && p[1] == '"') {
+                field.Escaped = true;
+                p += 2;
+                continue;
+            }
+            break;
+        }
+        ++p;
+    }
+    field.Length = static_cast<size_t>(p - field.Begin);
+    if (p < cursor->End)
+        ++p;
+    while (p < cursor->End && *p != '\n' && *p != '\r' &&
+           (cursor->Delimiter == 0 ? !IsBlank(*p) : *p != cursor->Delimiter))
+        ++p;
+    cursor->Next = p;
+    return field;
+}
+
+void SetDelimiter(TableCursor* cursor, char delimiter) {
+    cursor->Delimiter = delimiter;
+    for (bool& stop : cursor->Stops)
+        stop = false;
+    cursor->Stops[static_cast<unsigned char>('\n')] = cursor->Stops[static_cast<unsigned char>('\r')] = true;
+    if (delimiter == 0)
+        cursor->Stops[static_cast<unsigned char>(' ')] = cursor->Stops[static_cast<unsigned char>('\t')] = true;
+    else
+        cursor->Stops[static_cast<unsigned char>(delimiter)] = true;
+}
+
+// Reads a field not in quotes: up to the delimiter or the end of the line.
+static FieldSpan ReadPlainField(TableCursor* cursor) {
+    const char* p = cursor->Next;
+    const char* end = cursor->End;
+    const bool* stops = cursor->Stops;
+    if (StartsPlainNumber(p, end)) {
+        // A field that is a plain number and nothing else, ended by a delimiter or a line end, is read at
+        // once. NOTE: as the number grammar reads it: what it does not take (a plus sign, a number too
+        // large or too small for a float, a field at the very end of the text) is read by ReadField.
+        float value = 0.0f;
+        const char* after = ReadShortDecimal(p, end, &value);
+        if (!after) {
+            const std::from_chars_result number = std::from_chars(p, end, value);
+            after = number.ec == std::errc() ? number.ptr : nullptr;
+        }
+        if (after && after < end && stops[static_cast<unsigned char>(*after)]) {
+            cursor->Next = after;
+            return FieldSpan{p, static_cast<size_t>(after - p), false, true, value};
+        }
+    }
+    while (p < end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    FieldSpan field{cursor->Next, static_cast<size_t>(p - cursor->Next), false, false, 0.0f};
+    cursor->Next = p;
+    return field;
+}
+
+// True when cursor stands at the end of a line or of the text; passes over the line end.
+static bool PassLineEnd(TableCursor* cursor) {
+    const char* p = cursor->Next;
+    if (p >= cursor->End)
+        return true;
+    if (*p == '\r') {
+        ++p;
+        if (p < cursor->End && *p == '\n')
+            ++p;
+        cursor->Next = p;
+        return true;
+    }
+    if (*p == '\n') {
+        cursor->Next = p + 1;
+        return true;
+    }
+    return false;
+}
+
+// Reads the fields of one record into fields, cursor at its first character; fields beyond
+// the most columns a table may have are passed over.
+static void ReadFields(TableCursor* cursor, std::vector<FieldSpan>* fields) {
+    for (;;) {
+        if (cursor->Delimiter == 0) {
+            while (cursor->Next < cursor->End && IsBlank(*cursor->Next))
+                ++cursor->Next;
+            if (PassLineEnd(cursor))
+                return;
+        } else {
+            // Blanks before an opening quote are passed over; otherwise they belong to the field.
+            const char* q = cursor->Next;
+            while (q < cursor->End && *q == ' ')
+                ++q;
+            if (q != cursor->Next && q < cursor->End && *q == '"')
+                cursor->Next = q;
+        }
+        bool quoted = cursor->Next < cursor->End && *cursor->Next == '"';
+        FieldSpan field = quoted ? ReadQuotedField(cursor) : ReadPlainField(cursor);
+        if (fields->size() < static_cast<size_t>(MaxTableColumns))
+            fields->push_back(field);
+        else
+            ++cursor->PassedOver;
+        if (PassLineEnd(cursor))
+            return;
+        if (cursor->Delimiter != 0)
+            ++cursor->Next;  // the delimiter
+    }
+}
+
+bool ReadRecord(TableCursor* cursor, std::vector<FieldSpan>* fields) {
+    do {
+        fields->clear();
+        SkipLinesWithoutRecord(cursor);
+        if (cursor->Next >= cursor->End)
+            return false;
+        ReadFields(cursor, fields);
+    } while (fields->empty());
+    return true;
+}
+
+char ChooseCsvDelimiter(const char* text, const char* end) {
+    long semicolons = 0;
+    long commas = 0;
+    bool onlyDecimalCommas = true;
+    bool inQuotes = false;
+    for (const char* p = text; p < end; ++p) {
+        char c = *p;
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (inQuotes) {
+            continue;
+        } else if (c == '\n' || c == '\r') {
+            break;
+        } else if (c == ';') {
+            ++semicolons;
+        } else if (c == ',') {
+            ++commas;
+            if (!(p > text && IsDigit(p[-1]) && p + 1 < end && IsDigit(p[1])))
+                onlyDecimalCommas = false;
+        }
+    }
+    return semicolons > 0 && (semicolons > commas || onlyDecimalCommas) ? ';' : ',';
+}
+
+bool DelimiterChoiceSettled(const char* text, const char* end) {
+    bool inQuotes = false;
+    for (const char* p = text; p < end; ++p) {
+        if (*p == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && (*p == '\n' || *p == '\r'))
+            return true;
+    }
+    return false;
+}
+
+bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end) {
+    for (const FieldSpan& field : fields)
+        if (field.Begin + field.Length == end && end[-1] == '\n')
+            return true;
+    return false;
+}
+
+bool EndsOutsideQuotes(TableCursor cursor) {
+    std::vector<FieldSpan> fields;
+    while (ReadRecord(&cursor, &fields))
+        if (FieldRunsToEnd(fields, cursor.End))
+            return false;
+    return true;
+}
+
+long CopyField(const FieldSpan& field, char* buffer, size_t size) {
+    if (!field.Escaped) {
+        if (field.Length + 1 > size)
+            return -1;
+        std::memcpy(buffer, field.Begin, field.Length);
+        buffer[field.Length] = '\0';
+        return static_cast<long>(field.Length);
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < field.Length; ++i) {
+        char c = field.Begin[i];
+        if (field.Escaped && c == '"' && i + 1 < field.Length && field.Begin[i + 1] == '"')
+            ++i;
+        if (out + 1 >= size)
+            return -1;
+        buffer[out++] = c;
+    }
+    buffer[out] = '\0';
+    return static_cast<long>(out);
+}
+
+// The text of field, a doubled quote as one.
+static std::string FieldText(const FieldSpan& field) {
+    std::string text;
+    text.reserve(field.Length);
+    for (size_t i = 0; i < field.Length; ++i) {
+        char c = field.Begin[i];
+        if (field.Escaped && c == '"' && i + 1 < field.Length && field.Begin[i + 1] == '"')
+            ++i;
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::string ColumnName(const FieldSpan& field) {
+    std::string text = FieldText(field);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    TrimWhiteSpace(&begin, &end);
+    std::string name(begin, end);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return name;
+}

@@ -1,0 +1,74 @@
+// The lines that say what of a table is not drawn: the number columns left
+// out, the columns not read, the rows skipped or left out by --last, and the
+// gaps drawn. Rests on the plan of the table the data set holds
+// (table_reader.h) and standard error.
+#include "input/table_reports.h"
+#include <cstdio>
+#include <vector>
+#include "input/column_plan.h"
+#include "input/table_reader.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int ListedColumnLimit = 12;  // names listed in a report of columns left out
+
+// ---- Operations ---------------------------------------------------------
+
+std::string ReportLineText(const char* source, const std::string& text) {
+    std::string line = "curview: ";
+    line += source;
+    line += ": ";
+    line += text;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    line += '\n';
+    return line;
+}
+
+void ReportLine(const char* source, const std::string& text) {
+    std::fputs(ReportLineText(source, text).c_str(), stderr);
+}
+
+std::string Counted(long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void ReportTablePlan() {
+    const TablePlanRecord& plan = TablePlan;
+    const char* source = plan.Source.c_str();
+    std::vector<int> ys, leftOut;
+    if (plan.DefaultY)
+        ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
+    if (!leftOut.empty()) {
+        std::string names;
+        for (size_t k = 0; k < leftOut.size() && k < static_cast<size_t>(ListedColumnLimit); ++k)
+            names += (k ? ", " : "") + plan.Names[leftOut[k]];
+        if (leftOut.size() > static_cast<size_t>(ListedColumnLimit))
+            names += ", ...";
+        ReportLine(source, Counted(static_cast<long>(leftOut.size()), "number column", "number columns") +
+                               " left out, at most 6 are drawn: " + names);
+    }
+    if (plan.UnreadColumns > 0)
+        ReportLine(source, Counted(plan.UnreadColumns, "column", "columns") + " beyond the " +
+                               std::to_string(MaxTableColumns) + "th not read");
+    if (plan.SkippedRows > 0)
+        ReportLine(source, Counted(plan.SkippedRows, "row skipped because its X is not a number",
+                                   "rows skipped because their X is not a number"));
+    const size_t points = static_cast<size_t>(plan.Points);
+    if (plan.LastRows > 0 && points > plan.LastRows)
+        ReportLine(source, Counted(static_cast<long>(points - plan.LastRows), "oldest row left out",
+                                   "oldest rows left out") +
+                               ", --last keeps the newest " + std::to_string(plan.LastRows));
+    long empty = 0;
+    long other = 0;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
+        empty += plan.Counts[plan.YColumns[s]].PointEmpty;
+        other += plan.Counts[plan.YColumns[s]].PointOther;
+    }
+    if (empty > 0)
+        ReportLine(source, Counted(empty, "empty value drawn as a gap", "empty values drawn as gaps"));
+    if (other > 0)
+        ReportLine(source, Counted(other, "value that is not a number drawn as a gap",
+                                   "values that are not numbers drawn as gaps"));
+}
