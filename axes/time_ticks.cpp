@@ -12,8 +12,9 @@ constexpr int64_t S = MicrosPerSecond;
 constexpr int64_t Min = MicrosPerMinute;
 constexpr int64_t H = MicrosPerHour;
 
-// The ladder, smallest step first.
-constexpr TimeStep Ladder[] = {
+}  // namespace
+
+const TimeStep TimeStepLadder[TimeStepLadderCount] = {
     {TimeStepUnit::Micros, 1 * Ms},   {TimeStepUnit::Micros, 2 * Ms},   {TimeStepUnit::Micros, 5 * Ms},
     {TimeStepUnit::Micros, 10 * Ms},  {TimeStepUnit::Micros, 20 * Ms},  {TimeStepUnit::Micros, 50 * Ms},
     {TimeStepUnit::Micros, 100 * Ms}, {TimeStepUnit::Micros, 200 * Ms}, {TimeStepUnit::Micros, 500 * Ms},
@@ -31,6 +32,8 @@ constexpr TimeStep Ladder[] = {
     {TimeStepUnit::Years, 1000},      {TimeStepUnit::Years, 2000},      {TimeStepUnit::Years, 5000},
     {TimeStepUnit::Years, 10000},
 };
+
+namespace {
 
 // The view and where its ticks go.
 struct TimeView {
@@ -213,6 +216,14 @@ void WriteBracket(TimeView* view) {
     std::snprintf(view->List->Bracket, TickBracketSize, "%.*s", TickBracketSize - 1, bracket);
 }
 
+// Keeps the view inside years 1 to 9999 on the display zone's wall clock.
+void ClampToCivilYears(const DisplayZone& zone, int64_t* low, int64_t* high) {
+    const int64_t first = MicrosFromCivil(Midnight(1, 1, 1), zone);
+    const int64_t end = MicrosFromCivil(Midnight(10000, 1, 1), zone);
+    *low = *low < first ? first : *low;
+    *high = *high >= end ? end - 1 : *high;
+}
+
 }  // namespace
 
 TimeLabelKind TimeLabelKindOf(TimeStep step) {
@@ -234,18 +245,26 @@ int TimeLabelDecimals(TimeStep step) {
     return step.Amount >= 100 * Ms ? 1 : step.Amount >= 10 * Ms ? 2 : 3;
 }
 
+bool LayOutTimeStep(int64_t low, int64_t high, int axisPixels, TimeStep step, const DisplayZone& zone,
+                    TickList* list) {
+    ClearTicks(list);
+    ClampToCivilYears(zone, &low, &high);
+    if (high <= low || (high - low) / ShortestLength(step) >= TickCountMax)
+        return false;
+    TimeView view = {low, high, axisPixels, &zone, step, list};
+    const bool complete = AddStepTicks(&view);
+    WriteBracket(&view);
+    return complete;
+}
+
 TimeStep MakeTimeTicks(int64_t low, int64_t high, int axisPixels, int cellPixels, const DisplayZone& zone,
                        TickList* list) {
     ClearTicks(list);
-    // Years 1 to 9999 on the display zone's wall clock.
-    const int64_t first = MicrosFromCivil(Midnight(1, 1, 1), zone);
-    const int64_t end = MicrosFromCivil(Midnight(10000, 1, 1), zone);
-    low = low < first ? first : low;
-    high = high >= end ? end - 1 : high;
-    TimeView view = {low, high, axisPixels, &zone, Ladder[0], list};
+    ClampToCivilYears(zone, &low, &high);
+    TimeView view = {low, high, axisPixels, &zone, TimeStepLadder[0], list};
     if (high <= low)
-        return Ladder[0];
-    for (const TimeStep& step : Ladder) {
+        return TimeStepLadder[0];
+    for (const TimeStep& step : TimeStepLadder) {
         if ((high - low) / ShortestLength(step) >= TickCountMax)
             continue;
         view.Step = step;

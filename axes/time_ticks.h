@@ -14,6 +14,7 @@
 
 // ---- Constants ----------------------------------------------------------
 
+constexpr int TimeStepLadderCount = 46;  // steps of the ladder
 constexpr int TimeRangeTextSize = 2 * TimeTextSize + 3;   // bytes of a range text, terminating zero included
 constexpr int64_t TimeRangeDatesOnly = 3 * MicrosPerDay;  // views this long or longer show dates only
 
@@ -44,6 +45,12 @@ enum class TimeLabelKind {
     SubSecond,  // ss.f to ss.fff, [YYYY-MM-DD hh:mm]
 };
 
+// ---- State --------------------------------------------------------------
+
+// The ladder of steps, smallest first: 1 ms to 500 ms, 1 s to 30 s, 1 min to 30 min, 1 h to 12 h,
+// 1 and 2 days, 1 week, 1 to 6 months, then 1, 2, 5, 10, ... years up to 10000.
+extern const TimeStep TimeStepLadder[TimeStepLadderCount];
+
 // ---- Operations ---------------------------------------------------------
 
 // Fills list with the ticks of the view low to high (microseconds, clamped to years 1 to 9999) on an
@@ -51,6 +58,10 @@ enum class TimeLabelKind {
 // returns the step chosen. An empty view (high <= low) gives no ticks and the ladder's first step.
 TimeStep MakeTimeTicks(int64_t low, int64_t high, int axisPixels, int cellPixels, const DisplayZone& zone,
                        TickList* list);
+// Fills list with the ticks of one step of the ladder over the view, with their labels and bracket,
+// whether they fit or not; false when the view is empty or takes more than TickCountMax ticks.
+bool LayOutTimeStep(int64_t low, int64_t high, int axisPixels, TimeStep step, const DisplayZone& zone,
+                    TickList* list);
 // What the labels of a step show.
 TimeLabelKind TimeLabelKindOf(TimeStep step);
 // Decimals of the seconds in the labels of a step below a second (1 to 3), else 0.
