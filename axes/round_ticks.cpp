@@ -23,7 +23,8 @@ ExactDecimal RungStep(int rung) {
     }
 }
 
-// The ends of a view of one value (or one too narrow to tick): v -/+ the power of ten at or below |v|.
+// The ends of a view of one value (or one too narrow to tick): the multiples k - 1 and k + 1 of the power
+// of ten u at or below |v|, where k u <= v < (k + 1) u; for v > 0, k >= 1, so the ends keep v's sign.
 std::pair<double, double> Widened(double low, double high) {
     const double middle = low / 2 + high / 2;
     if (high - low > std::fabs(middle) * FlatRelative && high > low)
@@ -33,7 +34,24 @@ std::pair<double, double> Widened(double low, double high) {
     double unit = std::pow(10.0, std::floor(std::log10(std::fabs(middle))));
     if (unit > std::fabs(middle))
         unit /= 10;
-    return {middle - unit, middle + unit};  // unit <= |middle|: the sign stays
+    const double multiple = std::floor(middle / unit);
+    return {(multiple - 1) * unit, (multiple + 1) * unit};
+}
+
+// The multiples of the step at or just outside from and to, compared exactly as the decimals they are.
+void WidenToStep(double from, double to, RoundStep step, double* outLow, double* outHigh) {
+    int64_t first = int64_t(std::floor(from / step.Value));
+    int64_t last = int64_t(std::ceil(to / step.Value));
+    while (DecimalValue({first * step.Step.Digits, step.Step.Exponent}) > from)
+        --first;
+    while (DecimalValue({(first + 1) * step.Step.Digits, step.Step.Exponent}) <= from)
+        ++first;
+    while (DecimalValue({last * step.Step.Digits, step.Step.Exponent}) < to)
+        ++last;
+    while (DecimalValue({(last - 1) * step.Step.Digits, step.Step.Exponent}) >= to)
+        --last;
+    *outLow = DecimalValue({first * step.Step.Digits, step.Step.Exponent});
+    *outHigh = DecimalValue({last * step.Step.Digits, step.Step.Exponent});
 }
 
 struct TickIndices {
@@ -73,7 +91,38 @@ int CommonPower(TickIndices indices, ExactDecimal step) {
     return best;
 }
 
-void LayOutRoundTicks(double low, double high, RoundStep step, int axisPixels, TickList* list) {
+// The search of ChooseRoundStep on a view already widened, laying out the ticks of each step tried.
+RoundStep SearchRoundStep(double low, double high, int axisPixels, int cellPixels, TickList* list) {
+    int rung = int(std::floor(std::log10(high - low))) * 4 - 8;  // a hundredth of the span or less
+    for (;; ++rung) {
+        const RoundStep step = RoundStepAtRung(rung);
+        const TickIndices indices = InwardIndices(low, high, step.Value);
+        if (indices.Last - indices.First + 1 > RoundTicksMax)
+            continue;
+        LayOutRoundStep(low, high, step, axisPixels, list);
+        if (indices.Last <= indices.First || LabelsLeaveFreeCell(*list, cellPixels))
+            return step;
+    }
+}
+
+}  // namespace
+
+int RoundStepRung(ExactDecimal step) {
+    switch (step.Digits) {
+    case 1: return step.Exponent * 4;
+    case 2: return step.Exponent * 4 + 1;
+    case 25: return (step.Exponent + 1) * 4 + 2;
+    default: return step.Exponent * 4 + 3;
+    }
+}
+
+RoundStep RoundStepAtRung(int rung) {
+    RoundStep step = {RungStep(rung), 0};
+    step.Value = DecimalValue(step.Step);
+    return step;
+}
+
+void LayOutRoundStep(double low, double high, RoundStep step, int axisPixels, TickList* list) {
     ClearTicks(list);
     const TickIndices indices = InwardIndices(low, high, step.Value);
     const int power = CommonPower(indices, step.Step);
@@ -86,23 +135,6 @@ void LayOutRoundTicks(double low, double high, RoundStep step, int axisPixels, T
     if (power != 0)
         std::snprintf(list->Bracket, TickBracketSize, "[x1e%d]", power);
 }
-
-// The search of ChooseRoundStep on a view already widened, laying out the ticks of each step tried.
-RoundStep SearchRoundStep(double low, double high, int axisPixels, int cellPixels, TickList* list) {
-    int rung = int(std::floor(std::log10(high - low))) * 4 - 8;  // a hundredth of the span or less
-    for (;; ++rung) {
-        RoundStep step = {RungStep(rung), 0};
-        step.Value = DecimalValue(step.Step);
-        const TickIndices indices = InwardIndices(low, high, step.Value);
-        if (indices.Last - indices.First + 1 > RoundTicksMax)
-            continue;
-        LayOutRoundTicks(low, high, step, axisPixels, list);
-        if (indices.Last <= indices.First || LabelsLeaveFreeCell(*list, cellPixels))
-            return step;
-    }
-}
-
-}  // namespace
 
 void WriteRoundLabel(int64_t index, ExactDecimal step, int power, char* label) {
     if (WritePlainDecimal({index * step.Digits, step.Exponent - power}, label, TickLabelSize) == 0)
@@ -125,7 +157,8 @@ RoundStep MakeRoundTicks(double low, double high, int axisPixels, int cellPixels
     return SearchRoundStep(from, to, axisPixels, cellPixels, list);
 }
 
-bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, double* scaleLow, double* scaleHigh) {
+bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, double* scaleLow, double* scaleHigh,
+                    RoundStep* step) {
     if (!std::isfinite(low) || !std::isfinite(high))
         return false;
     if (low > high)
@@ -133,20 +166,20 @@ bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, doubl
     // NOTE: a multiple of the step at or below data that are not negative is not negative either, and
     // likewise above data that are not positive: the full scale never crosses zero where the data do not.
     const auto [from, to] = Widened(double(low), double(high));
-    double outLow = from, outHigh = to;
-    // Widened ends may call for a larger step, whose ticks lie further out: a few rounds settle it.
-    RoundStep step = ChooseRoundStep(from, to, axisPixels, cellPixels);
-    for (int round = 0; round < 4; ++round) {
-        const int64_t first = int64_t(std::floor(from / step.Value + EdgeTolerance));
-        const int64_t last = int64_t(std::ceil(to / step.Value - EdgeTolerance));
-        outLow = DecimalValue({first * step.Step.Digits, step.Step.Exponent});
-        outHigh = DecimalValue({last * step.Step.Digits, step.Step.Exponent});
-        const RoundStep again = ChooseRoundStep(outLow, outHigh, axisPixels, cellPixels);
-        if (again.Value <= step.Value)
+    // The widened range holds more ticks than the data's: from the data's step up, the first step whose
+    // ticks over its own widening still keep to the count and apart.
+    TickList list;
+    for (int rung = RoundStepRung(ChooseRoundStep(from, to, axisPixels, cellPixels).Step);; ++rung) {
+        *step = RoundStepAtRung(rung);
+        WidenToStep(from, to, *step, scaleLow, scaleHigh);
+        const TickIndices indices = InwardIndices(*scaleLow, *scaleHigh, step->Value);
+        if (indices.Last - indices.First + 1 > RoundTicksMax)
+            continue;
+        LayOutRoundStep(*scaleLow, *scaleHigh, *step, axisPixels, &list);
+        if (LabelsLeaveFreeCell(list, cellPixels))
             break;
-        step = again;
     }
-    *scaleLow = outLow < -double(FLT_MAX) ? -double(FLT_MAX) : outLow;
-    *scaleHigh = outHigh > double(FLT_MAX) ? double(FLT_MAX) : outHigh;
+    *scaleLow = *scaleLow < -double(FLT_MAX) ? -double(FLT_MAX) : *scaleLow;
+    *scaleHigh = *scaleHigh > double(FLT_MAX) ? double(FLT_MAX) : *scaleHigh;
     return true;
 }
