@@ -96,6 +96,8 @@ RoundStep SearchRoundStep(double low, double high, int axisPixels, int cellPixel
     int rung = int(std::floor(std::log10(high - low))) * 4 - 8;  // a hundredth of the span or less
     for (;; ++rung) {
         const RoundStep step = RoundStepAtRung(rung);
+        if (!(step.Value > 0) || std::fabs(low) / step.Value > 1e15 || std::fabs(high) / step.Value > 1e15)
+            continue;  // below the doubles' smallest, or too fine to count ticks in 64 bits
         const TickIndices indices = InwardIndices(low, high, step.Value);
         if (indices.Last - indices.First + 1 > RoundTicksMax)
             continue;

@@ -75,14 +75,19 @@ void WriteTimeLabel(const CivilTime& c, TimeStep step, char* out) {
         std::snprintf(label, sizeof label, "%04d-%02d", c.Year, c.Month);
     } else if (kind == TimeLabelKind::Day || midnight) {
         std::snprintf(label, sizeof label, "%02d-%02d", c.Month, c.Day);
-    } else if (kind == TimeLabelKind::Minute || (kind == TimeLabelKind::SubSecond && c.Second == 0 && c.Microsecond == 0)) {
+    } else if (kind == TimeLabelKind::Minute ||
+               (kind == TimeLabelKind::SubSecond && c.Second == 0 && c.Microsecond == 0)) {
         std::snprintf(label, sizeof label, "%02d:%02d", c.Hour, c.Minute);
     } else if (kind == TimeLabelKind::Second) {
         std::snprintf(label, sizeof label, "%02d:%02d:%02d", c.Hour, c.Minute, c.Second);
     } else {
         const int decimals = TimeLabelDecimals(step);
-        const int unit = decimals == 1 ? 100000 : decimals == 2 ? 10000 : 1000;
-        std::snprintf(label, sizeof label, "%02d.%0*d", c.Second, decimals, c.Microsecond / unit);
+        if (decimals == 1)
+            std::snprintf(label, sizeof label, "%02d.%01d", c.Second, c.Microsecond / 100000);
+        else if (decimals == 2)
+            std::snprintf(label, sizeof label, "%02d.%02d", c.Second, c.Microsecond / 10000);
+        else
+            std::snprintf(label, sizeof label, "%02d.%03d", c.Second, c.Microsecond / 1000);
     }
     std::snprintf(out, TickLabelSize, "%.*s", TickLabelSize - 1, label);
 }

@@ -100,6 +100,23 @@ TEST(MakeRoundTicks, EndsThatAreNotFinite) {
     }
 }
 
+// Doubles past what floats hold still get ticks, down to the smallest.
+TEST(MakeRoundTicks, DoublesPastTheFloats) {
+    struct Case { double Low, High; int Fewest; };
+    const Case cases[] = {{5e-324, 2e-323, 1}, {1e-310, 9e-310, 5}, {1e300, 9e300, 5}, {-1e300, 1e300, 5}};
+    for (const Case& c : cases) {
+        ExpectReturns([&] {
+            TickList list;
+            MakeRoundTicks(c.Low, c.High, 640, Cell, &list);
+            EXPECT_GE(list.Count, c.Fewest) << c.Low << " " << c.High;
+            for (int t = 0; t < list.Count; ++t) {
+                EXPECT_GE(list.Ticks[t].Value, c.Low) << c.Low;
+                EXPECT_LE(list.Ticks[t].Value, c.High) << c.Low;
+            }
+        });
+    }
+}
+
 // A random view of floats: its middle of any sign and magnitude 1e-36 to 1e36, its span 1e-6 to 10 times that.
 void RandomRange(std::mt19937_64& random, double* low, double* high) {
     std::uniform_real_distribution<double> magnitude(-36, 36), relative(-6, 1), unit(0, 1);

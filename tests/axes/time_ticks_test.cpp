@@ -340,8 +340,10 @@ TEST(LayOutTimeStep, EveryStepReadsBack) {
         for (const TimeStep& step : TimeStepLadder)
             for (int i = 0; i < 40; ++i) {
                 RandomView v = MakeRandomView(random);
+                // Views of up to 40 steps, and never longer than the years 1 to 9999.
                 const int64_t longest = step.Unit == TimeStepUnit::Micros ? step.Amount : 400 * MicrosPerDay * step.Amount;
-                v.High = v.Low + int64_t(random() % uint64_t(longest * 40 < EndCivilMicros ? longest * 40 : EndCivilMicros));
+                const int64_t length = longest > EndCivilMicros / 40 ? EndCivilMicros : longest * 40;
+                v.High = v.Low + int64_t(random() % uint64_t(length));
                 v.High = v.High < EndCivilMicros - 2 * MicrosPerDay ? v.High : EndCivilMicros - 2 * MicrosPerDay;
                 TickList list;
                 if (!LayOutTimeStep(v.Low, v.High, v.AxisPixels, step, zone, &list))
