@@ -178,7 +178,8 @@ bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, doubl
         if (indices.Last - indices.First + 1 > RoundTicksMax)
             continue;
         LayOutRoundStep(*scaleLow, *scaleHigh, *step, axisPixels, &list);
-        if (LabelsLeaveFreeCell(list, cellPixels))
+        // Two ticks, the ends themselves, stand however short the axis.
+        if (indices.Last - indices.First <= 1 || LabelsLeaveFreeCell(list, cellPixels))
             break;
     }
     *scaleLow = *scaleLow < -double(FLT_MAX) ? -double(FLT_MAX) : *scaleLow;

@@ -31,7 +31,8 @@ RoundStep ChooseRoundStep(double low, double high, int axisPixels, int cellPixel
 // Fills list with the round ticks of the view (its ends in any order; a view of one value is widened
 // as FullScaleRange widens it) and returns the step; no ticks for ends that are not finite.
 RoundStep MakeRoundTicks(double low, double high, int axisPixels, int cellPixels, TickList* list);
-// Fills list with the ticks of one round step over the view low < high, labelled with their common power.
+// Fills list with the ticks of one round step over the view low < high (the first TickCountMax of them),
+// labelled with their common power.
 void LayOutRoundStep(double low, double high, RoundStep step, int axisPixels, TickList* list);
 // The round steps in order, rung 4k being 10^k: 1, 2, 2.5, 5 times it at rungs 4k to 4k + 3.
 RoundStep RoundStepAtRung(int rung);
@@ -40,7 +41,8 @@ int RoundStepRung(ExactDecimal step);
 // Writes the label of the tick index * step over 10^power into label (TickLabelSize bytes).
 void WriteRoundLabel(int64_t index, ExactDecimal step, int power, char* label);
 // The full-scale range of data from low to high: widened to the ticks just outside, of the smallest
-// step from the data's up whose ticks over the widened range keep to RoundTicksMax and apart; that
+// step from the data's up whose ticks over the widened range keep to RoundTicksMax and apart (or are
+// only the two ends); that
 // step in step, for LayOutRoundStep. Never across zero for data that do not cross it, and no further
 // than the largest float (an end clamped there is no tick). One value v stands between the
 // neighbouring multiples of the power of ten at or below |v| (5 and 5.5 give 4 to 6, 0 gives -1 to 1)

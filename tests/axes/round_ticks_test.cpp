@@ -200,6 +200,20 @@ TEST(FullScaleRange, WorkedRanges) {
     EXPECT_EQ(high, 7);
 }
 
+// An axis too short for any two labels still gets a full scale: its two ends.
+TEST(FullScaleRange, AxisTooShortForLabels) {
+    ExpectReturns([] {
+        double low = 0, high = 0;
+        RoundStep step;
+        ASSERT_TRUE(FullScaleRange(1234.5f, 1234.75f, 12, Cell, &low, &high, &step));
+        EXPECT_LE(low, 1234.5);
+        EXPECT_GE(high, 1234.75);
+        TickList list;
+        LayOutRoundStep(low, high, step, 12, &list);
+        EXPECT_EQ(list.Count, 2);
+    });
+}
+
 TEST(FullScaleRange, RandomFloatData) {
     Watchdog watchdog("random full scales", 120);
     std::mt19937_64 random(2718281828);
