@@ -13,13 +13,6 @@
 
 namespace {
 
-int64_t FloorDiv(int64_t value, int64_t divisor) {
-    int64_t quotient = value / divisor;
-    if ((value % divisor != 0) && ((value < 0) != (divisor < 0)))
-        --quotient;
-    return quotient;
-}
-
 void SetZoneName(DisplayZone* zone, std::string_view name) {
     const size_t length = name.size() < size_t(ZoneNameSize - 1) ? name.size() : size_t(ZoneNameSize - 1);
     std::memcpy(zone->Name, name.data(), length);
@@ -34,7 +27,7 @@ bool IsUtcName(std::string_view name) {
 }
 
 date::sys_seconds SysSeconds(int64_t micros) {
-    return date::sys_seconds{std::chrono::seconds{FloorDiv(micros, MicrosPerSecond)}};
+    return date::sys_seconds{std::chrono::seconds{FloorDivide(micros, MicrosPerSecond)}};
 }
 
 // Seconds of a sys_info bound in microseconds, kept inside int64 for the open ends of the database.
@@ -49,7 +42,7 @@ int64_t BoundMicros(date::sys_seconds bound) {
 
 // The wall-clock fields of a count of microseconds from 1970-01-01 00:00 on the wall clock.
 CivilTime CivilFromLocalMicros(int64_t local) {
-    const int64_t days = FloorDiv(local, MicrosPerDay);
+    const int64_t days = FloorDivide(local, MicrosPerDay);
     const int64_t within = local - days * MicrosPerDay;
     const date::sys_days day{date::days{days}};
     const date::year_month_day date{day};
@@ -67,7 +60,7 @@ CivilTime CivilFromLocalMicros(int64_t local) {
 
 int64_t LocalMicrosFromCivil(const CivilTime& civil) {
     const int64_t months = int64_t(civil.Year) * 12 + (civil.Month - 1);
-    const int year = int(FloorDiv(months, 12));
+    const int year = int(FloorDivide(months, 12));
     const int month = int(months - int64_t(year) * 12) + 1;
     return DaysFromDate(year, month, civil.Day) * MicrosPerDay + civil.Hour * MicrosPerHour +
            civil.Minute * MicrosPerMinute + civil.Second * MicrosPerSecond + civil.Microsecond;
@@ -106,6 +99,13 @@ bool ParseTimeOfDay(const char* text, size_t length, CivilTime* civil) {
 }
 
 }  // namespace
+
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    int64_t quotient = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0)))
+        --quotient;
+    return quotient;
+}
 
 DisplayZone UtcZone() {
     DisplayZone zone;
@@ -156,7 +156,7 @@ int64_t MicrosFromCivil(const CivilTime& civil, const DisplayZone& zone) {
     const int64_t local = LocalMicrosFromCivil(civil);
     if (!zone.Zone)
         return local;
-    const date::local_seconds wall{std::chrono::seconds{FloorDiv(local, MicrosPerSecond)}};
+    const date::local_seconds wall{std::chrono::seconds{FloorDivide(local, MicrosPerSecond)}};
     const date::local_info info = zone.Zone->get_info(wall);
     if (info.result == date::local_info::nonexistent)
         return BoundMicros(info.first.end);

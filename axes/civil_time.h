@@ -59,6 +59,8 @@ enum class TimeTextPrecision {
 
 // ---- Operations ---------------------------------------------------------
 
+// The quotient rounded towards minus infinity (divisor positive), for instants before 1970.
+int64_t FloorDivide(int64_t value, int64_t divisor);
 // The display zone of UTC.
 DisplayZone UtcZone();
 // Chooses the display zone named by a TZ string: null (TZ unset) for the system's zone, a leading

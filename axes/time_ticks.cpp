@@ -44,13 +44,6 @@ struct TimeView {
     TickList* List;          // the ticks made
 };
 
-int64_t FloorDiv(int64_t value, int64_t divisor) {
-    int64_t quotient = value / divisor;
-    if ((value % divisor != 0) && ((value < 0) != (divisor < 0)))
-        --quotient;
-    return quotient;
-}
-
 // The step's length at its shortest, for the count of ticks a view could need.
 int64_t ShortestLength(TimeStep step) {
     switch (step.Unit) {
@@ -63,6 +56,7 @@ int64_t ShortestLength(TimeStep step) {
     return step.Amount;
 }
 
+// The label of a tick at the wall time: its step's form, or that of the largest unit the tick starts.
 void WriteTimeLabel(const CivilTime& c, TimeStep step, char* out) {
     char label[96];  // room for every field at its widest, so that no write is cut short
     const TimeLabelKind kind = TimeLabelKindOf(step);
@@ -113,7 +107,7 @@ bool AddFixedTicks(TimeView* view) {
         int64_t end = ZoneOffsetEnd(from, *view->Zone);
         if (end <= from)
             end = from + 1;
-        for (int64_t tick = (FloorDiv(from + offset - 1, step) + 1) * step - offset; tick <= view->High && tick < end;
+        for (int64_t tick = (FloorDivide(from + offset - 1, step) + 1) * step - offset; tick <= view->High && tick < end;
              tick += step) {
             // NOTE: the hour a fall-back repeats is ticked again only where a whole step has passed
             // since the last tick: with 1 h steps 02:00 stands twice, an hour apart; with 2 h steps
@@ -147,6 +141,7 @@ bool AddDateTick(TimeView* view, int year, int month, int day, bool* done) {
     return micros < view->Low || AddTimeTick(view, micros);
 }
 
+// The ticks of days (every day, or odd days) and of weeks (Mondays), at local midnight.
 bool AddDayTicks(TimeView* view) {
     const CivilTime first = CivilFromMicros(view->Low, *view->Zone);
     const int stride = view->Step.Unit == TimeStepUnit::Weeks ? 7 : 1;
@@ -166,6 +161,7 @@ bool AddDayTicks(TimeView* view) {
     return true;
 }
 
+// The ticks on the 1st of months 1, 1 + step, ... of each year.
 bool AddMonthTicks(TimeView* view) {
     const CivilTime first = CivilFromMicros(view->Low, *view->Zone);
     const int step = int(view->Step.Amount);
@@ -176,6 +172,7 @@ bool AddMonthTicks(TimeView* view) {
     return true;
 }
 
+// The ticks on January 1 of the years divisible by the step.
 bool AddYearTicks(TimeView* view) {
     const CivilTime first = CivilFromMicros(view->Low, *view->Zone);
     const int step = int(view->Step.Amount);
@@ -188,6 +185,7 @@ bool AddYearTicks(TimeView* view) {
     return true;
 }
 
+// The ticks of the view's step; false when they would not fit the list.
 bool AddStepTicks(TimeView* view) {
     ClearTicks(view->List);
     switch (view->Step.Unit) {
@@ -200,6 +198,7 @@ bool AddStepTicks(TimeView* view) {
     return false;
 }
 
+// What the labels leave out, for the first tick (or the view's start when there is none).
 void WriteBracket(TimeView* view) {
     const int64_t first = view->List->Count > 0 ? view->List->Ticks[0].Micros : view->Low;
     const CivilTime c = CivilFromMicros(first, *view->Zone);
