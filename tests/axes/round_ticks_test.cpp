@@ -81,6 +81,34 @@ const RoundCase WorkedViews[] = {
     {-5, -5, "", "-6 -5.75 -5.5 -5.25 -5 -4.75 -4.5 -4.25 -4"},
 };
 
+// The exact decimal text the labels are made of, plain and as a power, and the value it reads as.
+TEST(ExactDecimalText, PlainAndScientific) {
+    struct Case { ExactDecimal Number; const char* Plain; const char* Scientific; };
+    const Case cases[] = {
+        {{0, 0}, "0", "0e0"},           {{0, -5}, "0", "0e0"},
+        {{1880, 0}, "1880", "1.88e3"},  {{25, -2}, "0.25", "2.5e-1"},
+        {{-3, 0}, "-3", "-3e0"},        {{12, 3}, "12000", "1.2e4"},
+        {{75, -1}, "7.5", "7.5e0"},     {{2500, -3}, "2.5", "2.5e0"},
+        {{-5, -7}, "-0.0000005", "-5e-7"}, {{1, 6}, "1000000", "1e6"},
+        {{123456789, -4}, "12345.6789", "1.23456789e4"},
+        {{INT64_MIN, 0}, "-9223372036854775808", "-9.223372036854775808e18"},
+    };
+    for (const Case& c : cases) {
+        char text[TickLabelSize];
+        ASSERT_EQ(WritePlainDecimal(c.Number, text, TickLabelSize), int(std::strlen(c.Plain))) << c.Plain;
+        EXPECT_STREQ(text, c.Plain);
+        ASSERT_EQ(WriteScientificDecimal(c.Number, text, TickLabelSize), int(std::strlen(c.Scientific)));
+        EXPECT_STREQ(text, c.Scientific);
+        EXPECT_EQ(DecimalValue(c.Number), std::strtod(c.Plain, nullptr)) << c.Plain;
+    }
+    // Text that does not fit is not written.
+    char small[4] = "abc";
+    EXPECT_EQ(WritePlainDecimal({12345, 0}, small, sizeof small), 0);
+    EXPECT_EQ(WritePlainDecimal({1, 40}, small, sizeof small), 0);
+    EXPECT_EQ(WriteScientificDecimal({12345, 0}, small, sizeof small), 0);
+    EXPECT_STREQ(small, "abc");
+}
+
 TEST(MakeRoundTicks, WorkedViews) {
     for (const RoundCase& c : WorkedViews) {
         TickList list;
