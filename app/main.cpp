@@ -7,6 +7,7 @@
 // command line is read here and handed to the input as one request; whether a
 // failure of the input ends the process is decided here.
 #include "app/app.h"
+#include "app/table_axes.h"
 #include "input/follow.h"
 #include "input/input_source.h"
 #include "app/options.h"
@@ -162,6 +163,7 @@ int RunViewer() {
         EndProcess(UsageStatus);
     }
     const InputRequest request = CommandLineInputRequest();
+    AxesChoice.Asked = CommandLine.Axes;
     EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
     return RunCommandLoop();
 }

@@ -11,7 +11,8 @@
 // ---- Constants ----------------------------------------------------------
 
 // Long options without a short one get codes above every character.
-enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption };
+enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption,
+                            AxesOption };
 
 // The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
 constexpr int RendererOwnOption = 0;
@@ -41,6 +42,7 @@ struct OptionRow {
     uint8_t Ends;            // 1 when it writes a text and ends the program (help, version), 0
     const char* Help;        // its help lines
     const char* RenderHelp;  // curview-render's help lines where they differ (the file is DATAFILE there), null: Help
+    const char* Sample = nullptr;  // a value it takes, for the tests, where not any text does; null
 };
 
 // The head of an option's line of help, as OptionHead writes it.
@@ -86,6 +88,10 @@ inline constexpr OptionRow OptionTable[] = {
      nullptr},
     {"last", 0, "N", BothTake, LastOption, AnyValue, 0, "keep only the newest N rows of a table (a strip chart)",
      "keep only the newest N rows of a table"},
+    {"axes", 0, "LOOK", BothTake, AxesOption, AnyValue, 0,
+     "round: ticks at round numbers, as tables have them;\n"
+     "classic: the data file's axes with K and M labels",
+     nullptr, "round"},
     {"help", 'h', nullptr, BothTake, 'h', AnyValue, 1, "show this text and end",
      "show this text and end (--help may stand anywhere)"},
     {"version", 'V', nullptr, BothTake, 'V', AnyValue, 1, "show the version and end", nullptr},

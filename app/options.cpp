@@ -192,6 +192,14 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             }
             CommandLine.Follow = 1;
             break;
+        case AxesOption:
+            if (std::strcmp(optarg, "round") == 0)
+                CommandLine.Axes = 2;
+            else if (std::strcmp(optarg, "classic") == 0)
+                CommandLine.Axes = 1;
+            else
+                return RefuseOption(program, "--axes takes round or classic:", optarg);
+            break;
         case LastOption: {
             char* end = nullptr;
             errno = 0;

@@ -30,6 +30,7 @@ struct CommandLineRecord {
     const char* FileName;  // the first argument that is not an option, null when none
     int FileIndex;         // index of FileName in argv, argc when none
     uint8_t Program;       // a CommandLineProgram: whose messages these are, ViewerProgram
+    uint8_t Axes = 0;      // --axes: an AxesLook (app/table_axes.h), 0 (AutoAxes)
 };
 
 // ---- State --------------------------------------------------------------

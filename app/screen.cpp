@@ -9,6 +9,7 @@
 #include "app/long_series_plot.h"
 #include "app/screen_layout.h"
 #include "app/shown_store.h"
+#include "app/table_axes.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -22,6 +23,10 @@ constexpr int RangeTextSize = 64;         // bytes, enough for two %g floats and
 constexpr const char* SeriesKeyNames[MaxSeries] = {"F1", "F2", "F3", "F4", "F5", "F6"};
 constexpr const char* FormatNames[3] = {"Symbols", "Line", "Both"};
 constexpr const char* TargetNames[5] = {"Max Y", "Max X", "Min Y", "Min X", "Center"};
+
+// ---- State --------------------------------------------------------------
+
+static TickList RoundTicksX, RoundTicksY;  // a table's round ticks of the view drawn last
 
 // ---- Operations ---------------------------------------------------------
 
@@ -62,14 +67,20 @@ void RedrawScreen() {
     }
     SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
     SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
-    float tickStepY = TickStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
-    DrawVerticalAxis(tickStepY, 0);
-    LabelVerticalAxis(1, 0);
-    float tickStepX = TickStep(ViewRange.ViewXMin, ViewRange.ViewXMax);
-    DrawHorizontalAxis(tickStepX, 0);
-    LabelHorizontalAxis(1, 0);
-    if (ViewerState.GridOn == 1) {
-        DrawGridLines(1);
+    const bool roundAxes = RoundAxesShown();
+    if (roundAxes) {
+        MakeViewTicks(&RoundTicksX, &RoundTicksY);
+        DrawRoundAxes(RoundTicksX, RoundTicksY, ViewerState.GridOn == 1);
+    } else {
+        float tickStepY = TickStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
+        DrawVerticalAxis(tickStepY, 0);
+        LabelVerticalAxis(1, 0);
+        float tickStepX = TickStep(ViewRange.ViewXMin, ViewRange.ViewXMax);
+        DrawHorizontalAxis(tickStepX, 0);
+        LabelHorizontalAxis(1, 0);
+        if (ViewerState.GridOn == 1) {
+            DrawGridLines(1);
+        }
     }
     const bool drawLines = ViewerState.Format == Line || ViewerState.Format == Both;
     const bool drawSymbols = ViewerState.Format == Symbols || ViewerState.Format == Both;
@@ -91,8 +102,16 @@ void RedrawScreen() {
     SetTextSize(0, 0, 2);
     DrawPlotTitle(DataSet.PlotTitle);
     SetTextSize(0, 0, 1);
-    DrawHorizontalAxisTitle(DataSet.XAxisTitle, 0);
-    DrawVerticalAxisTitle(DataSet.YAxisTitle, 0);
+    if (roundAxes) {
+        char title[TitleSize + TickBracketSize];
+        TitleWithBracket(DataSet.XAxisTitle, RoundTicksX.Bracket, title, sizeof title);
+        DrawHorizontalAxisTitle(title, 0);
+        TitleWithBracket(DataSet.YAxisTitle, RoundTicksY.Bracket, title, sizeof title);
+        DrawVerticalAxisTitle(title, 0);
+    } else {
+        DrawHorizontalAxisTitle(DataSet.XAxisTitle, 0);
+        DrawVerticalAxisTitle(DataSet.YAxisTitle, 0);
+    }
 
     // Control panel.
     SelectWindow(PanelWindowIndex);

@@ -3,6 +3,7 @@
 // series, and the three ways a key moves one bound. Rests on the data set.
 #include "app/app.h"
 #include "app/series_gaps.h"
+#include "app/table_axes.h"
 #include <cfloat>
 #include <cmath>
 
@@ -114,6 +115,9 @@ void ComputeFullScale() {
     r.FullXMax = ToFiniteFloat(static_cast<double>(r.FullXMax) + mx);
     r.ViewXMax = r.FullXMax;
     r.ViewXMin = r.FullXMin;
+    // A table's round axes (never a data file's, unless asked) widen it to their ticks instead.
+    if (RoundAxesShown())
+        WidenFullScaleToRoundTicks();
 }
 
 // A negative or non-finite step moves nothing; an upper limit that is the opposite view bound is

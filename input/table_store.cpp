@@ -7,6 +7,7 @@
 #include <new>
 #include "app/app.h"
 #include "app/shown_store.h"
+#include "app/table_axes.h"
 #include "longdata/long_table.h"
 #include "platform/far_heap.h"
 
@@ -84,6 +85,7 @@ static void StoreText(char* field, size_t size, const std::string& text) {
 void StoreTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys, size_t first,
                       size_t points) {
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
+    AxesChoice.TableShown = 1;
     if (points - first > static_cast<size_t>(MaxPoints)) {
         if (!HandOverPoints(pieces, plan, ys, first)) {
             if (!StartLongTable(seriesCount, points - first))

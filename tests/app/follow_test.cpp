@@ -98,6 +98,9 @@ void KeepLastSeen() {
     Last.Visible0 = DataSet.SeriesTable[0].Visible;
 }
 
+// The full scale followed is a data file's: a table's round one ends at its ticks.
+const std::vector<std::string> ClassicAxesOptions = {"--axes", "classic"};
+
 }  // namespace
 
 TEST(Following, RowsAppendedBetweenKeysAreLoadedAndFullScaleFollowed) {
@@ -111,7 +114,8 @@ TEST(Following, RowsAppendedBetweenKeysAreLoadedAndFullScaleFollowed) {
             // The row without its line feed is not loaded yet.
             return Last.Points == 7 && Last.LastX == 6.0f && Last.View.ViewXMax == Last.View.FullXMax &&
                    Last.View.FullXMax > 6.0f && Last.View.ViewYMax == Last.View.FullYMax;
-        });
+        },
+        ClassicAxesOptions);
     EXPECT_EQ(child.ExitCode, CheckedCode);
     EXPECT_EQ(child.Errors, "");
     EXPECT_EQ(child.Output, "");
@@ -128,7 +132,8 @@ TEST(Following, ABoundTheUserSetStaysWhileRowsCome) {
         [] {
             return Last.Points == 51 && Last.View.ViewXMax == 8.0f && Last.View.FullXMax > 50.0f &&
                    Last.Visible0 == 0;
-        });
+        },
+        ClassicAxesOptions);
     EXPECT_EQ(child.ExitCode, CheckedCode);
 }
 
@@ -138,7 +143,8 @@ TEST(Following, FullScaleIsFollowedAgainAfterF9) {
     ChildOutcome child = RunFollowing(
         path, {KeyF10, '8', KeyEnter, KeyF9, KeyF8, KeyF8},
         {[] {}, [] {}, [] {}, [] {}, [&] { Append(path, Rows(21, 40)); }, [] { KeepLastSeen(); }},
-        [] { return Last.Points == 41 && Last.View.ViewXMax == Last.View.FullXMax && Last.View.FullXMax > 40.0f; });
+        [] { return Last.Points == 41 && Last.View.ViewXMax == Last.View.FullXMax && Last.View.FullXMax > 40.0f; },
+        ClassicAxesOptions);
     EXPECT_EQ(child.ExitCode, CheckedCode);
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/app/axes_look.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ void ExpectDataSetHoldsTheLongTablesExtremes() {
 // grown past them and sliding show the long table, whose extremes the data set then holds; the data
 // set released shows its own points (none) again. One load after the other, as a viewer reads them.
 TEST_F(LongTableTest, TheStoreShownFollowsWhatIsLoaded) {
+    const AxesLookForTest classic(ClassicAxes);  // the full scale a data file of the same numbers has
     enum StepKind : uint8_t { NativeFile, Table, Followed, Append, Release };
     struct StepCase {
         const char* Name;
@@ -408,6 +410,7 @@ TEST_F(LongTableTest, AStripChartLongerThanAnyInputKeepsEveryRow) {
 // F9 takes the full scale from the stored extremes: the same bounds as scanning every row, hidden
 // series left out.
 TEST_F(LongTableTest, FullScaleComesFromTheStoredExtremes) {
+    const AxesLookForTest classic(ClassicAxes);  // the full scale a data file of the same numbers has
     ResetViewerState();
     ASSERT_EQ(LoadTable(LongTableText(30000)), 0);
     DataSet.SeriesTable[0].Visible = 0;  // the wave, with its spikes

@@ -388,6 +388,8 @@ TEST(OptionTable, TheHelpTextsStayByteForByte) {
         "      --ylabel TEXT    the Y axis title\n"
         "      --follow         keep reading FILE and show rows as they arrive\n"
         "      --last N         keep only the newest N rows of a table (a strip chart)\n"
+        "      --axes LOOK      round: ticks at round numbers, as tables have them;\n"
+        "                       classic: the data file's axes with K and M labels\n"
         "  -h, --help           show this text and end\n"
         "  -V, --version        show the version and end\n"
         "Options stand before FILE; -- ends them.\n"
@@ -419,6 +421,8 @@ TEST(OptionTable, TheHelpTextsStayByteForByte) {
         "      --xlabel TEXT    the X axis title\n"
         "      --ylabel TEXT    the Y axis title\n"
         "      --last N         keep only the newest N rows of a table\n"
+        "      --axes LOOK      round: ticks at round numbers, as tables have them;\n"
+        "                       classic: the data file's axes with K and M labels\n"
         "  -h, --help           show this text and end (--help may stand anywhere)\n"
         "  -V, --version        show the version and end\n"
         "Every option but -o stands before DATAFILE, as curview takes it (-h too);\n"
@@ -488,7 +492,7 @@ TEST(OptionTable, TheParserTakesEveryRowItReads) {
                 }
                 std::vector<std::string> words = {name, word};
                 if (row.Argument != nullptr)
-                    words.push_back(row.Value == FormatValue ? FormatNameTable[0].Name : "5");
+                    words.push_back(row.Sample ? row.Sample : row.Value == FormatValue ? FormatNameTable[0].Name : "5");
                 words.push_back("a");
                 ChildOutcome taken = Parse(words, program);
                 EXPECT_EQ(taken.Errors.find("unknown option"), std::string::npos) << what << ": " << taken.Errors;

@@ -15,6 +15,7 @@
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/screen_toolkit.h"
 #include "tests/support/test_support.h"
+#include "tests/app/axes_look.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ TEST(GapRuns, RunsOfLongSeriesAreThoseOfAPlainScan) {
 }
 
 TEST(GapFullScale, ASeriesOfGapsOnlyCountsAsHidden) {
+    const AxesLookForTest classic(ClassicAxes);  // the full scale a data file of the same numbers has
     LoadTable("x,a,b\n0,,2\n1,,4\n", "a,b");
     EXPECT_FLOAT_EQ(ViewRange.FullYMin, 1.8f);
     EXPECT_FLOAT_EQ(ViewRange.FullYMax, 4.2f);

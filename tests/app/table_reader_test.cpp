@@ -17,6 +17,7 @@
 #include "platform/far_heap.h"
 #include "tests/app/data_file_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/app/axes_look.h"
 
 namespace {
 
@@ -385,6 +386,7 @@ TEST(TableReaderExamples, LoadWithTheirReports) {
 }
 
 TEST(TableReaderFullScale, GapsAreNotMeasured) {
+    const AxesLookForTest classic(ClassicAxes);  // the full scale a data file of the same numbers has
     const char* text = "x,a\n0,2\n1,\n2,4\n3,x\n4,3\n";
     TableRequest request{CsvTable, nullptr, nullptr, "t", 0, 0};
     ASSERT_EQ(LoadTableText(text, std::strlen(text), &request), 0);

@@ -14,11 +14,12 @@
 
 namespace {
 
-// The PNG curview-render writes for the arguments, and its status.
+// The PNG curview-render writes for the arguments, and its status. Every table is drawn with the
+// data file's axes, so that it draws as the same numbers written natively.
 std::string Render(const std::string& arguments, int* status) {
     std::string out = ScratchDir() + "/out.png";
     std::remove(out.c_str());
-    ShellResult run = RunShell("$R " + arguments + " -o out.png");
+    ShellResult run = RunShell("$R --axes classic " + arguments + " -o out.png");
     *status = run.Status;
     return ReadScratchFile(out);
 }
@@ -88,10 +89,10 @@ TEST(TableRender, StandardInputIsATableWhenTheFormatSaysSo) {
         const char* Script;
     };
     const Case cases[] = {
-        {"printf 'x,y,z\\n1,2,3\\n2,3,1\\n3,1,2\\n' | $R -f csv - -o out.png"},
-        {"printf 'x\\ty\\tz\\n1\\t2\\t3\\n2\\t3\\t1\\n3\\t1\\t2\\n' | $R -f tsv - -o out.png"},
-        {"printf 'x y z\\n1 2 3\\n2 3 1\\n3 1 2\\n' | $R --format=table - -o out.png"},
-        {"printf 'x,y,z\\n1,2,3\\n2,3,1\\n3,1,2\\n' | $R -f csv --title 'standard input' /dev/stdin -o out.png"},
+        {"printf 'x,y,z\\n1,2,3\\n2,3,1\\n3,1,2\\n' | $R --axes classic -f csv - -o out.png"},
+        {"printf 'x\\ty\\tz\\n1\\t2\\t3\\n2\\t3\\t1\\n3\\t1\\t2\\n' | $R --axes classic -f tsv - -o out.png"},
+        {"printf 'x y z\\n1 2 3\\n2 3 1\\n3 1 2\\n' | $R --axes classic --format=table - -o out.png"},
+        {"printf 'x,y,z\\n1,2,3\\n2,3,1\\n3,1,2\\n' | $R --axes classic -f csv --title 'standard input' /dev/stdin -o out.png"},
     };
     for (const Case& c : cases) {
         std::remove((ScratchDir() + "/out.png").c_str());
@@ -225,7 +226,7 @@ TEST(RenderOptions, OptionsStandBeforeTheFileAndABadOneDrawsNothing) {
     int status = 0;
     std::string plain = Render("t.csv F8", &status);
     ASSERT_EQ(status, 0);
-    ShellResult before = RunShell("$R -o out.png -f csv t.csv F8");
+    ShellResult before = RunShell("$R -o out.png --axes classic -f csv t.csv F8");
     EXPECT_EQ(before.Status, 0);
     EXPECT_TRUE(ReadScratchFile(ScratchDir() + "/out.png") == plain);
     ShellResult typed = RunShell("$R t.csv F10 -1 Enter -f -o out.png");

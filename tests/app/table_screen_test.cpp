@@ -12,6 +12,7 @@
 #include "graph/graph.h"
 #include "tests/app/screen_test_fixture.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/app/axes_look.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ protected:
 }  // namespace
 
 TEST_P(TableScreenTest, DrawsTheScreenOfTheNativeFile) {
+    const AxesLookForTest classic(ClassicAxes);  // the table is drawn with the data file's axes
     const ScreenCase& c = GetParam();
     LoadDataText(c.Native);
     ScreenCopy native = Screen(c);

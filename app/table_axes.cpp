@@ -1,0 +1,125 @@
+// The look of the axes and a table's round full scale. The round ticks of a
+// view are made afresh at every redraw; a view at its full scale keeps the
+// step the full scale was widened with, so that both its ends are ticks.
+// Rests on the data set and the view range, the screen layout, the round
+// tick maker and the axes drawn at ticks.
+#include "app/table_axes.h"
+#include <cfloat>
+#include <cstdio>
+#include "app/app.h"
+#include "app/screen_layout.h"
+#include "app/series_gaps.h"
+#include "axes/ticked_axes.h"
+#include "graph/graph.h"
+#include "platform/screen.h"
+
+// ---- State --------------------------------------------------------------
+
+AxesChoiceRecord AxesChoice = {AutoAxes, 0, {{1, 0}, 1.0}, {{1, 0}, 1.0}, 0, 0, 0, 0};
+
+// ---- Operations ---------------------------------------------------------
+
+bool RoundAxesShown() {
+    return AxesChoice.Asked == RoundAxes || (AxesChoice.Asked == AutoAxes && AxesChoice.TableShown);
+}
+
+// The pixels of the plot area across or up, as the screen's layout places it (before graphics mode
+// is entered too): the window's edges and margins rounded as the window table rounds them.
+static int LayoutPlotPixels(bool across) {
+    const float screen = float(across ? ScreenWidth - 1 : ScreenHeight - 1);
+    const float low = across ? PlotWindowViewport.Left : PlotWindowViewport.Top;
+    const float high = across ? PlotWindowViewport.Right : PlotWindowViewport.Bottom;
+    const int16_t start = RoundToPixel(screen * low), end = RoundToPixel(screen * high);
+    const int16_t size = int16_t(end - start);
+    const float marginLow = across ? PlotWindowMargins.Left : PlotWindowMargins.Top;
+    const float marginHigh = across ? PlotWindowMargins.Right : PlotWindowMargins.Bottom;
+    const float low_margin = size * marginLow, high_margin = size * marginHigh;
+    const int pixels = size - RoundToPixel(low_margin) - RoundToPixel(high_margin) + 1;
+    return pixels < 1 ? 1 : pixels;
+}
+
+// The smallest and largest value of the visible series that hold one; false when none does.
+static bool VisibleYRange(float* low, float* high) {
+    bool any = false;
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        const Series& series = DataSet.SeriesTable[s];
+        if (!series.Visible || !HasValue(series.Values, DataSet.PointCount))
+            continue;
+        float smallest, largest;
+        FindMinMax(series.Values, DataSet.PointCount, &smallest, &largest);
+        if (!any || smallest < *low)
+            *low = smallest;
+        if (!any || largest > *high)
+            *high = largest;
+        any = true;
+    }
+    return any;
+}
+
+// Widens one axis's full scale from the data's low to high to round ticks; false when it cannot be.
+static bool WidenAxis(float low, float high, bool across, RoundStep* step, float* fullLow, float* fullHigh) {
+    const int cells = across ? AxisLabelCellPixels : 0;
+    double scaleLow, scaleHigh;
+    if (!FullScaleRange(low, high, LayoutPlotPixels(across), cells, &scaleLow, &scaleHigh, step))
+        return false;
+    *fullLow = float(scaleLow);
+    *fullHigh = float(scaleHigh);
+    return *fullLow < *fullHigh;
+}
+
+// NOTE: the X range is that of every point, as ComputeFullScale measures it, and a table without a
+// visible series keeps the Y full scale it was given.
+void WidenFullScaleToRoundTicks() {
+    ViewRangeRecord& r = ViewRange;
+    float xLow, xHigh;
+    FindMinMax(DataSet.XValues, DataSet.PointCount, &xLow, &xHigh);
+    if (DataSet.PointCount > 0 && WidenAxis(xLow, xHigh, true, &AxesChoice.FullStepX, &r.FullXMin, &r.FullXMax)) {
+        r.ViewXMin = r.FullXMin;
+        r.ViewXMax = r.FullXMax;
+    }
+    AxesChoice.FullLowX = r.FullXMin;
+    AxesChoice.FullHighX = r.FullXMax;
+    float yLow = 0.0f, yHigh = 0.0f;
+    if (VisibleYRange(&yLow, &yHigh) && WidenAxis(yLow, yHigh, false, &AxesChoice.FullStepY, &r.FullYMin, &r.FullYMax)) {
+        r.ViewYMin = r.FullYMin;
+        r.ViewYMax = r.FullYMax;
+    }
+    AxesChoice.FullLowY = r.FullYMin;
+    AxesChoice.FullHighY = r.FullYMax;
+}
+
+// The ticks of one axis of the view: at the full scale's step when the view is the full scale.
+static void MakeAxisTicks(float low, float high, bool across, TickList* list) {
+    const int pixels = PlotAreaPixels(across);
+    const int cells = across ? AxisLabelCellPixels : 0;
+    const bool atFull = across ? low == AxesChoice.FullLowX && high == AxesChoice.FullHighX
+                               : low == AxesChoice.FullLowY && high == AxesChoice.FullHighY;
+    if (atFull && low < high) {
+        LayOutRoundStep(low, high, across ? AxesChoice.FullStepX : AxesChoice.FullStepY, pixels, list);
+        return;
+    }
+    MakeRoundTicks(low, high, pixels, cells, list);
+}
+
+void MakeViewTicks(TickList* xTicks, TickList* yTicks) {
+    MakeAxisTicks(ViewRange.ViewXMin, ViewRange.ViewXMax, true, xTicks);
+    MakeAxisTicks(ViewRange.ViewYMin, ViewRange.ViewYMax, false, yTicks);
+}
+
+void DrawRoundAxes(const TickList& xTicks, const TickList& yTicks, bool grid) {
+    DrawTickedVerticalAxis(yTicks);
+    LabelTickedVerticalAxis(yTicks);
+    DrawTickedHorizontalAxis(xTicks);
+    LabelTickedHorizontalAxis(xTicks);
+    if (grid)
+        DrawTickedGridLines(xTicks, yTicks);
+}
+
+void TitleWithBracket(const char* title, const char* bracket, char* text, int size) {
+    if (bracket[0] == '\0')
+        std::snprintf(text, size_t(size), "%s", title);
+    else if (title[0] == '\0')
+        std::snprintf(text, size_t(size), "%s", bracket);
+    else
+        std::snprintf(text, size_t(size), "%s %s", title, bracket);
+}
