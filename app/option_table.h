@@ -71,6 +71,10 @@ inline constexpr OptionRow OptionTable[] = {
      "runs of spaces or tabs)",
      "read DATAFILE as native, csv, tsv or table (fields split\n"
      "by runs of spaces or tabs)"},
+    {nullptr, 'd', "DELIM", BothTake, 'd', AnyValue, 0,
+     "the delimiter of a table: , ; tab or space (runs of\n"
+     "blanks and tabs); the default is told by the text",
+     nullptr, ";"},
     {nullptr, 'x', "COLUMN", BothTake, 'x', AnyValue, 0,
      "the X column of a table, by header name or number\n"
      "(1 is the first); 0 numbers the rows 0, 1, 2, ...",

@@ -175,6 +175,16 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             CommandLine.XColumn = optarg;
             break;
         case IndexOption: CommandLine.XColumn = "0"; break;
+        case 'd':
+            if (std::strcmp(optarg, ",") == 0 || std::strcmp(optarg, ";") == 0)
+                CommandLine.Delimiter = optarg[0];
+            else if (std::strcmp(optarg, "tab") == 0 || std::strcmp(optarg, "\t") == 0)
+                CommandLine.Delimiter = '\t';
+            else if (std::strcmp(optarg, "space") == 0)
+                CommandLine.Delimiter = ' ';
+            else
+                return RefuseOption(program, "-d takes , ; tab or space:", optarg);
+            break;
         case 'y':
             if (optarg[0] == '\0')
                 return RefuseOption(program, "-y needs column names or numbers:", optarg);

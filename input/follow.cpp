@@ -398,20 +398,22 @@ InputResult StartFollowing(const InputRequest& request) {
         StartFollowingStream(descriptor);
     if (Follow.Failure.Status != 0)
         return Follow.Failure;
-    if (Follow.Format != NativeFormat && request.Format == AutoFormat &&
-        LooksLikeNativeFile(Follow.Text.Bytes, Follow.Text.Size)) {
-        InputResult refused = RefuseColumnsOfNativeInput(request, Follow.Name);
-        if (refused.Status != 0)
-            return refused;
-        Follow.Format = NativeFormat;
+    if (ContentTells(request)) {
+        const uint8_t byName = Follow.Format;
+        Follow.Format = FormatOfContent(Follow.Text.Bytes, Follow.Text.Size, byName, &Follow.Request);
+        if (Follow.Format == NativeFormat && byName != NativeFormat) {
+            InputResult refused = RefuseColumnsOfNativeInput(request, Follow.Name);
+            if (refused.Status != 0)
+                return refused;
+        }
     }
     FindHeaderLine();
     if (Follow.Failure.Status != 0)
         return Follow.Failure;
     TrimTableText();
     size_t size = LoadableSize();
-    InputResult result = LoadInputText(request, Follow.Text.Bytes ? Follow.Text.Bytes : "", size, Follow.Format,
-                                       Follow.Name, false);
+    InputResult result = LoadInputText(Follow.Request, Follow.Text.Bytes ? Follow.Text.Bytes : "", size,
+                                       Follow.Format, Follow.Name, false);
     if (result.Status != 0)
         return result;
     KeepShownText(size);

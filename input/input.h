@@ -39,6 +39,9 @@ struct InputRequest {
     uint8_t Follow;           // 1 when the input is followed as it grows, 0
     size_t LastRows;          // only the newest N rows of a table are kept, 0: every row
     const char* ProgramName;  // the name its messages begin with, "curview"
+    char Delimiter = 0;       // a table's delimiter (-d, or as its content told): ',', ';', '\t' or ' ' for runs
+                              // of blanks; 0: told by the format and the reader
+    int Preamble = 0;         // records before a table's first as its content told (a preamble line), 0
 };
 
 // What a read of the input answers: loaded, or the status to end with and its message.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include "app/app.h"
+#include "input/format_decision.h"
 #include "input/native_text.h"
 #include "input/stream_input.h"
 #include "input/table_reader.h"
@@ -65,6 +66,9 @@ InputResult LoadInputText(const InputRequest& request, const char* text, size_t 
     }
     TableRequest table = {TableFormatOf(format), request.XColumn, request.YColumns, name, request.Follow,
                           uint8_t(quiet ? 1 : 0), request.LastRows};
+    if (request.Delimiter == ',' || request.Delimiter == ';')
+        table.Delimiter = request.Delimiter;
+    table.Preamble = request.Preamble;
     InputResult result;
     LoadTableText(text, size, &table, &result);
     return result;
@@ -92,10 +96,32 @@ static InputResult LoadNativeFile(int descriptor, const char* path) {
     return ReadDataFile(&file);
 }
 
+// The table format a delimiter stands for.
+static uint8_t FormatOfDelimiter(char delimiter) {
+    return delimiter == '\t' ? uint8_t(TsvFormat) : delimiter == BlankRunDelimiter ? uint8_t(WhitespaceFormat)
+                                                                              : uint8_t(CsvFormat);
+}
+
 uint8_t RequestedFormat(const InputRequest& request) {
     if (request.Format != AutoFormat)
         return request.Format;
+    if (request.Delimiter != 0)
+        return FormatOfDelimiter(request.Delimiter);
     return std::strcmp(request.Path, "-") == 0 ? uint8_t(NativeFormat) : FormatForName(request.Path);
+}
+
+uint8_t FormatOfContent(const char* text, size_t size, uint8_t byName, InputRequest* request) {
+    const ContentDecision decision = DecideFormatByContent(text, size);
+    if (decision.Verdict == ContentTable) {
+        request->Delimiter = decision.Delimiter;
+        request->Preamble = decision.Preamble;
+        return FormatOfDelimiter(decision.Delimiter);
+    }
+    return decision.Verdict == ContentNative ? uint8_t(NativeFormat) : byName;
+}
+
+bool ContentTells(const InputRequest& request) {
+    return request.Format == AutoFormat && request.Delimiter == 0;
 }
 
 // Reads the whole text of an input that is not a regular native file, and loads it: a native file under
@@ -107,13 +133,14 @@ static InputResult LoadWholeText(const InputRequest& request, int descriptor, bo
                                  : ReadStreamToEnd(descriptor, request.Path, name, &text);
     if (std::strcmp(request.Path, "-") != 0)
         close(descriptor);
-    if (result.Status == 0 && format != NativeFormat && request.Format == AutoFormat &&
-        LooksLikeNativeFile(text.Bytes, text.Size)) {
-        result = RefuseColumnsOfNativeInput(request, name);
-        format = NativeFormat;
+    InputRequest told = request;
+    if (result.Status == 0 && ContentTells(request)) {
+        format = FormatOfContent(text.Bytes, text.Size, format, &told);
+        if (format == NativeFormat)
+            result = RefuseColumnsOfNativeInput(request, name);
     }
     if (result.Status == 0)
-        result = LoadInputText(request, text.Bytes ? text.Bytes : "", text.Size, format, name, false);
+        result = LoadInputText(told, text.Bytes ? text.Bytes : "", text.Size, format, name, false);
     ReleaseStreamText(&text);
     return result;
 }
@@ -133,6 +160,29 @@ InputResult LoadInput(const InputRequest& request) {
     if (descriptor < 0)
         return OpenFailure(path);
     DisplaySetDocumentName(name);
+    // A regular file's start tells its format before its name does; a native one is then read as it
+    // always was, straight from the file (pread leaves the descriptor where it was).
+    if (regular && ContentTells(request)) {
+        static char start[ContentBytesLooked];
+        const ssize_t got = pread(descriptor, start, sizeof start, 0);
+        InputRequest told = request;
+        format = FormatOfContent(start, got > 0 ? size_t(got) : 0, format, &told);
+        if (format == NativeFormat) {
+            InputResult refused = RefuseColumnsOfNativeInput(request, name);
+            if (refused.Status != 0) {
+                close(descriptor);
+                return refused;
+            }
+            InputResult result = LoadNativeFile(descriptor, path);
+            if (result.Status == 0)
+                ApplyRequestTitles(request);
+            return result;
+        }
+        InputResult result = LoadWholeText(told, descriptor, regular, format);
+        if (result.Status == 0)
+            ApplyRequestTitles(request);
+        return result;
+    }
     // A native file is read as it always was, straight from the file.
     InputResult result = regular && format == NativeFormat ? LoadNativeFile(descriptor, path)
                                                            : LoadWholeText(request, descriptor, regular, format);

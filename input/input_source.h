@@ -34,3 +34,8 @@ InputResult LoadInputText(const InputRequest& request, const char* text, size_t 
                           const char* name, bool quiet);
 // Overwrites the titles the request names, each cut to its room.
 void ApplyRequestTitles(const InputRequest& request);
+// The format of an input whose format was not asked for, told by its content (input/format_decision.h),
+// else by its name (the format byName the name gave); the delimiter its content told goes into request.
+uint8_t FormatOfContent(const char* text, size_t size, uint8_t byName, InputRequest* request);
+// True when the format is the content's to tell: neither -f nor -d was given.
+bool ContentTells(const InputRequest& request);

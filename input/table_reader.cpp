@@ -59,14 +59,20 @@ static bool ReadFirstRecord(const char* text, size_t size, TableLoad* load) {
     TableCursor& cursor = load->Cursor;
     cursor = TableCursor{text, text + size, ',', {}, 0};
     cursor.Next = PastLinesWithoutRecord(PastByteOrderMark(text, size), cursor.End);
+    for (int line = 0; line < request->Preamble && cursor.Next < cursor.End; ++line) {
+        const void* feed = std::memchr(cursor.Next, '\n', size_t(cursor.End - cursor.Next));
+        cursor.Next = PastLinesWithoutRecord(feed ? static_cast<const char*>(feed) + 1 : cursor.End, cursor.End);
+    }
     if (request->Format == TsvTable)
         SetDelimiter(&cursor, '\t');
     else if (request->Format == WhitespaceTable)
         SetDelimiter(&cursor, 0);
+    else if (request->Delimiter != 0)
+        SetDelimiter(&cursor, request->Delimiter);
     else
         SetDelimiter(&cursor, ChooseCsvDelimiter(cursor.Next, cursor.End));
-    const bool delimiterSettled =
-        !request->KeepNewest || request->Format != CsvTable || DelimiterChoiceSettled(cursor.Next, cursor.End);
+    const bool delimiterSettled = !request->KeepNewest || request->Format != CsvTable || request->Delimiter != 0 ||
+                                  DelimiterChoiceSettled(cursor.Next, cursor.End);
     if (!ReadRecord(&cursor, &load->Fields))
         return false;
     load->EndsInRecord = request->KeepNewest && delimiterSettled && !FieldRunsToEnd(load->Fields, cursor.End) &&

@@ -30,6 +30,8 @@ struct TableRequest {
     uint8_t KeepNewest = 0;  // 1: the table is read again as it grows (every row is kept all the same), 0
     uint8_t Quiet = 0;       // 1: nothing is written, neither reports nor the message of a failure, 0
     size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
+    char Delimiter = 0;      // a csv table's delimiter (',' or ';') as the content or -d told it; 0: the reader's choice
+    int Preamble = 0;        // lines holding a record before the table's first (a preamble line), passed over; 0
 };
 
 // How the table the data set holds was read, so that lines appended to its text can be read the

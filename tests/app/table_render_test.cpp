@@ -103,8 +103,8 @@ TEST(TableRender, StandardInputIsATableWhenTheFormatSaysSo) {
 }
 
 TEST(TableRender, TheAutoRuleBothWays) {
-    // A native file named .csv stays native; a table named .csv is a table; a table under
-    // another name is read natively unless -f says otherwise.
+    // A native file named .csv stays native; a table named .csv is a table; so is a table under
+    // another name, told by its content, unless -f says otherwise.
     const char* nativeText = "Pump\nTime\nBar\nIn,Out\n3,0.5\n1,2\n3,4\n5,1\n";
     const char* tableText = "t,In,Out\n0,1,2\n0.5,3,4\n1,5,1\n";
     WriteScratch("native.dat", nativeText);
@@ -125,11 +125,48 @@ TEST(TableRender, TheAutoRuleBothWays) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(Render("-f csv --title table.csv table.dat", &status) == tableAsNative);
     EXPECT_EQ(status, 0);
-    // Read natively, the table's four rows are the header and its count line is missing.
-    ShellResult asNative = RunShell("$R table.dat -o out.png");
+    // Its content says it is a table whatever its name; -f native still reads it natively, where the
+    // table's four rows are the header and its count line is missing.
+    EXPECT_TRUE(Render("--title table.csv table.dat", &status) == tableAsNative);
+    EXPECT_EQ(status, 0);
+    ShellResult asNative = RunShell("$R -f native table.dat -o out.png");
     EXPECT_EQ(asNative.Status, 4);
     EXPECT_EQ(asNative.Out, "Number of data points is 0\n");
     EXPECT_EQ(asNative.Error, "");
+}
+
+TEST(TableRender, TheContentTellsTheFormatWhateverTheName) {
+    // The same numbers as a native file, titled as the table is.
+    struct Case {
+        const char* Why;
+        const char* Name;     // the table's file name
+        const char* Table;    // its text
+        const char* Options;  // before the name
+    };
+    const Case cases[] = {
+        {"tabs under a .dat name", "levels.dat", "t\tIn\tOut\n0\t1\t2\n0.5\t3\t4\n1\t5\t1\n", ""},
+        {"blanks under a .txt name", "levels.txt", "# comment\nt In Out\n0 1 2\n0.5 3 4\n1 5 1\n", ""},
+        {"blanks under a .csv name", "levels.csv", "t  In  Out\n0  1  2\n0.5  3  4\n1  5  1\n", ""},
+        {"a preamble with a semicolon", "levels.csv", "Levels; provisional\nt,In,Out\n0,1,2\n0.5,3,4\n1,5,1\n",
+         ""},
+        {"-d ; for a table the text would split at commas too", "levels.txt",
+         "t;In;Out\n0;1;2\n0,5;3;4\n1;5;1\n", "-d ';'"},
+        {"a trailing blank line", "levels.csv", "t,In,Out\n0,1,2\n0.5,3,4\n1,5,1\n\n\n", ""},
+    };
+    for (const Case& c : cases) {
+        WriteScratch(c.Name, c.Table);
+        WriteScratch("twin.dat", std::string(c.Name) + "\nt\n\nIn,Out\n3,0\n0,1,2\n0.5,3,4\n1,5,1\n");
+        int twinStatus = 0, tableStatus = 0;
+        std::string twin = Render("twin.dat", &twinStatus);
+        std::string table = Render(std::string(c.Options) + " " + c.Name, &tableStatus);
+        EXPECT_EQ(twinStatus, 0) << c.Why;
+        EXPECT_EQ(tableStatus, 0) << c.Why;
+        EXPECT_TRUE(!table.empty() && table == twin) << c.Why;
+    }
+    // A bad delimiter is refused as a bad option is.
+    ShellResult bad = RunShell("$R -d x levels.csv -o out.png");
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Error.rfind("curview-render: -d takes , ; tab or space: 'x'\n", 0), 0u) << bad.Error;
 }
 
 TEST(TableRender, TitleOptionsOverwriteTheTitlesOfEitherFormat) {
