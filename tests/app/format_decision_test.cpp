@@ -48,7 +48,7 @@ ContentDecision Decide(const std::string& text) {
 
 TEST(FormatByContent, EveryNativeFileOfTheRepositoryStaysNative) {
     std::vector<std::string> files;
-    for (const char* dir : {"examples", "tests/corpus", "tests"})
+    for (const char* dir : {"examples", "tests"})
         CollectFiles(std::string(CURVIEW_SOURCE_DIR) + "/" + dir, &files);
     int natives = 0;
     for (const std::string& path : files) {
@@ -105,5 +105,25 @@ TEST(FormatByContent, TablesOfEveryShapeAreTables) {
         const ContentDecision decision = Decide(c.Text);
         EXPECT_EQ(decision.Verdict, c.Verdict) << c.Why;
         EXPECT_EQ(decision.Delimiter, c.Delimiter) << c.Why;
+    }
+}
+
+TEST(FormatByContent, TheFuzzCorpusIsDecidedAsItsNamesSay) {
+    std::vector<std::string> files;
+    CollectFiles(std::string(CURVIEW_SOURCE_DIR) + "/tests/corpus/format", &files);
+    ASSERT_FALSE(files.empty());
+    for (const std::string& path : files) {
+        const std::string text = ReadWhole(path);
+        const ContentDecision decision = Decide(text);
+        const bool native = path.find("native") != std::string::npos;
+        const bool table = path.find("table") != std::string::npos || path.find("semicolons") != std::string::npos ||
+                           path.find("preamble") != std::string::npos;
+        if (native) {
+            EXPECT_EQ(decision.Verdict, ContentNative) << path;
+        }
+        if (table) {
+            EXPECT_EQ(decision.Verdict, ContentTable) << path;
+        }
+        EXPECT_LE(decision.Preamble, 1) << path;
     }
 }
