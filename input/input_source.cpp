@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include "app/app.h"
+#include "input/compressed_text.h"
 #include "input/format_decision.h"
 #include "input/native_text.h"
 #include "input/stream_input.h"
@@ -133,12 +134,14 @@ static InputResult LoadWholeText(const InputRequest& request, int descriptor, bo
                                  : ReadStreamToEnd(descriptor, request.Path, name, &text);
     if (std::strcmp(request.Path, "-") != 0)
         close(descriptor);
+    const uint8_t compression = result.Status == 0 ? CompressionOf(text.Bytes, text.Size) : uint8_t(NotCompressed);
+    if (compression != NotCompressed)
+        result = DecompressText(compression, request.ProgramName, name, &text);
     InputRequest told = request;
-    if (result.Status == 0 && ContentTells(request)) {
+    if (result.Status == 0 && ContentTells(request))
         format = FormatOfContent(text.Bytes, text.Size, format, &told);
-        if (format == NativeFormat)
-            result = RefuseColumnsOfNativeInput(request, name);
-    }
+    if (result.Status == 0 && format == NativeFormat)
+        result = RefuseColumnsOfNativeInput(request, name);
     if (result.Status == 0)
         result = LoadInputText(told, text.Bytes ? text.Bytes : "", text.Size, format, name, false);
     ReleaseStreamText(&text);
@@ -150,7 +153,7 @@ InputResult LoadInput(const InputRequest& request) {
     const char* name = InputDisplayName(path);
     bool standardInput = std::strcmp(path, "-") == 0;
     uint8_t format = RequestedFormat(request);
-    if (format == NativeFormat) {
+    if (format == NativeFormat && !ContentTells(request)) {
         InputResult refused = RefuseColumnsOfNativeInput(request, name);
         if (refused.Status != 0)
             return refused;
@@ -160,32 +163,29 @@ InputResult LoadInput(const InputRequest& request) {
     if (descriptor < 0)
         return OpenFailure(path);
     DisplaySetDocumentName(name);
-    // A regular file's start tells its format before its name does; a native one is then read as it
-    // always was, straight from the file (pread leaves the descriptor where it was).
-    if (regular && ContentTells(request)) {
+    // A regular file's start tells whether it is compressed and, before its name does, its format; a
+    // native one is then read as it always was, straight from the file (pread leaves the descriptor
+    // where it was). Compressed data are told after they are undone.
+    InputRequest told = request;
+    bool whole = !regular || format != NativeFormat;
+    if (regular) {
         static char start[ContentBytesLooked];
         const ssize_t got = pread(descriptor, start, sizeof start, 0);
-        InputRequest told = request;
-        format = FormatOfContent(start, got > 0 ? size_t(got) : 0, format, &told);
-        if (format == NativeFormat) {
-            InputResult refused = RefuseColumnsOfNativeInput(request, name);
-            if (refused.Status != 0) {
-                close(descriptor);
-                return refused;
-            }
-            InputResult result = LoadNativeFile(descriptor, path);
-            if (result.Status == 0)
-                ApplyRequestTitles(request);
-            return result;
+        const size_t size = got > 0 ? size_t(got) : 0;
+        if (CompressionOf(start, size) != NotCompressed) {
+            whole = true;
+        } else if (ContentTells(request)) {
+            format = FormatOfContent(start, size, format, &told);
+            whole = format != NativeFormat;
         }
-        InputResult result = LoadWholeText(told, descriptor, regular, format);
-        if (result.Status == 0)
-            ApplyRequestTitles(request);
-        return result;
     }
-    // A native file is read as it always was, straight from the file.
-    InputResult result = regular && format == NativeFormat ? LoadNativeFile(descriptor, path)
-                                                           : LoadWholeText(request, descriptor, regular, format);
+    InputResult result;
+    if (!whole)
+        result = RefuseColumnsOfNativeInput(request, name);
+    if (result.Status == 0)
+        result = whole ? LoadWholeText(told, descriptor, regular, format) : LoadNativeFile(descriptor, path);
+    else
+        close(descriptor);
     if (result.Status == 0)
         ApplyRequestTitles(request);
     return result;

@@ -7,7 +7,7 @@ set -euo pipefail
 CURVIEW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CURVIEW_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+  libsdl2-dev libpng-dev zlib1g-dev liblzma-dev libzstd-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   libhowardhinnant-date-dev tzdata
   clang libclang-rt-14-dev

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <cstdlib>
+#include <cstring>
+#include "input/compressed_text.h"
 #include "input/format_decision.h"
 
 namespace {
@@ -113,7 +116,16 @@ TEST(FormatByContent, TheFuzzCorpusIsDecidedAsItsNamesSay) {
     CollectFiles(std::string(CURVIEW_SOURCE_DIR) + "/tests/corpus/format", &files);
     ASSERT_FALSE(files.empty());
     for (const std::string& path : files) {
-        const std::string text = ReadWhole(path);
+        std::string text = ReadWhole(path);
+        // Compressed seeds are decided by what they hold.
+        if (const uint8_t kind = CompressionOf(text.data(), text.size())) {
+            StreamText undone = {static_cast<char*>(std::malloc(text.size() + 1)), text.size()};
+            ASSERT_NE(undone.Bytes, nullptr);
+            std::memcpy(undone.Bytes, text.data(), text.size());
+            ASSERT_EQ(DecompressText(kind, "curview", path.c_str(), &undone).Status, 0) << path;
+            text.assign(undone.Bytes, undone.Size);
+            ReleaseStreamText(&undone);
+        }
         const ContentDecision decision = Decide(text);
         const bool native = path.find("native") != std::string::npos;
         const bool table = path.find("table") != std::string::npos || path.find("semicolons") != std::string::npos ||
