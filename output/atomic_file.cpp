@@ -234,8 +234,13 @@ bool PrepareReplacement(const char* path, ReplacementFile* target, std::string* 
     // The file the contents are written to is made beside it now, so that a directory that
     // cannot take it is refused before anything is made to be written.
     target->Descriptor = MakeTemporary(target->Directory, &target->Unnamed);
-    if (target->Descriptor < 0)
-        return Failed(problem);
+    if (target->Descriptor < 0) {
+        // A directory that is there but takes no new file is named: the file itself may be writable.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Failed(problem);
+        *problem = "no temporary file can be made beside it in " + target->Directory + ": " + std::strerror(errno);
+        return false;
+    }
     TakeOverPermissions(target->Descriptor, *target);
     return true;
 }

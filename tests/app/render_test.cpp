@@ -575,4 +575,27 @@ TEST_F(RenderTest, AFileTheUserMayNotWriteIsRefusedAndKept) {
     EXPECT_TRUE(ReadPng(fresh).Read);
 }
 
+TEST_F(RenderTest, AWritableFileInADirectoryTheUserMayNotWriteNamesTheDirectory) {
+    // The picture goes to a temporary beside the file first, which the directory refuses.
+    std::string prefix;
+    if (geteuid() == 0) {
+        if (system("setpriv --reuid=65534 --regid=65534 --clear-groups true") != 0) {
+            GTEST_SKIP() << "root, and no setpriv to run as another user";
+        }
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string closed = ScratchDir() + "/closed";
+    ASSERT_EQ(mkdir(closed.c_str(), 0777), 0);
+    const std::string writable = WriteScratch("closed/writable.png", "kept");
+    ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+    RunResult result = RunRender({DataPath, "-o", writable}, prefix);
+    chmod(closed.c_str(), 0755);
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_EQ(result.Error, "curview-render: cannot write " + writable +
+                                ": no temporary file can be made beside it in " + closed + ": Permission denied\n");
+    EXPECT_EQ(ReadFileBytes(writable), "kept");
+    EXPECT_TRUE(TemporaryFilesIn(closed).empty());
+}
+
 }  // namespace
