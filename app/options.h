@@ -31,6 +31,7 @@ struct CommandLineRecord {
     int FileIndex;         // index of FileName in argv, argc when none
     uint8_t Program;       // a CommandLineProgram: whose messages these are, ViewerProgram
     uint8_t Axes = 0;      // --axes: an AxesLook (app/table_axes.h), 0 (AutoAxes)
+    uint8_t LogAxes = 0;   // --log: LogXBit and LogYBit (app/log_axes.h), 0: both linear
 };
 
 // ---- State --------------------------------------------------------------
