@@ -13,6 +13,7 @@
 #include "app/long_series_plot.h"
 #include "app/options.h"
 #include "app/series_gaps.h"
+#include "app/shown_store.h"
 #include "axes/axes.h"
 #include "axes/log_ticks.h"
 #include "axes/ticked_axes.h"
@@ -70,9 +71,9 @@ static void SayOnce(uint8_t* said, const char* text, const char* what) {
 }
 
 // The smallest positive and the largest value of the first count values; false when none is positive.
-static bool PositiveRange(const float* values, int16_t count, float* low, float* high) {
+static bool PositiveRange(const float* values, size_t count, float* low, float* high) {
     bool any = false;
-    for (int16_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const float v = values[i];
         if (!(v > 0.0f))
             continue;
@@ -103,7 +104,7 @@ static void SayLeftOut(uint8_t axis) {
     for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
         const Series& series = DataSet.SeriesTable[s];
         float low = 0.0f, high = 0.0f;
-        if (!PositiveRange(series.Values, DataSet.PointCount, &low, &high) &&
+        if (!PositiveRange(series.Values, size_t(DataSet.PointCount), &low, &high) &&
             HasValue(series.Values, DataSet.PointCount))
             SayOnce(&LogAxes.EmptySaid[s], "no value above zero to show on the log Y axis: series ",
                     series.Name[0] != '\0' ? series.Name : "without a name");
@@ -123,15 +124,25 @@ static float DecadeOf(float value, bool down) {
     return rounded;
 }
 
+// NOTE: the values are read from the store shown: a long table's data set holds only its extremes,
+// which do not tell its smallest positive value.
 bool LogFullScale(uint8_t axis, float* low, float* high) {
     bool any = false;
     if (axis == XAxisName) {
-        any = PositiveRange(DataSet.XValues, DataSet.PointCount, low, high);
+        if (LongTableHeld() && DataSet.SeriesCount > 0) {
+            const LongSeries shown = ShownSeries(0);
+            any = PositiveRange(shown.X, shown.Count, low, high);
+        } else {
+            any = PositiveRange(DataSet.XValues, size_t(DataSet.PointCount), low, high);
+        }
     } else {
         for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
             const Series& series = DataSet.SeriesTable[s];
             float l = 0.0f, h = 0.0f;
-            if (!series.Visible || !PositiveRange(series.Values, DataSet.PointCount, &l, &h))
+            if (!series.Visible)
+                continue;
+            const LongSeries shown = ShownSeries(s);
+            if (!PositiveRange(shown.Y, shown.Count, &l, &h))
                 continue;
             if (!any || l < *low)
                 *low = l;
