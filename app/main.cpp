@@ -131,6 +131,8 @@ static int RunCommandLoop() {
     if (CommandLine.Follow)
         StopFollowing();
     ReleaseDataSet();
+    // A run in the same process (a test, the program fuzzer) starts with linear axes again.
+    ResetLogAxes();
     ShutdownGraphics();
     return NormalEndStatus;
 }
