@@ -22,6 +22,8 @@
 #include "axes/log_ticks.h"
 #include "axes/ticked_axes.h"
 #include "graph/graph.h"
+#include "input/table_reader.h"
+#include "longdata/long_table.h"
 #include "longdata/line_reduction.h"
 #include "longdata/minmax_pyramid.h"
 #include "platform/keys.h"
@@ -665,6 +667,77 @@ TEST_F(LogLongSeriesTest, LogAndLinearReductionsAreKeptApart) {
     }
     LeavePlotArea();
     ReleaseLongSeriesPlotMemory();
+}
+
+// A long table of rows rows: X from 0.5 by 0.25, a wave above zero, a ramp through zero with gaps.
+std::string LongLogTableText(size_t rows) {
+    std::string text = "x,wave,ramp\n";
+    char line[400];
+    for (size_t i = 0; i < rows; ++i) {
+        const bool gap = i % 1231 >= 5 && i % 1231 < 8;
+        std::snprintf(line, sizeof line, "%.2f,%.4f,%s\n", 0.5 + 0.25 * double(i),
+                      2.0 + std::sin(double(i) * 0.01) + (i % 997 == 0 ? 50.0 : 0.0),
+                      gap ? "" : std::to_string(long(i) - 20000).c_str());
+        text += line;
+    }
+    return text;
+}
+
+// A long table on log axes: its full scale comes from its rows (the smallest positive X and Y, not
+// its extremes), and the whole screen drawn through the reduced points is the screen of every point,
+// at full scale and in narrower views, with a series through zero among them.
+TEST(LogLongTable, ScreenIsTheScreenOfEveryPoint) {
+    InitSEGraphics("", 0, 0);
+    ResetViewerState();
+    ResetLogAxes();
+    StartLogAxes(LogXBit | LogYBit);
+    const std::string text = LongLogTableText(60000);
+    TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 1, 0};
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadTableText(text.data(), text.size(), &request, nullptr), 0);
+    ASSERT_TRUE(LongTableHeld());
+    EXPECT_EQ(ViewRange.FullXMin, 0.1f);
+    EXPECT_EQ(ViewRange.FullXMax, 100000.0f);
+    EXPECT_EQ(ViewRange.FullYMin, 1.0f);
+    EXPECT_EQ(ViewRange.FullYMax, 100000.0f);
+    struct ViewCase {
+        const char* Name;
+        float XMin, XMax;  // the view of X
+        uint8_t Format;
+        uint8_t LogMask;
+    };
+    const ViewCase cases[] = {
+        {"full scale, lines", 0.1f, 100000.0f, Line, LogXBit | LogYBit},
+        {"a decade, lines with grid", 100.0f, 1000.0f, Line, LogXBit | LogYBit},
+        {"two decades, both", 10.0f, 1000.0f, Both, LogXBit | LogYBit},
+        {"log X only, lines", 0.1f, 100000.0f, Line, LogXBit},
+        {"log Y only, lines", 0.5f, 15000.0f, Line, LogYBit},
+    };
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LogAxes.Log[XAxisName] = (c.LogMask & LogXBit) ? 1 : 0;
+        LogAxes.Log[YAxisName] = (c.LogMask & LogYBit) ? 1 : 0;
+        ViewerState.Format = c.Format;
+        ViewerState.GridOn = std::string(c.Name).find("grid") != std::string::npos;
+        ViewRange.ViewXMin = c.XMin;
+        ViewRange.ViewXMax = c.XMax;
+        ViewRange.ViewYMin = 1.0f;
+        ViewRange.ViewYMax = 100000.0f;
+        RedrawScreen();
+        const ScreenCopy reduced = CopyScreen();
+        const uint8_t ordered = LongTable.XOrdered;
+        LongTable.XOrdered = 0;  // X taken as going back and forth: every point drawn
+        RedrawScreen();
+        LongTable.XOrdered = ordered;
+        if (c.Format == Line) {
+            EXPECT_EQ(ScreenDifferences(reduced), "");
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
+    ShutdownGraphics();
+    ReleaseLongTable();
+    ReleaseDataSet();
+    ResetLogAxes();
 }
 
 }  // namespace
