@@ -672,10 +672,10 @@ TEST_F(LogLongSeriesTest, LogAndLinearReductionsAreKeptApart) {
 // A long table of rows rows: X from 0.5 by 0.25, a wave above zero, a ramp through zero with gaps.
 std::string LongLogTableText(size_t rows) {
     std::string text = "x,wave,ramp\n";
-    char line[400];
+    char line[96];
     for (size_t i = 0; i < rows; ++i) {
         const bool gap = i % 1231 >= 5 && i % 1231 < 8;
-        std::snprintf(line, sizeof line, "%.2f,%.4f,%s\n", 0.5 + 0.25 * double(i),
+        std::snprintf(line, sizeof line, "%.8g,%.6g,%s\n", 0.5 + 0.25 * double(i),
                       2.0 + std::sin(double(i) * 0.01) + (i % 997 == 0 ? 50.0 : 0.0),
                       gap ? "" : std::to_string(long(i) - 20000).c_str());
         text += line;
