@@ -178,6 +178,26 @@ TEST_F(LogAxesTest, TheLogKeysAreNoKeyNames) {
 
 // ---- Ticks and grid -----------------------------------------------------
 
+// True when a grid line stands within a pixel of the tick pixel pixels from the plot area's low end:
+// a column (across) or a row whose every pixel inside the area's frame is set.
+bool GridLineNear(const ScreenCopy& screen, const PixelRect& area, bool across, int pixel) {
+    for (int d = -1; d <= 1; ++d) {
+        bool whole = true;
+        if (across) {
+            const int column = area.Left + pixel + d;
+            for (int row = area.Top + 1; row < area.Bottom && whole; ++row)
+                whole = PixelOf(screen, column, row) != 0;
+        } else {
+            const int row = area.Bottom - pixel + d;
+            for (int column = area.Left + 1; column < area.Right && whole; ++column)
+                whole = PixelOf(screen, column, row) != 0;
+        }
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
 // Views of one to ten decades on a log Y (and the same on X): each tick's grid line stands on the
 // row (column) of its place, across the whole plot area; fewer than three decades have the 2 and 5
 // multiples between the powers of ten, and every tick of more is a power of ten.
@@ -212,22 +232,7 @@ TEST_F(LogAxesTest, LogTicksAndTheirGridForOneToTenDecades) {
                 if (!(tick.Fraction > 0.0 && tick.Fraction < 1.0))
                     continue;
                 ++inside;
-                // The grid line within a pixel of the tick's place, set all along the plot area.
-                bool found = false;
-                for (int d = -1; d <= 1 && !found; ++d) {
-                    bool whole = true;
-                    if (across) {
-                        const int column = area.Left + tick.Pixel + d;
-                        for (int row = area.Top + 1; row < area.Bottom && whole; ++row)
-                            whole = PixelOf(screen, column, row) != 0;
-                    } else {
-                        const int row = area.Bottom - tick.Pixel + d;
-                        for (int column = area.Left + 1; column < area.Right && whole; ++column)
-                            whole = PixelOf(screen, column, row) != 0;
-                    }
-                    found = whole;
-                }
-                EXPECT_TRUE(found) << "no grid line at " << tick.Label;
+                EXPECT_TRUE(GridLineNear(screen, area, across, tick.Pixel)) << "no grid line at " << tick.Label;
             }
             if (decades < 3) {
                 int multiples = 0;
@@ -570,6 +575,29 @@ LogCase RandomLogCase(std::mt19937& random, size_t count) {
 
 using LogLongSeriesTest = PlotScreen;
 
+// The data set holding a series' smallest and largest value as it holds a long table's, for as long
+// as it lives; its arrays as they were afterwards.
+struct DataSetExtremes {
+    float* Values;
+    int16_t Count;
+    explicit DataSetExtremes(float* extremes) : Values(DataSet.SeriesTable[0].Values), Count(DataSet.PointCount) {
+        DataSet.SeriesTable[0].Values = extremes;
+        DataSet.PointCount = 2;
+    }
+    ~DataSetExtremes() {
+        DataSet.SeriesTable[0].Values = Values;
+        DataSet.PointCount = Count;
+    }
+};
+
+// The screen of the series drawn on log axes in the viewer's plot window over the world x1..x2, y1..y2.
+ScreenCopy DrawnOnLogAxes(const LongSeries& series, float x1, float y1, float x2, float y2, bool lines, bool symbols) {
+    BlankScreen();
+    PlaceWindow(40, 30, 600, 400, 0.15f, 0.10f, 0.05f, 0.10f, x1, y1, x2, y2);
+    PlotLogSeries(0, series, 14, lines, symbols);
+    return CopyScreen();
+}
+
 // Long series on log X, log Y or both, drawn through the reduced points (or, with values at or below
 // zero on a log Y, through the points in the view), set exactly the pixels of the same series drawn
 // point by point, lines and symbols; the reduced line of a series of positive Y is few points.
@@ -590,37 +618,29 @@ TEST_F(LogLongSeriesTest, ReducedDrawingEqualsEveryPoint) {
             extremes[0] = IsNaN(y) ? extremes[0] : std::min(extremes[0], y);
             extremes[1] = IsNaN(y) ? extremes[1] : std::max(extremes[1], y);
         }
-        float* keptValues = DataSet.SeriesTable[0].Values;
-        const int16_t keptCount = DataSet.PointCount;
-        DataSet.SeriesTable[0].Values = extremes;
-        DataSet.PointCount = 2;
+        const DataSetExtremes held(extremes);
         const float x1 = c.LogX ? LogWorldValue(c.ViewX1) : c.ViewX1, x2 = c.LogX ? LogWorldValue(c.ViewX2) : c.ViewX2;
         const float y1 = c.LogY ? LogWorldValue(c.ViewY1) : c.ViewY1, y2 = c.LogY ? LogWorldValue(c.ViewY2) : c.ViewY2;
-        for (bool symbols : {false, true}) {
-            SCOPED_TRACE(symbols ? "symbols" : "lines");
-            BlankScreen();
-            PlaceWindow(40, 30, 600, 400, 0.15f, 0.10f, 0.05f, 0.10f, x1, y1, x2, y2);
-            PlotLogSeries(0, LongSeries{c.X.data(), c.Y.data(), c.X.size(), nullptr, 1, 0}, 14, !symbols, symbols);
-            const ScreenCopy expected = CopyScreen();
-            BlankScreen();
-            PlaceWindow(40, 30, 600, 400, 0.15f, 0.10f, 0.05f, 0.10f, x1, y1, x2, y2);
-            PlotLogSeries(0, LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0}, 14, !symbols,
-                          symbols);
-            if (!symbols || c.X.size() <= SymbolsEveryPointMax) {
-                ASSERT_EQ(ScreenDifferences(expected), "");
-            }
+        const LongSeries every{c.X.data(), c.Y.data(), c.X.size(), nullptr, 1, 0};
+        const LongSeries series{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0};
+        ASSERT_EQ(ScreenDifferences(DrawnOnLogAxes(series, x1, y1, x2, y2, true, false),
+                                    DrawnOnLogAxes(every, x1, y1, x2, y2, true, false)), "");
+        // Symbols of more than SymbolsEveryPointMax points near the plot area are drawn at the reduced points.
+        size_t first = 0, end = 0;
+        EnterPlotArea();
+        FindSymbolRange(c.X.data(), c.X.size(), &first, &end, c.LogX ? LogXScale : LinearXScale);
+        LeavePlotArea();
+        if (end - first <= SymbolsEveryPointMax) {
+            ASSERT_EQ(ScreenDifferences(DrawnOnLogAxes(series, x1, y1, x2, y2, false, true),
+                                        DrawnOnLogAxes(every, x1, y1, x2, y2, false, true)), "");
         }
         // Every point of the series drawn by hand through log10 is the same line picture.
         BlankScreen();
         PlaceWindow(40, 30, 600, 400, 0.15f, 0.10f, 0.05f, 0.10f, x1, y1, x2, y2);
         PlotLogLines(c.X.data(), c.Y.data(), 0, c.X.size(), 14);
         const ScreenCopy byHand = CopyScreen();
-        BlankScreen();
-        PlaceWindow(40, 30, 600, 400, 0.15f, 0.10f, 0.05f, 0.10f, x1, y1, x2, y2);
-        PlotLogSeries(0, LongSeries{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0}, 14, true, false);
-        ASSERT_EQ(ScreenDifferences(byHand), "");
+        ASSERT_EQ(ScreenDifferences(DrawnOnLogAxes(series, x1, y1, x2, y2, true, false), byHand), "");
         if (!(extremes[0] <= 0.0f) || !c.LogY) {
-            const LongSeries series{c.X.data(), c.Y.data(), c.X.size(), &holder.Pyramid, 1, 0};
             const ReducedPoints* reduced = ReduceAtPlotArea(series, c.LogX ? LogXScale : LinearXScale);
             ASSERT_NE(reduced, nullptr);
             size_t pieces = 0;
@@ -629,8 +649,6 @@ TEST_F(LogLongSeriesTest, ReducedDrawingEqualsEveryPoint) {
             const size_t columns = size_t(WindowTable[1].PlotArea.Right - WindowTable[1].PlotArea.Left) + 1;
             EXPECT_LE(reduced->Count, 4 * columns + 2 + 5 * pieces);
         }
-        DataSet.SeriesTable[0].Values = keptValues;
-        DataSet.PointCount = keptCount;
     }
     ReleaseLongSeriesPlotMemory();
     ResetLogAxes();
