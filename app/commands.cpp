@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "app/app.h"
+#include "app/log_axes.h"
 #include "app/screen_layout.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -27,6 +28,8 @@ static float ArrowStep(float low, float high) {
 // up raises, else lowers, the selected bound; with Center the bound towards its full-scale limit
 // moves first and the other follows by the distance it actually moved.
 static void MoveBounds(ChangeTarget maxTarget, ChangeTarget minTarget, float low, float high, bool up) {
+    if (MoveLogBounds(maxTarget, minTarget, up))
+        return;
     float s = ArrowStep(low, high);
     if (ViewerState.Target == Center) {
         if (up) {
@@ -68,7 +71,7 @@ static void AddEntryCharacter(char c) {
 static void ApplyEntry() {
     float value = strtof(ViewerState.EntryText, nullptr);
     ViewerState.EntryText[0] = '\0';
-    if (ViewerState.Target <= MinX) {
+    if (ViewerState.Target <= MinX && EntryFitsAxis(ViewerState.Target, value)) {
         SetBoundFromEntry(ViewerState.Target, value);
     }
 }
@@ -145,6 +148,9 @@ KeyOutcome HandleCommandKey(int16_t key) {
     if (key == KeyBackspace && !entryEmpty) {
         EraseEntryCharacter();
         return KeepScreen;
+    }
+    if (key == KeyLowerL || key == KeyUpperL) {
+        return ToggleLogAxis(key == KeyUpperL ? XAxisName : YAxisName) ? Redraw : KeepScreen;
     }
     if (key == KeyUpperH || key == KeyLowerH) {
         return ShowHelp;

@@ -24,6 +24,7 @@ struct ReducedForRecord {
     uint64_t XGeneration;           // its X's generation, 0: Reduced stands for nothing
     CurrentMappingRecord Mapping;   // the mapping it was found under, 0
     int16_t Thickness;              // the line thickness then, 0
+    uint8_t XScale;                 // the ReductionXScale X was mapped by, LinearXScale
 };
 // The reduced points of the last series plotted, each with what it was found for, so that a
 // redraw of the same view (a grid, a format, a series switched) reduces nothing again.
@@ -38,8 +39,7 @@ static ReducedForRecord WidestFor[KeptReductions] = {};
 
 // ---- Operations ---------------------------------------------------------
 
-// True when the series may be reduced: X ordered and a pyramid of its points.
-static bool CanReduce(const LongSeries& series) {
+bool CanReduce(const LongSeries& series) {
     return series.XOrdered && series.Pyramid && series.Pyramid->Count == series.Count;
 }
 
@@ -54,8 +54,9 @@ static int16_t CurrentThickness() {
 // picked depend on the columns alone: the lowest and highest point of a column are the lowest and
 // highest on the screen under any mapping of Y that keeps its order, so another Y scale (F9 after a
 // series was switched off) draws the same points.
-static bool FoundStands(const ReducedForRecord& found, const LongSeries& series) {
+static bool FoundStands(const ReducedForRecord& found, const LongSeries& series, uint8_t xScale) {
     return series.XGeneration != 0 && found.XGeneration == series.XGeneration && found.Y == series.Y &&
+           found.XScale == xScale &&
            found.Count == series.Count && found.Thickness == CurrentThickness() &&
            found.Mapping.OriginX == CurrentMapping.OriginX && found.Mapping.ScaleX == CurrentMapping.ScaleX &&
            found.Mapping.ViewportWidth == CurrentMapping.ViewportWidth && CurrentMapping.ScaleY > 0.0f &&
@@ -94,26 +95,24 @@ static const ReducedPoints* KeepIfWidest(int k) {
     return &Widest[slot];
 }
 
-// The reduced points of the series at the current window's plot area, found now or kept from
-// before; null when every point is needed. The line and the symbols of one series share them.
-static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
+const ReducedPoints* ReduceAtPlotArea(const LongSeries& series, uint8_t xScale) {
     EnterPlotArea();
     const ReducedPoints* result = nullptr;
     for (int k = 0; k < KeptReductions && !result; ++k) {
-        if (FoundStands(ReducedFor[k], series))
+        if (FoundStands(ReducedFor[k], series, xScale))
             result = &Reduced[k];
     }
     for (int k = 0; k < KeptReductions && !result; ++k) {
-        if (FoundStands(WidestFor[k], series))
+        if (FoundStands(WidestFor[k], series, xScale))
             result = &Widest[k];
     }
     if (!result) {
         const int k = NextReduction;
         NextReduction = (NextReduction + 1) % KeptReductions;
         const bool reduced = ReduceForLines(series.X, series.Y, series.Count, *series.Pyramid, series.Cells,
-                                            series.XGeneration, &Columns, &Reduced[k]);
+                                            series.XGeneration, &Columns, &Reduced[k], xScale);
         ReducedFor[k] = reduced ? ReducedForRecord{series.Y, series.Count, series.XGeneration, CurrentMapping,
-                                                   CurrentThickness()}
+                                                   CurrentThickness(), xScale}
                                 : ReducedForRecord{};
         result = reduced ? &Reduced[k] : nullptr;
         if (reduced)
@@ -128,7 +127,7 @@ static const ReducedPoints* ReduceAtPlotArea(const LongSeries& series) {
 void PlotLongSeriesLines(const LongSeries& series, int16_t colour, int16_t lineStyle) {
     // NOTE: A pattern starts afresh on every line, so only a solid line keeps its picture when
     // the lines between its points change.
-    const ReducedPoints* reduced = CanReduce(series) && lineStyle == 0 ? ReduceAtPlotArea(series) : nullptr;
+    const ReducedPoints* reduced = CanReduce(series) && lineStyle == 0 ? ReduceAtPlotArea(series, LinearXScale) : nullptr;
     if (!reduced) {
         PlotLinesBetweenGaps(series.X, series.Y, series.Count, colour, lineStyle);
         return;
@@ -148,7 +147,7 @@ void PlotLongSeriesSymbols(const LongSeries& series, int16_t colour, int16_t sym
     EnterPlotArea();
     FindSymbolRange(series.X, series.Count, &first, &end);
     LeavePlotArea();
-    const ReducedPoints* reduced = end - first <= SymbolsEveryPointMax ? nullptr : ReduceAtPlotArea(series);
+    const ReducedPoints* reduced = end - first <= SymbolsEveryPointMax ? nullptr : ReduceAtPlotArea(series, LinearXScale);
     if (!reduced) {
         PlotSymbolsBetweenGaps(series.X + first, series.Y + first, end - first, colour, symbolKind);
         return;

@@ -7,6 +7,7 @@
 // command line is read here and handed to the input as one request; whether a
 // failure of the input ends the process is decided here.
 #include "app/app.h"
+#include "app/log_axes.h"
 #include "app/table_axes.h"
 #include "input/follow.h"
 #include "input/input_source.h"
@@ -58,6 +59,9 @@ void ResetViewerState() {
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
+    // NOTE: the help text stands as it always has; the log keys follow it once they are in use.
+    if (LogAxes.Used)
+        WriteText(LogKeysHelpText());
     while (ReadKey() != KeyEscape) {
     }
     InitSEGraphics("", 0, 0);
@@ -127,6 +131,8 @@ static int RunCommandLoop() {
     if (CommandLine.Follow)
         StopFollowing();
     ReleaseDataSet();
+    // A run in the same process (a test, the program fuzzer) starts with linear axes again.
+    ResetLogAxes();
     ShutdownGraphics();
     return NormalEndStatus;
 }
@@ -165,6 +171,7 @@ int RunViewer() {
     }
     const InputRequest request = CommandLineInputRequest();
     AxesChoice.Asked = CommandLine.Axes;
+    StartLogAxes(CommandLine.LogAxes);
     EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
     return RunCommandLoop();
 }

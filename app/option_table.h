@@ -12,7 +12,7 @@
 
 // Long options without a short one get codes above every character.
 enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption,
-                            AxesOption };
+                            AxesOption, LogOption };
 
 // The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
 constexpr int RendererOwnOption = 0;
@@ -96,6 +96,10 @@ inline constexpr OptionRow OptionTable[] = {
      "round: ticks at round numbers, as tables have them;\n"
      "classic: the data file's axes with K and M labels",
      nullptr, "round"},
+    {"log", 0, "AXES", BothTake, LogOption, AnyValue, 0,
+     "x, y or xy: start with those axes logarithmic (keys L\n"
+     "and l switch them)",
+     nullptr, "xy"},
     {"help", 'h', nullptr, BothTake, 'h', AnyValue, 1, "show this text and end",
      "show this text and end (--help may stand anywhere)"},
     {"version", 'V', nullptr, BothTake, 'V', AnyValue, 1, "show the version and end", nullptr},

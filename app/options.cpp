@@ -38,8 +38,8 @@ constexpr const char* ViewerHelpTail =
     "Options stand before FILE; -- ends them.\n"
     "\n"
     "Keys: F1-F6 series on/off, F7 lines/symbols, F8 grid, F9 full scale,\n"
-    "F10 the bound to change, digits and Enter set it, arrows move it, H help,\n"
-    "ESC quit.\n"
+    "F10 the bound to change, digits and Enter set it, arrows move it, l and L a\n"
+    "log Y and X axis, H help, ESC quit.\n"
     "\n"
     "Exit status: 0 at ESC; 1 for a bad option, a missing file name or columns\n"
     "a table does not have or cannot draw, 2 when FILE cannot be read, 3 out of\n"
@@ -209,6 +209,16 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
                 CommandLine.Axes = 1;
             else
                 return RefuseOption(program, "--axes takes round or classic:", optarg);
+            break;
+        case LogOption:
+            if (std::strcmp(optarg, "x") == 0)
+                CommandLine.LogAxes = 1;
+            else if (std::strcmp(optarg, "y") == 0)
+                CommandLine.LogAxes = 2;
+            else if (std::strcmp(optarg, "xy") == 0)
+                CommandLine.LogAxes = 3;
+            else
+                return RefuseOption(program, "--log takes x, y or xy:", optarg);
             break;
         case LastOption: {
             char* end = nullptr;

@@ -32,6 +32,7 @@ struct CommandLineRecord {
     uint8_t Program;       // a CommandLineProgram: whose messages these are, ViewerProgram
     uint8_t Axes = 0;      // --axes: an AxesLook (app/table_axes.h), 0 (AutoAxes)
     char Delimiter = 0;    // -d: ',', ';', '\t' or ' ' (runs of blanks), 0: told by the text
+    uint8_t LogAxes = 0;   // --log: LogXBit and LogYBit (app/log_axes.h), 0: both linear
 };
 
 // ---- State --------------------------------------------------------------

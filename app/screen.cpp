@@ -6,6 +6,7 @@
 // (app/long_series_plot.h) and the curves and texts (plot/).
 #include <cstdio>
 #include "app/app.h"
+#include "app/log_axes.h"
 #include "app/long_series_plot.h"
 #include "app/screen_layout.h"
 #include "app/shown_store.h"
@@ -65,10 +66,17 @@ void RedrawScreen() {
     if (ViewerState.EntryText[0] != '\0') {
         DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
     }
-    SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
-    SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
+    const bool logAxes = AnyAxisLog();
+    if (logAxes) {
+        SetViewWorld();
+    } else {
+        SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
+        SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
+    }
     const bool roundAxes = RoundAxesShown();
-    if (roundAxes) {
+    if (logAxes) {
+        DrawLogViewAxes(roundAxes, ViewerState.GridOn == 1, &RoundTicksX, &RoundTicksY);
+    } else if (roundAxes) {
         MakeViewTicks(&RoundTicksX, &RoundTicksY);
         DrawRoundAxes(RoundTicksX, RoundTicksY, ViewerState.GridOn == 1);
     } else {
@@ -92,6 +100,10 @@ void RedrawScreen() {
         // One drawing for both stores: the data set's own points have no pyramid and are drawn
         // point by point between their gaps, a long table's through its reduced points.
         const LongSeries shown = ShownSeries(i);
+        if (logAxes) {
+            PlotLogSeries(i, shown, series.Colour, drawLines, drawSymbols);
+            continue;
+        }
         if (drawLines) {
             PlotLongSeriesLines(shown, series.Colour, 0);
         }

@@ -2,6 +2,7 @@
 // limits within which the keys may move them, the full scale of the visible
 // series, and the three ways a key moves one bound. Rests on the data set.
 #include "app/app.h"
+#include "app/log_axes.h"
 #include "app/series_gaps.h"
 #include "app/table_axes.h"
 #include <cfloat>
@@ -118,6 +119,8 @@ void ComputeFullScale() {
     // A table's round axes (never a data file's, unless asked) widen it to their ticks instead.
     if (RoundAxesShown())
         WidenFullScaleToRoundTicks();
+    // A log axis takes its full scale from the positive values instead.
+    ApplyLogFullScale();
 }
 
 // A negative or non-finite step moves nothing; an upper limit that is the opposite view bound is

@@ -29,6 +29,7 @@ constexpr uint8_t ProgramInputSeparator = 26;  // ends the keys, starts the data
 constexpr int ProgramKeyLimit = 48;            // keys one input presses at most
 constexpr uint8_t FirstNamedKeyByte = 'a';     // 'a' is the key table's first row, 'b' its second, ...
 constexpr uint8_t UnassignedKeyByte = 0;       // stands for KeyUnassigned
+constexpr uint8_t LowerLKeyByte = 12;          // stands for the key l, whose letter names Down
 
 static_assert(FirstNamedKeyByte + KeyNameCount <= 'z' + 1, "every named key has its lower-case letter");
 
@@ -53,11 +54,15 @@ inline ProgramCheckState ProgramCheck = {{}, 1.0, 0};
 
 // The key code that one byte of the key part stands for: the lower-case letters from 'a' on
 // name the rows of the key table in order (a to j F1 to F10, k Up, l Down, m Left, n Right,
-// o Enter, p Backspace, q Esc, r H), 0 is the unassigned key, and every other byte is itself
-// as an ordinary key (digits, point, minus, 8 Backspace, 13 Enter, 27 Esc among them).
+// o Enter, p Backspace, q Esc, r H), 0 is the unassigned key, 12 the key l (the log Y axis), and
+// every other byte is itself as an ordinary key (digits, point, minus, 8 Backspace, 13 Enter,
+// 27 Esc and L among them).
 inline int ProgramKeyFromByte(uint8_t byte) {
     if (byte >= FirstNamedKeyByte && byte < FirstNamedKeyByte + KeyNameCount) {
         return KeyNameTable[byte - FirstNamedKeyByte].Code;
+    }
+    if (byte == LowerLKeyByte) {
+        return KeyLowerL;
     }
     return byte == UnassignedKeyByte ? KeyUnassigned : byte;
 }

@@ -18,20 +18,23 @@ constexpr size_t FirstCapacity = 4096;  // entries of the first reduced-point bu
 
 static bool IsNaN(float value) { return value != value; }
 
-// The device column the line plot draws world x at under the current mapping.
-static int ColumnOf(float x) { return RoundToPixel(MapWorldX(x)); }
+// The device column the line plot draws x at under the current mapping, x mapped by scale first.
+// NOTE: a NaN maps to the clamp's low end, so X at or below zero on a log scale keeps the order.
+static int ColumnOf(float x, uint8_t scale) {
+    return RoundToPixel(MapWorldX(scale == LogXScale ? LogWorldValue(x) : x));
+}
 
 // The first index in from..end whose X maps to a column above column, or end; from's column is column.
 // Starts at guess (the end if this column held as many points as the last) and gallops from there,
 // so evenly spaced X costs two mappings a column and any X few.
-static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, size_t guess) {
+static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, size_t guess, uint8_t scale) {
     size_t below, above;  // x[below] maps to column, x[above] (or end) beyond it
     size_t g = guess <= from ? from + 1 : (guess > end ? end : guess);
-    if (g < end && ColumnOf(x[g]) <= column) {
+    if (g < end && ColumnOf(x[g], scale) <= column) {
         below = g;
         size_t step = 1;
         above = end - g > step ? g + step : end;
-        while (above < end && ColumnOf(x[above]) <= column) {
+        while (above < end && ColumnOf(x[above], scale) <= column) {
             below = above;
             step *= 2;
             above = end - g > step ? g + step : end;
@@ -40,7 +43,7 @@ static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, s
         above = g;
         size_t step = 1;
         below = g - from > step ? g - step : from;
-        while (below > from && ColumnOf(x[below]) > column) {
+        while (below > from && ColumnOf(x[below], scale) > column) {
             above = below;
             step *= 2;
             below = g - from > step ? g - step : from;
@@ -48,7 +51,7 @@ static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, s
     }
     while (above - below > 1) {
         const size_t middle = below + (above - below) / 2;
-        if (ColumnOf(x[middle]) <= column)
+        if (ColumnOf(x[middle], scale) <= column)
             below = middle;
         else
             above = middle;
@@ -57,11 +60,11 @@ static size_t EndOfColumn(const float* x, size_t from, size_t end, int column, s
 }
 
 // The first index in from..end whose X maps to a column of at least column, or end.
-static size_t FirstAtColumn(const float* x, size_t from, size_t end, int column) {
+static size_t FirstAtColumn(const float* x, size_t from, size_t end, int column, uint8_t scale) {
     size_t low = from, high = end;
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (ColumnOf(x[middle]) < column)
+        if (ColumnOf(x[middle], scale) < column)
             low = middle + 1;
         else
             high = middle;
@@ -301,21 +304,23 @@ static bool AppendColumnStart(ColumnRuns* runs, size_t start) {
 }
 
 // True when runs were found for these X under the current mapping and may stand.
-static bool ColumnRunsStand(const ColumnRuns& runs, const float* x, size_t count, uint64_t generation) {
+static bool ColumnRunsStand(const ColumnRuns& runs, const float* x, size_t count, uint64_t generation,
+                            uint8_t scale) {
     return generation != 0 && runs.Generation == generation && runs.X == x && runs.PointCount == count &&
+           runs.XScale == scale &&
            runs.OriginX == CurrentMapping.OriginX && runs.ScaleX == CurrentMapping.ScaleX &&
            runs.Width == CurrentMapping.ViewportWidth;
 }
 
 // Finds the columns of the plot area that the count X fall in under the current mapping; false, runs
 // standing for nothing, when they need more room than they have and it cannot be had.
-static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, ColumnRuns* runs) {
+static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, uint8_t scale, ColumnRuns* runs) {
     runs->Count = 0;
     runs->Generation = 0;
     // Points before First and from End on lie wholly to one side: of each side only the point next
     // to the plot area can meet it, by its line to the first or from the last point inside.
-    runs->First = FirstAtColumn(x, 0, count, -LineReachColumns);
-    runs->End = FirstAtColumn(x, runs->First, count, CurrentMapping.ViewportWidth + LineReachColumns + 1);
+    runs->First = FirstAtColumn(x, 0, count, -LineReachColumns, scale);
+    runs->End = FirstAtColumn(x, runs->First, count, CurrentMapping.ViewportWidth + LineReachColumns + 1, scale);
     // The next columns most likely end as far apart as this one did: the X there are asked of the
     // memory SearchAhead columns ahead, so that the search of each end finds them fetched.
     constexpr size_t SearchAhead = 4;
@@ -323,7 +328,7 @@ static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     while (p < runs->End) {
         if (!AppendColumnStart(runs, p))
             return false;
-        const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p]), p + (p - last) + 1);
+        const size_t next = EndOfColumn(x, p, runs->End, ColumnOf(x[p], scale), p + (p - last) + 1, scale);
         for (size_t k = 1; k <= SearchAhead; ++k) {
             const size_t ahead = next + k * (next - p);
             if (ahead < runs->End)
@@ -341,13 +346,15 @@ static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, Co
     runs->OriginX = CurrentMapping.OriginX;
     runs->ScaleX = CurrentMapping.ScaleX;
     runs->Width = CurrentMapping.ViewportWidth;
+    runs->XScale = scale;
     return true;
 }
 
 // Fills out with the reduced points of the series under the current mapping; false when the mapping
 // does not map both axes in increasing order or lines are thick.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    const ExtremeCells* extremeCells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out) {
+                    const ExtremeCells* extremeCells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out,
+                    uint8_t xScale) {
     ClearReducedPoints(out);
     // NOTE: Row and column grow with Y and X only while both scales are positive and finite; a span
     // beyond the float range gives a scale of 0, under which an infinite value maps to no number.
@@ -362,7 +369,7 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
         return false;
     if (count == 0)
         return true;
-    if (!ColumnRunsStand(*runs, x, count, xGeneration) && !FindColumnRuns(x, count, xGeneration, runs))
+    if (!ColumnRunsStand(*runs, x, count, xGeneration, xScale) && !FindColumnRuns(x, count, xGeneration, xScale, runs))
         return false;
     const size_t first = runs->First, end = runs->End;
     const ExtremeCell* cells = ExtremeCellsStand(extremeCells, count, xGeneration) ? extremeCells->Cells : nullptr;
@@ -423,9 +430,9 @@ bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPy
 
 // The points of the series whose symbols can show in the plot area: those whose column lies within
 // SymbolReachColumns of it.
-void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end) {
-    *first = FirstAtColumn(x, 0, count, -SymbolReachColumns);
-    *end = FirstAtColumn(x, *first, count, CurrentMapping.ViewportWidth + SymbolReachColumns + 1);
+void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end, uint8_t xScale) {
+    *first = FirstAtColumn(x, 0, count, -SymbolReachColumns, xScale);
+    *end = FirstAtColumn(x, *first, count, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, xScale);
 }
 
 bool ReserveReductionRoom(ReducedPoints* out, ColumnRuns* runs) {

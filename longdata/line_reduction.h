@@ -8,6 +8,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
+#include <limits>
 #include "longdata/extreme_cells.h"
 #include "longdata/minmax_pyramid.h"
 #include "platform/screen.h"
@@ -24,6 +26,9 @@ constexpr size_t ReducedColumnsMax = size_t(ScreenWidth) + 1 + 2 * LineReachColu
 constexpr size_t ReducedPointsReserved = 8 * ReducedColumnsMax + 2;
 
 // ---- Records ------------------------------------------------------------
+
+// How X is mapped to the world before the plot area's mapping: as it is, or through LogWorldValue.
+enum ReductionXScale : uint8_t { LinearXScale = 0, LogXScale = 1 };
 
 // Points picked from a series, in the series' order; a gap marker (index ReducedGap, X and Y NaN) between
 // two points that a gap of the series separates.
@@ -50,9 +55,18 @@ struct ColumnRuns {
     double OriginX;         // the mapping they were found under: its origin, 0
     float ScaleX;           // and its scale, 0
     int16_t Width;          // its viewport width, pixels, 0
+    uint8_t XScale = LinearXScale;  // the ReductionXScale they were found under, LinearXScale
 };
 
 // ---- Operations ---------------------------------------------------------
+
+// The world value a log axis draws value at: log10 of it rounded to a float, NaN at or below zero.
+// NOTE: the reduction and the drawing both map through this one function, so that a point falls in
+// the column the reduction found it in.
+inline float LogWorldValue(float value) {
+    return value > 0.0f ? static_cast<float>(std::log10(static_cast<double>(value)))
+                        : std::numeric_limits<float>::quiet_NaN();
+}
 
 // Fills out with the reduced points of the count points x, y under the current mapping (the plot area's,
 // between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's, and
@@ -61,12 +75,14 @@ struct ColumnRuns {
 // beyond the float range) or lines are thick: the line picture then needs every point; and likewise
 // when out or runs must grow beyond their room (only gaps make them) and the memory cannot be had.
 // xGeneration names the content of x: a nonzero one that runs was found for, under the same mapping,
-// lets its column runs stand; 0 finds them afresh.
+// lets its column runs stand; 0 finds them afresh. With xScale LogXScale each X is mapped through
+// LogWorldValue first (X at or below zero then lies left of every column).
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
-                    const ExtremeCells* cells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out);
+                    const ExtremeCells* cells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out,
+                    uint8_t xScale = LinearXScale);
 // The points first..end-1 of the count X (never decreasing, no gap) whose symbols can show in the
-// plot area under the current mapping.
-void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end);
+// plot area under the current mapping, X mapped by xScale first.
+void FindSymbolRange(const float* x, size_t count, size_t* first, size_t* end, uint8_t xScale = LinearXScale);
 // Gives out room for ReducedPointsReserved entries, and runs room for the columns of any plot area,
 // so that a reduction of a series without gaps asks for no memory; false when it cannot be had.
 bool ReserveReductionRoom(ReducedPoints* out, ColumnRuns* runs);

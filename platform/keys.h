@@ -17,6 +17,8 @@ constexpr int KeyEnter = 13;
 constexpr int KeyEscape = 27;
 constexpr int KeyUpperH = 'H';
 constexpr int KeyLowerH = 'h';
+constexpr int KeyLowerL = 'l';  // the Y axis between linear and logarithmic
+constexpr int KeyUpperL = 'L';  // the X axis likewise
 
 // Function keys, plain and with Shift, Ctrl or Alt held; each set runs on from its F1.
 constexpr int KeyF1 = 0x3B00;

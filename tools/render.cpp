@@ -39,7 +39,8 @@ constexpr const char* UsageHead =
     "\n"
     "KEY names, matched without regard to case:\n";
 constexpr const char* UsageKeysTail =
-    "Any other word types its characters one by one (12.5 types four keys).\n"
+    "Any other word types its characters one by one (12.5 types four keys;\n"
+    "l and L, the log Y and X axis keys, keep their case).\n"
     "An Esc that ends the program writes the screen as it stood at that Esc;\n"
     "the keys after it are not pressed. The help screen, when it is up, is\n"
     "written as the text screen it shows.\n"
