@@ -5,7 +5,9 @@
 // window table (graph/), the axes (axes/), the long-series plots
 // (app/long_series_plot.h) and the curves and texts (plot/).
 #include <cstdio>
+#include <cstring>
 #include "app/app.h"
+#include "app/fitted_titles.h"
 #include "app/log_axes.h"
 #include "app/long_series_plot.h"
 #include "app/screen_layout.h"
@@ -35,6 +37,16 @@ static TickList RoundTicksX, RoundTicksY;  // a table's round ticks of the view 
 // The difference is taken in double precision, so that the widest float range still gives a finite step.
 static float TickStep(float low, float high) {
     return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / TickDivisor);
+}
+
+// The panel's range text of the bound the target changes: its lower and upper limit.
+// NOTE: the blank after the bracket is part of the text: the typed number follows it.
+static const char* RangeText() {
+    static char text[RangeTextSize];
+    const BoundRow& row = BoundTable[ViewerState.Target % 4];
+    snprintf(text, sizeof text, "Range[%g - %g] ", static_cast<double>(ViewRange.*row.Lower),
+             static_cast<double>(ViewRange.*row.Upper));
+    return text;
 }
 
 // Places a window of the layout at its edges, fractions of the screen, and makes it current.
@@ -112,13 +124,19 @@ void RedrawScreen() {
         }
     }
     SetTextSize(0, 0, 2);
-    DrawPlotTitle(DataSet.PlotTitle);
+    const bool fitted = roundAxes;  // the look of a table: no text cut or drawn over another
+    char title[TitleSize + TickBracketSize];
+    FitToRoom(DataSet.PlotTitle, fitted ? PlotTitleRoom() : TitleSize, title, sizeof title);
+    DrawPlotTitle(title);
     SetTextSize(0, 0, 1);
     if (roundAxes) {
-        char title[TitleSize + TickBracketSize];
-        TitleWithBracket(DataSet.XAxisTitle, RoundTicksX.Bracket, title, sizeof title);
+        char full[TitleSize + TickBracketSize];
+        const int rangeChars = ViewerState.Target <= MinX ? int(std::strlen(RangeText())) : 0;
+        TitleWithBracket(DataSet.XAxisTitle, RoundTicksX.Bracket, full, sizeof full);
+        FitToRoom(full, fitted ? XTitleRoom(rangeChars) : TitleSize, title, sizeof title);
         DrawHorizontalAxisTitle(title, 0);
-        TitleWithBracket(DataSet.YAxisTitle, RoundTicksY.Bracket, title, sizeof title);
+        TitleWithBracket(DataSet.YAxisTitle, RoundTicksY.Bracket, full, sizeof full);
+        FitToRoom(full, fitted ? YTitleRoom() : TitleSize, title, sizeof title);
         DrawVerticalAxisTitle(title, 0);
     } else {
         DrawHorizontalAxisTitle(DataSet.XAxisTitle, 0);
@@ -133,7 +151,9 @@ void RedrawScreen() {
         const Series& series = DataSet.SeriesTable[i];
         float x = PanelColumnWidth * i + FirstSeriesColumnX;
         DrawPanelText(x, SeriesKeyY, SeriesKeyNames[i], KeyNameColour);
-        DrawPanelText(x, i % 2 == 0 ? EvenSeriesNameY : OddSeriesNameY, series.Name, series.Colour);
+        char name[NameSize];
+        FitToRoom(series.Name, fitted ? SeriesNameRoom(i) : NameSize, name, sizeof name);
+        DrawPanelText(x, i % 2 == 0 ? EvenSeriesNameY : OddSeriesNameY, name, series.Colour);
         DrawPanelText(x, SeriesStateY, series.Visible ? "On" : "Off", TextColour);
     }
     const float step = PanelColumnWidth;
@@ -142,13 +162,8 @@ void RedrawScreen() {
     DrawControlColumn(FirstControlColumnX + 2 * step, "F9", "Full", "Scale");
     DrawControlColumn(FirstControlColumnX + 3 * step, "F10", "Change", TargetNames[ViewerState.Target % 5]);
     if (ViewerState.Target <= MinX) {
-        const BoundRow& row = BoundTable[ViewerState.Target];
-        char rangeText[RangeTextSize];
-        // NOTE: the blank after the bracket is part of the text: the typed number follows it.
-        snprintf(rangeText, sizeof rangeText, "Range[%g - %g] ", static_cast<double>(ViewRange.*row.Lower),
-                 static_cast<double>(ViewRange.*row.Upper));
         SelectWindow(PlotWindowIndex);
-        DrawTextAt(EntryTextX, EntryTextY, rangeText, RIGHT_TEXT, 1);
+        DrawTextAt(EntryTextX, EntryTextY, RangeText(), RIGHT_TEXT, 1);
         SelectWindow(PanelWindowIndex);
     }
 }

@@ -113,7 +113,9 @@ void StoreTableTitles(const TableRecord& table, int xColumn, const std::vector<i
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
     for (int16_t s = 0; s < seriesCount; ++s)
         StoreText(DataSet.SeriesTable[s].Name, NameSize, table.Names[ys[s]]);
-    StoreText(DataSet.PlotTitle, TitleSize, source);
+    // The title is the file's base name: a long path would run off the screen.
+    const char* slash = std::strrchr(source, '/');
+    StoreText(DataSet.PlotTitle, TitleSize, slash && slash[1] != '\0' ? slash + 1 : source);
     StoreText(DataSet.XAxisTitle, TitleSize, xColumn == RowNumberColumn ? std::string() : table.Names[xColumn]);
     StoreText(DataSet.YAxisTitle, TitleSize, seriesCount == 1 ? table.Names[ys[0]] : std::string());
 }
