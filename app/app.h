@@ -142,6 +142,8 @@ bool ShowLongTableExtremes();
 void ShowDataSetPoints();
 // True while the store shown is a long table.
 bool LongTableHeld();
+// True when the X of the store shown never decreases.
+bool ShownXOrdered();
 
 // ---- View range and full scale ------------------------------------------
 

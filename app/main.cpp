@@ -88,6 +88,10 @@ static bool KeyDrawsOnTheScreen(int16_t key) {
 // Graphics mode, the command loop and the ending, for the data set loaded.
 static int RunCommandLoop() {
     ResetViewerState();
+    // A table whose X goes back and forth is a scatter: it starts with symbols, not a tangle of lines
+    // (in a table's own look; with the data file's axes it starts as a data file does).
+    if (AxesChoice.TableShown == 1 && RoundAxesShown() && !ShownXOrdered())
+        ViewerState.Format = Symbols;
     InitSEGraphics("", 0, 0);
 
     // A full redraw is put off while a key waits, so that a burst of keys is drawn once,

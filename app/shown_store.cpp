@@ -64,3 +64,12 @@ LongSeries ShownSeries(int16_t slot) {
         return LongTableSeries(slot);
     return LongSeries{DataSet.XValues, DataSet.SeriesTable[slot].Values, size_t(DataSet.PointCount), nullptr, 0, 0};
 }
+
+bool ShownXOrdered() {
+    if (LongTableHeld())
+        return LongTable.XOrdered == 1;
+    for (int16_t i = 1; i < DataSet.PointCount; ++i)
+        if (!(DataSet.XValues[i] >= DataSet.XValues[i - 1]))
+            return false;
+    return true;
+}

@@ -11,7 +11,12 @@
 #include "input/table_reader.h"
 #include "tests/app/axes_look.h"
 #include "tests/app/screen_test_fixture.h"
+#include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
+#include "platform/headless.h"
+#include <unistd.h>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -175,4 +180,50 @@ TEST_F(TableAxesTest, F9WidensTheVisibleSeriesAgainAndTheScreenDiffersFromTheCla
         EXPECT_NE(ScreenDifferences(CopyShownScreen(), round), "");
         ShutdownGraphics();
     }
+}
+
+namespace {
+
+uint8_t FormatAtFirstKey = 0xFF;  // the curve format when the viewer read its first key
+constexpr int FormatCodeBase = 40;  // the child's exit code for format 0
+
+void NoteFormat() {
+    if (FormatAtFirstKey == 0xFF)
+        FormatAtFirstKey = ViewerState.Format;
+}
+
+// The curve format the viewer starts with on the file written with text, run with the options.
+int StartingFormat(const std::string& name, const std::string& text, const std::vector<std::string>& options) {
+    const std::string path = std::string(CURVIEW_BINARY_DIR) + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    ChildOutcome child = RunInChild([&] {
+        std::vector<std::string> words = {"curview"};
+        words.insert(words.end(), options.begin(), options.end());
+        words.push_back(path);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        HeadlessSetKeys({KeyEscape});
+        HeadlessSetOnKeyRead(NoteFormat);
+        ViewerMain(static_cast<int>(words.size()), argv.data());
+        // Clear of every status the viewer itself ends with, so that an early end cannot pass.
+        _exit(FormatAtFirstKey == 0xFF ? 99 : FormatCodeBase + FormatAtFirstKey);
+    });
+    return child.ExitCode - FormatCodeBase;
+}
+
+}  // namespace
+
+TEST(TableStart, AScatterStartsWithSymbolsAndEverythingElseWithLines) {
+    const std::string scatter = "x,y\n3,1\n1,2\n2,5\n0.5,4\n";
+    const std::string ordered = "x,y\n0.5,4\n1,2\n2,5\n3,1\n";
+    const std::string native = "T\nX\nY\ny\n4,0\n3,1\n1,2\n2,5\n0.5,4\n";
+    EXPECT_EQ(StartingFormat("scatter.csv", scatter, {}), Symbols);
+    EXPECT_EQ(StartingFormat("ordered.csv", ordered, {}), Line);
+    EXPECT_EQ(StartingFormat("native_scatter.dat", native, {}), Line);
+    // With the data file's axes a table starts as a data file does.
+    EXPECT_EQ(StartingFormat("scatter.csv", scatter, {"--axes", "classic"}), Line);
 }
