@@ -32,73 +32,62 @@ int PlotAreaPixels(bool across) {
     return pixels < 1 ? 1 : pixels;
 }
 
-void DrawTickedHorizontalAxis(const TickList& ticks) {
-    LoadWindowMapping();
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
-    const float cy = window.AxisCrossY;
-    MoveToWorld(plot.X1, cy);
-    LineToWorld(plot.X2, cy);
-    const double tickEnd = WorldSum(cy, -float(WorldExtent(plot.Y1, plot.Y2) * XTickLengthFactor));
-    for (int i = 0; i < ticks.Count; i++) {
-        if (!TickInside(ticks.Ticks[i])) continue;
-        double x = TickWorld(ticks.Ticks[i], plot.X1, plot.X2);
-        MoveToWorld(x, cy);
-        LineToWorld(x, tickEnd);
-    }
+// Moves to the point at along the axis (the X axis when across) and other across it.
+static void MoveAlong(bool across, double at, double other) {
+    if (across)
+        MoveToWorld(at, other);
+    else
+        MoveToWorld(other, at);
+}
+// Draws a line to the point at along the axis and other across it.
+static void LineAlong(bool across, double at, double other) {
+    if (across)
+        LineToWorld(at, other);
+    else
+        LineToWorld(other, at);
 }
 
-void DrawTickedVerticalAxis(const TickList& ticks) {
+// One axis at its ticks, the X axis when across: without labels the axis line and a tick at each
+// tick, with them each label's tick and text beyond it.
+static void DrawAxisAtTicks(const TickList& ticks, bool across, bool labels) {
     LoadWindowMapping();
     const PlotWindow& window = WindowTable[CurrentWindowIndex];
     const WorldRect& plot = window.PlotWorld;
-    const float cx = window.AxisCrossX;
-    MoveToWorld(cx, plot.Y1);
-    LineToWorld(cx, plot.Y2);
-    const double tickEnd = WorldSum(cx, -float(WorldExtent(plot.X1, plot.X2) * YTickLengthFactor));
-    for (int i = 0; i < ticks.Count; i++) {
-        if (!TickInside(ticks.Ticks[i])) continue;
-        double y = TickWorld(ticks.Ticks[i], plot.Y1, plot.Y2);
-        MoveToWorld(cx, y);
-        LineToWorld(tickEnd, y);
+    const float cross = across ? window.AxisCrossY : window.AxisCrossX;
+    const float low = across ? plot.X1 : plot.Y1;
+    const float high = across ? plot.X2 : plot.Y2;
+    const double otherExtent = across ? WorldExtent(plot.Y1, plot.Y2) : WorldExtent(plot.X1, plot.X2);
+    const double factor = labels ? (across ? XLabelFactor : YLabelFactor)
+                                 : (across ? XTickLengthFactor : YTickLengthFactor);
+    const double end = WorldSum(cross, float(-otherExtent * factor));
+    if (labels) {
+        settextjustify(across ? CENTER_TEXT : RIGHT_TEXT, across ? TOP_TEXT : CENTER_TEXT);
+    } else {
+        MoveAlong(across, low, cross);
+        LineAlong(across, high, cross);
     }
+    for (int i = 0; i < ticks.Count; i++) {
+        if (!TickInside(ticks.Ticks[i]))
+            continue;
+        const double at = TickWorld(ticks.Ticks[i], low, high);
+        MoveAlong(across, at, cross);
+        LineAlong(across, at, end);
+        if (labels) {
+            MoveAlong(across, at, end);
+            outtext(ticks.Ticks[i].Label);
+        }
+    }
+    if (labels)
+        settextjustify(LEFT_TEXT, CENTER_TEXT);
 }
 
-void LabelTickedHorizontalAxis(const TickList& ticks) {
-    LoadWindowMapping();
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
-    const float cy = window.AxisCrossY;
-    const float o = float(-WorldExtent(plot.Y1, plot.Y2) * XLabelFactor);
-    settextjustify(CENTER_TEXT, TOP_TEXT);
-    for (int i = 0; i < ticks.Count; i++) {
-        if (!TickInside(ticks.Ticks[i])) continue;
-        double x = TickWorld(ticks.Ticks[i], plot.X1, plot.X2);
-        MoveToWorld(x, cy);
-        LineToWorld(x, WorldSum(cy, o));
-        MoveToWorld(x, WorldSum(cy, o));
-        outtext(ticks.Ticks[i].Label);
-    }
-    settextjustify(LEFT_TEXT, CENTER_TEXT);
-}
+void DrawTickedHorizontalAxis(const TickList& ticks) { DrawAxisAtTicks(ticks, true, false); }
 
-void LabelTickedVerticalAxis(const TickList& ticks) {
-    LoadWindowMapping();
-    const PlotWindow& window = WindowTable[CurrentWindowIndex];
-    const WorldRect& plot = window.PlotWorld;
-    const float cx = window.AxisCrossX;
-    const float o = float(-WorldExtent(plot.X1, plot.X2) * YLabelFactor);
-    settextjustify(RIGHT_TEXT, CENTER_TEXT);
-    for (int i = 0; i < ticks.Count; i++) {
-        if (!TickInside(ticks.Ticks[i])) continue;
-        double y = TickWorld(ticks.Ticks[i], plot.Y1, plot.Y2);
-        MoveToWorld(cx, y);
-        LineToWorld(WorldSum(cx, o), y);
-        MoveToWorld(WorldSum(cx, o), y);
-        outtext(ticks.Ticks[i].Label);
-    }
-    settextjustify(LEFT_TEXT, CENTER_TEXT);
-}
+void DrawTickedVerticalAxis(const TickList& ticks) { DrawAxisAtTicks(ticks, false, false); }
+
+void LabelTickedHorizontalAxis(const TickList& ticks) { DrawAxisAtTicks(ticks, true, true); }
+
+void LabelTickedVerticalAxis(const TickList& ticks) { DrawAxisAtTicks(ticks, false, true); }
 
 void DrawTickedGridLines(const TickList& xTicks, const TickList& yTicks) {
     LoadWindowMapping();

@@ -17,20 +17,7 @@ run_case() {
     local name=$1 mode=$2
     start_viewer "$name" "$title" "$curview" "$data" || return
     focus_window "$name"
-    case $mode in
-    plot)
-        expect_render_screen "$name" "$data"
-        ;;
-    help)
-        xdotool key h
-        expect_render_screen "$name" "$data" h
-        ;;
-    burst)
-        # The window goes while keys are still coming in and being drawn.
-        xdotool key --delay 0 $(printf 'F8 F7 %.0s' $(seq 40)) &
-        sleep 0.1
-        ;;
-    esac
+    bring_viewer_to "$name" "$mode" "$data"
     local start
     start=$(now_ms)
     "$tool" destroy "$window" || fail "$name: cannot destroy the window"

@@ -40,20 +40,7 @@ run_case() {
         return
     fi
     focus_window "$name"
-    case $mode in
-    plot)
-        expect_render_screen "$name" "$data"
-        ;;
-    help)
-        xdotool key h
-        expect_render_screen "$name" "$data" h
-        ;;
-    burst)
-        # The server goes while keys are still coming in and being drawn.
-        xdotool key --delay 0 $(printf 'F8 F7 %.0s' $(seq 40)) &
-        sleep 0.1
-        ;;
-    esac
+    bring_viewer_to "$name" "$mode" "$data"
     local start
     start=$(now_ms)
     kill "-$signal" "$server"

@@ -93,6 +93,27 @@ expect_render_screen() {
         "the window differs from curview-render after: $*"
 }
 
+# Brings the viewer, its window focused, to what MODE names before something happens to it: the
+# plot (checked against curview-render), the help screen (checked likewise), or a burst of keys
+# still coming in and being drawn.
+#   bring_viewer_to RUN MODE DATAFILE
+bring_viewer_to() {
+    local name=$1 mode=$2 data=$3
+    case $mode in
+    plot)
+        expect_render_screen "$name" "$data"
+        ;;
+    help)
+        xdotool key h
+        expect_render_screen "$name" "$data" h
+        ;;
+    burst)
+        xdotool key --delay 0 $(printf 'F8 F7 %.0s' $(seq 40)) &
+        sleep 0.1
+        ;;
+    esac
+}
+
 # Waits at most SECONDS for the viewer to end, looking every 5 ms; answers 0 when it has ended.
 wait_gone() {
     local tries=$(($1 * 200)) i
