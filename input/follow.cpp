@@ -44,6 +44,7 @@ static const FollowRecord NotFollowing = {-1, -1, 0, NativeFormat, 0, 0, 0, null
                                           nullptr},
                                          {}};  // the record before following and after it
 FollowRecord Follow = NotFollowing;
+FollowSettingsRecord FollowSettings;
 
 // ---- Operations ---------------------------------------------------------
 
@@ -198,6 +199,12 @@ static void TrimTableToHalfBound() {
     while (keepFrom < text.Size && text.Bytes[keepFrom - 1] != '\n')
         ++keepFrom;
     CutTableTextBefore(keepFrom);
+    if (!Follow.CutSaid) {
+        Follow.CutSaid = 1;
+        std::fflush(stdout);
+        std::fprintf(stderr, "curview: %s: the stream keeps only its newest rows, about %zu MiB of them, from here on\n",
+                     Follow.Name, StreamByteLimit / 4 >> 20);
+    }
 }
 
 // With --last N, cuts a table text of more than twice N lines to its header line (when it has one)
@@ -231,6 +238,23 @@ static void FindHeaderLine() {
         return;
     size_t end = FirstRecordLineEnd(Follow.Text.Bytes, Follow.Text.Size);
     Follow.HeaderLine = LoadText(Follow.Text.Bytes, end) ? 0 : 1;
+}
+
+// The directory of a path: "." for a bare name.
+static std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Watches the directory of the file the path names now, through every symbolic link, beside the
+// path's own directory (which sees the link itself replaced); false when the watch cannot be had.
+static bool WatchFileNamed() {
+    char* named = realpath(Follow.Path, nullptr);
+    if (!named)
+        return true;  // gone for now: the path's own directory sees it come back
+    const std::string directory = DirectoryOf(named);
+    std::free(named);
+    return inotify_add_watch(Follow.Watch, directory.c_str(), DirectoryEvents) >= 0;
 }
 
 // Starts reading the regular file at its start again, from descriptor (the path's file now).
@@ -267,7 +291,7 @@ static bool FileRewritten() {
 // was rewritten or replaced, and a native file whole at every change. True when the text changed.
 static bool ReadFollowedFile() {
     char events[EventBufferSize];
-    while (read(Follow.Watch, events, sizeof events) > 0) {
+    while (Follow.Watch >= 0 && read(Follow.Watch, events, sizeof events) > 0) {
     }
     struct stat byName, current;
     if (stat(Follow.Path, &byName) != 0 || !S_ISREG(byName.st_mode))
@@ -281,6 +305,9 @@ static bool ReadFollowedFile() {
             close(descriptor);
             return false;
         }
+        // A link moved to another file (a "latest" link to a new run): its directory is watched too.
+        if (Follow.Watch >= 0)
+            WatchFileNamed();
         RestartFile(descriptor);
     } else if (fstat(Follow.Input, &current) != 0) {
         return false;
@@ -349,12 +376,19 @@ static void StartFollowingFile(int descriptor) {
     }
     Follow.FileOffset = off_t(Follow.Text.Size);
     CountNewLines(0);
-    std::string directory = Follow.Path;
-    size_t slash = directory.rfind('/');
-    directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
-    Follow.Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (Follow.Watch >= 0)
-        inotify_add_watch(Follow.Watch, directory.c_str(), DirectoryEvents);
+    Follow.Watch = FollowSettings.RefuseNotification ? -1 : inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (Follow.Watch >= 0 && (inotify_add_watch(Follow.Watch, DirectoryOf(Follow.Path).c_str(), DirectoryEvents) < 0 ||
+                              !WatchFileNamed())) {
+        close(Follow.Watch);
+        Follow.Watch = -1;
+    }
+    if (Follow.Watch < 0) {
+        // NOTE: said once; the file is then looked at in its own time, as often as a load may come.
+        Follow.Polled = 1;
+        std::fflush(stdout);
+        std::fprintf(stderr, "curview: %s: changes to the file cannot be watched here; looking for them every %d ms\n",
+                     Follow.Name, FollowPollInterval);
+    }
 }
 
 // Reads what the stream brings until it would load, or until it ends.
@@ -446,6 +480,22 @@ bool AwaitKeyWhileFollowing(InputResult* failure) {
             timeout = int(due - now);
         }
         int descriptor = Follow.Regular ? Follow.Watch : Follow.Input;
+        if (Follow.Regular && Follow.Polled) {
+            // Unwatched, the file is looked at once its interval has passed, before any wait.
+            const uint64_t now = NowMs();
+            if (now >= Follow.LastPollMs + FollowPollInterval) {
+                Follow.LastPollMs = now;
+                if (ReadFollowedFile())
+                    Follow.Pending = 1;
+                if (Follow.Failure.Status != 0)
+                    break;
+                if (Follow.Pending)
+                    continue;
+            }
+            const int untilPoll = int(Follow.LastPollMs + FollowPollInterval - now);
+            if (timeout < 0 || timeout > untilPoll)
+                timeout = untilPoll;
+        }
         if (DisplayWaitForKeyOrInput(descriptor, timeout))
             return true;
         bool changed = Follow.Regular ? ReadFollowedFile() : ReadFollowedStream();

@@ -13,6 +13,7 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int FollowLoadInterval = 100;  // ms at least between two loads, so at most ten redraws a second
+constexpr int FollowPollInterval = 100;  // ms between two looks at a file whose changes cannot be watched
 
 // ---- Records ------------------------------------------------------------
 
@@ -38,9 +39,20 @@ struct FollowRecord {
     uint64_t LastLoadMs;   // monotonic time of the last load, in ms, 0
     InputRequest Request;  // what the program asked of the input, all null
     InputResult Failure;   // a failure that ends the following (a read that fails, memory), status 0
+    uint8_t Polled = 0;    // 1 when a regular file is looked at every FollowPollInterval, unwatched, 0
+    uint64_t LastPollMs = 0;  // monotonic time an unwatched file was last looked at, in ms, 0
+    uint8_t CutSaid = 0;   // 1 once the cut of a stream's text to its newest part was said, 0
+};
+
+// What tests ask of following: a file system's change notification refused, as where no
+// instance is left or the file system has no events.
+struct FollowSettingsRecord {
+    uint8_t RefuseNotification = 0;  // 1: no inotify instance is had, 0
 };
 
 // ---- State --------------------------------------------------------------
+
+extern FollowSettingsRecord FollowSettings;
 
 extern FollowRecord Follow;
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
+#include <cstdlib>
 #include "app/app.h"
 #include "longdata/long_table.h"
 #include "input/follow.h"
@@ -335,4 +337,68 @@ TEST(Following, NativeTextLoadsOnlyWithACountAndAPoint) {
         EXPECT_EQ(loaded.Status == 0, c.Loads) << c.Text;
         ReleaseDataSet();
     }
+}
+
+TEST(FollowingThroughLinks, AFileInAnotherDirectoryIsFollowedThroughItsLink) {
+    const std::string elsewhere = FollowPath("elsewhere");
+    const std::string here = FollowPath("here");
+    ASSERT_EQ(system(("rm -rf '" + elsewhere + "' '" + here + "' && mkdir -p '" + elsewhere + "' '" + here + "'").c_str()),
+              0);
+    const std::string data = elsewhere + "/data.csv";
+    const std::string link = here + "/latest.csv";
+    WriteWhole(data, "x,y\n" + Rows(0, 2));
+    ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
+    ChildOutcome child = RunFollowing(link, {KeyF8, KeyF8, KeyF8},
+                                      {[&] { Append(data, Rows(3, 5)); }, [&] { Append(data, Rows(6, 9)); },
+                                       [] { KeepLastSeen(); }},
+                                      [] { return Last.Points == 10 && Last.LastX == 9.0f; });
+    EXPECT_EQ(child.ExitCode, CheckedCode) << child.Errors;
+    EXPECT_EQ(child.Errors, "");
+}
+
+TEST(FollowingThroughLinks, ALinkMovedToAnotherFileReadsThatFileWhole) {
+    const std::string runs = FollowPath("runs");
+    ASSERT_EQ(system(("rm -rf '" + runs + "' && mkdir -p '" + runs + "/one' '" + runs + "/two'").c_str()), 0);
+    const std::string first = runs + "/one/log.csv", second = runs + "/two/log.csv";
+    const std::string link = FollowPath("latest.csv");
+    std::remove(link.c_str());
+    WriteWhole(first, "x,y\n" + Rows(0, 20));
+    WriteWhole(second, "x,y\n" + Rows(100, 103));
+    ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+    const std::string moved = link + ".new";
+    ChildOutcome child = RunFollowing(
+        link, {KeyF8, KeyF8, KeyF8, KeyF8},
+        {[&] { Append(first, Rows(21, 22)); },
+         [&] {
+             // As a run script moves its "latest" link: a new link renamed over the old one.
+             std::remove(moved.c_str());
+             if (symlink(second.c_str(), moved.c_str()) == 0)
+                 std::rename(moved.c_str(), link.c_str());
+         },
+         [&] { Append(second, Rows(104, 104)); }, [] { KeepLastSeen(); }},
+        [] { return Last.Points == 5 && Last.FirstX == 100.0f && Last.LastX == 104.0f; });
+    EXPECT_EQ(child.ExitCode, CheckedCode) << child.Errors;
+}
+
+TEST(FollowingWithoutNotification, AFileIsLookedAtEveryHundredMillisecondsAndThatIsSaidOnce) {
+    const std::string path = FollowPath("polled.csv");
+    WriteWhole(path, "x,y\n" + Rows(0, 2));
+    ChildOutcome child = RunInChild([&] {
+        FollowSettings.RefuseNotification = 1;
+        Turns = {[&] { Append(path, Rows(3, 5)); }, [&] { Append(path, Rows(6, 7)); }, [] { KeepLastSeen(); }};
+        NextTurn = 0;
+        std::vector<std::string> words = {"curview", "--follow", path};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        HeadlessSetKeys({KeyF8, KeyF8, KeyF8});
+        HeadlessSetOnKeyRead(TakeTurn);
+        ViewerMain(static_cast<int>(words.size()), argv.data());
+        std::fflush(stdout);
+        _exit(Last.Points == 8 && Last.LastX == 7.0f ? CheckedCode : WrongCode);
+    });
+    EXPECT_EQ(child.ExitCode, CheckedCode) << child.Errors;
+    EXPECT_EQ(child.Errors, "curview: " + path + ": changes to the file cannot be watched here; looking for them every "
+                                                 "100 ms\n");
 }

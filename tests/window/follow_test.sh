@@ -139,10 +139,14 @@ fi
 kill "$feeder" 2> /dev/null
 wait "$feeder" 2> /dev/null
 
-# The first load of the flood may already hold more than 16000 rows and says so; nothing else.
-if grep -v '^curview: standard input: [0-9]* oldest rows\? left out, at most 16000 points are drawn$' flood.err > flood.other; then
-    fail "flood.err holds more than the report of the oldest rows: $(head -c 300 flood.other)"
+# The first load of the flood may already hold more than 16000 rows and says so, and the stream cut to
+# its newest rows says so once; nothing else.
+cut='^curview: standard input: the stream keeps only its newest rows, about [0-9]* MiB of them, from here on$'
+if grep -v -e '^curview: standard input: [0-9]* oldest rows\? left out, at most 16000 points are drawn$' -e "$cut" \
+    flood.err > flood.other; then
+    fail "flood.err holds more than the report of the oldest rows and of the cut: $(head -c 300 flood.other)"
 fi
+[ "$(grep -c -e "$cut" flood.err)" -le 1 ] || fail "flood.err says the cut more than once"
 for log in file.err native.err stdin.err; do
     [ ! -s "$log" ] || fail "$log is not empty: $(head -c 300 "$log")"
 done
