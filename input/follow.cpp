@@ -407,6 +407,49 @@ static void StartFollowingStream(int descriptor) {
     }
 }
 
+// True when a first load found no rows in a file that may still bring them: a file that holds
+// nothing yet, or a table's header alone.
+static bool WaitsForRows(const InputResult& result) {
+    return Follow.Regular && result.Status == BadPointCountStatus &&
+           (Follow.Text.Size == 0 || Follow.Format != NativeFormat);
+}
+
+// Waits until the followed file changes, or a poll interval has passed where it is not watched.
+static void WaitForFileChange() {
+    pollfd change = {Follow.Watch, POLLIN, 0};
+    if (Follow.Watch >= 0)
+        poll(&change, 1, -1);
+    else
+        poll(nullptr, 0, FollowPollInterval);
+}
+
+// Waits for a file without rows, as a stream is waited for: reads it at each change, its format
+// told again by what it holds, until a quiet load finds rows or fails otherwise; size is then what
+// was loaded.
+static InputResult WaitForFirstRows(size_t* size) {
+    const InputRequest asked = Follow.Request;
+    const uint8_t byName = RequestedFormat(asked);
+    InputResult result = InputFailure(BadPointCountStatus, "", false);
+    while (WaitsForRows(result)) {
+        WaitForFileChange();
+        const bool changed = ReadFollowedFile();
+        if (Follow.Failure.Status != 0)
+            return Follow.Failure;
+        if (!changed)
+            continue;
+        if (ContentTells(asked)) {
+            Follow.Request = asked;
+            Follow.Format = FormatOfContent(Follow.Text.Bytes, Follow.Text.Size, byName, &Follow.Request);
+        }
+        FindHeaderLine();
+        TrimTableText();
+        *size = LoadableSize();
+        result = LoadInputText(Follow.Request, Follow.Text.Bytes ? Follow.Text.Bytes : "", *size, Follow.Format,
+                               Follow.Name, true);
+    }
+    return result;
+}
+
 // NOTE: the first load speaks as it does without --follow, and its failure is answered to end the program.
 InputResult StartFollowing(const InputRequest& request) {
     Follow.Request = request;
@@ -446,10 +489,16 @@ InputResult StartFollowing(const InputRequest& request) {
         return Follow.Failure;
     TrimTableText();
     size_t size = LoadableSize();
+    // NOTE: quiet, so that a file still without rows says nothing while it is waited for; a table
+    // that loads then speaks as it would have, and a failure is answered with its message.
     InputResult result = LoadInputText(Follow.Request, Follow.Text.Bytes ? Follow.Text.Bytes : "", size,
-                                       Follow.Format, Follow.Name, false);
+                                       Follow.Format, Follow.Name, true);
+    if (WaitsForRows(result))
+        result = WaitForFirstRows(&size);
     if (result.Status != 0)
         return result;
+    if (Follow.Format != NativeFormat)
+        ReportTablePlan();
     KeepShownText(size);
     ApplyRequestTitles(request);
     Follow.LastLoadMs = NowMs();

@@ -295,8 +295,9 @@ TEST(Following, ATableThatCannotBeShownKeepsThePictureSilently) {
 }
 
 TEST(Following, AFirstLoadThatFailsEndsAsWithoutFollow) {
-    std::string path = FollowPath("empty.csv");
-    WriteWhole(path, "x,y\n");
+    // A native file whose count is 0 has no rows to wait for.
+    std::string path = FollowPath("zero.dat");
+    WriteWhole(path, "T\nX\nY\na\n0,1\n1\n");
     ChildOutcome child = RunFollowing(path, {}, {}, [] { return true; });
     EXPECT_EQ(child.ExitCode, 4);
     EXPECT_EQ(child.Output, "Number of data points is 0\n");
@@ -401,4 +402,41 @@ TEST(FollowingWithoutNotification, AFileIsLookedAtEveryHundredMillisecondsAndTha
     EXPECT_EQ(child.ExitCode, CheckedCode) << child.Errors;
     EXPECT_EQ(child.Errors, "curview: " + path + ": changes to the file cannot be watched here; looking for them every "
                                                  "100 ms\n");
+}
+
+TEST(Following, AFileWithoutRowsYetIsWaitedForAsAStreamIs) {
+    struct Case {
+        const char* Name;
+        const char* Start;  // what the file holds when following starts
+    };
+    const Case cases[] = {{"header.csv", "x,y\n"}, {"empty.csv", ""}, {"empty.log", ""}};
+    for (const Case& c : cases) {
+        const std::string path = FollowPath(c.Name);
+        WriteWhole(path, c.Start);
+        ChildOutcome child = RunInChild([&] {
+            // The rows come a while after following has started, as a logger's first lines do.
+            std::thread writer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (std::string(c.Start).empty())
+                    Append(path, "x,y\n");
+                Append(path, Rows(0, 3));
+            });
+            Turns = {[] { KeepLastSeen(); }};
+            NextTurn = 0;
+            std::vector<std::string> words = {"curview", "--follow", path};
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            HeadlessSetKeys({KeyF8});
+            HeadlessSetOnKeyRead(TakeTurn);
+            ViewerMain(static_cast<int>(words.size()), argv.data());
+            writer.join();
+            std::fflush(stdout);
+            _exit(Last.Points == 4 && Last.LastX == 3.0f ? CheckedCode : WrongCode);
+        });
+        EXPECT_EQ(child.ExitCode, CheckedCode) << c.Name << ": " << child.Output << child.Errors;
+        EXPECT_EQ(child.Output, "") << c.Name;
+        EXPECT_EQ(child.Errors, "") << c.Name;
+    }
 }
