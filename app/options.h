@@ -31,6 +31,9 @@ struct CommandLineRecord {
     int FileIndex;         // index of FileName in argv, argc when none
     uint8_t Program;       // a CommandLineProgram: whose messages these are, ViewerProgram
     uint8_t Axes = 0;      // --axes: an AxesLook (app/table_axes.h), 0 (AutoAxes)
+    const char* TimeFormat = nullptr;  // --time-format FORMAT: how the X times are written, null: decided
+    uint8_t Utc = 0;                   // 1 with --utc, 0
+    int64_t LastMicros = 0;            // --last DURATION, microseconds, 0: none (or --last N)
 };
 
 // ---- State --------------------------------------------------------------

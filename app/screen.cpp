@@ -10,6 +10,7 @@
 #include "app/screen_layout.h"
 #include "app/shown_store.h"
 #include "app/table_axes.h"
+#include "app/time_axis.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -65,11 +66,17 @@ void RedrawScreen() {
     if (ViewerState.EntryText[0] != '\0') {
         DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
     }
+    const bool timeAxis = TimeAxisShown();
+    if (timeAxis)
+        SyncTimeViewFloats();
     SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
     SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
-    const bool roundAxes = RoundAxesShown();
+    // A time X has one look: its time ticks, with a table's round Y.
+    const bool roundAxes = RoundAxesShown() || timeAxis;
     if (roundAxes) {
         MakeViewTicks(&RoundTicksX, &RoundTicksY);
+        if (timeAxis)
+            MakeTimeAxisTicks(&RoundTicksX);
         DrawRoundAxes(RoundTicksX, RoundTicksY, ViewerState.GridOn == 1);
     } else {
         float tickStepY = TickStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
@@ -129,7 +136,10 @@ void RedrawScreen() {
     DrawControlColumn(FirstControlColumnX + step, "F8", "Grid", ViewerState.GridOn == 1 ? "On" : "Off");
     DrawControlColumn(FirstControlColumnX + 2 * step, "F9", "Full", "Scale");
     DrawControlColumn(FirstControlColumnX + 3 * step, "F10", "Change", TargetNames[ViewerState.Target % 5]);
-    if (ViewerState.Target <= MinX) {
+    if (timeAxis && (ViewerState.Target == MaxX || ViewerState.Target == MinX)) {
+        DrawTimeRangeAndEntry();
+        SelectWindow(PanelWindowIndex);
+    } else if (ViewerState.Target <= MinX) {
         const BoundRow& row = BoundTable[ViewerState.Target];
         char rangeText[RangeTextSize];
         // NOTE: the blank after the bracket is part of the text: the typed number follows it.

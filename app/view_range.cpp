@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/series_gaps.h"
 #include "app/table_axes.h"
+#include "app/time_axis.h"
 #include <cfloat>
 #include <cmath>
 
@@ -118,6 +119,9 @@ void ComputeFullScale() {
     // A table's round axes (never a data file's, unless asked) widen it to their ticks instead.
     if (RoundAxesShown())
         WidenFullScaleToRoundTicks();
+    // A time X keeps its full scale in microseconds, and the float X follow from it.
+    if (TimeAxisShown())
+        SetTimeFullScale();
 }
 
 // A negative or non-finite step moves nothing; an upper limit that is the opposite view bound is

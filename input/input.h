@@ -39,6 +39,9 @@ struct InputRequest {
     uint8_t Follow;           // 1 when the input is followed as it grows, 0
     size_t LastRows;          // only the newest N rows of a table are kept, 0: every row
     const char* ProgramName;  // the name its messages begin with, "curview"
+    const char* TimeFormat = nullptr;  // --time-format: how a table's X times are written, null: decided
+    uint8_t Utc = 0;                   // 1 with --utc: times with an offset are shown in UTC, 0
+    int64_t LastMicros = 0;            // --last DURATION: the newest span of a time table kept, 0: all
 };
 
 // What a read of the input answers: loaded, or the status to end with and its message.

@@ -151,7 +151,7 @@ cases)
     keys_f=$'F1\nF10\nF2\nF3\nF4\nF5\nF6\nF7\nF8\nF9'
     run_case $'--follow\n--format'          curview --f
     run_case '--last'                       curview --la
-    run_case $'--title'                     curview --ti
+    run_case $'--title'                     curview --tit
     run_case $'csv\nnative\ntable\ntsv'     curview -f ""
     run_case 'csv'                          curview -f c
     run_case $'table\ntsv'                  curview --format t
@@ -173,7 +173,7 @@ cases)
     run_case ''                             curview --help ""
     run_case '--format'                     curview-render --fo
     run_case ''                             curview-render --fol
-    render_options=$'--axes\n--format\n--help\n--index\n--last\n--title\n--version\n--xlabel\n--ylabel\n-V\n-f\n-h\n-o\n-x\n-y'
+    render_options=$'--axes\n--format\n--help\n--index\n--last\n--time-format\n--title\n--utc\n--version\n--xlabel\n--ylabel\n-V\n-f\n-h\n-o\n-x\n-y'
     run_case "$render_options"              curview-render -
     run_case "${render_options/$'\n-o'/}"    curview-render -o out.png -
     run_case "${render_options/$'\n-o'/}"    curview-render --index -o out.png -f csv -
