@@ -1,8 +1,10 @@
 // Tables whose X column holds times: each form read to the exact microsecond,
 // the zones times are shown in, the reports of what is not drawn, the range
 // text and typed time bounds, the arrows, and points drawn at the pixel their
-// exact time maps to, in 2024, in the year 1 and in 9999.
+// exact time maps to, in 2024, in the year 1 and in 9999; a strip chart of the
+// newest 15 minutes followed as rows arrive.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/options.h"
 #include "app/screen_layout.h"
 #include "app/time_axis.h"
 #include "graph/graph.h"
+#include "input/follow.h"
 #include "input/table_reader.h"
 #include "platform/device.h"
 #include "plot/plot.h"
@@ -397,4 +401,64 @@ TEST_F(TimeScreenTest, PointsStandAtThePixelOfTheirExactTime) {
         ShutdownGraphics();
         ReleaseDataSet();
     }
+}
+
+namespace {
+
+// Rows of a minute each from 2024-06-01 10:00 on, the minutes first..last (last excluded).
+std::string MinuteRows(int first, int last) {
+    std::string text;
+    for (int m = first; m < last; ++m) {
+        char line[48];
+        std::snprintf(line, sizeof line, "2024-06-01T%02d:%02d:00Z,%d\n", 10 + m / 60, m % 60, m);
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
+
+// A strip chart of the newest 15 minutes, followed through a pipe as rows arrive: after each load the
+// times kept are those within 15 minutes of the newest, and the view is theirs.
+TEST(TimeFollowing, LastFifteenMinutesFollowTheNewestTime) {
+    const ChildOutcome child = RunInChild([] {
+        alarm(20);  // a follower that waits for ever ends the child, and the test fails
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        const std::string path = "/dev/fd/" + std::to_string(ends[0]);
+        CommandLine = CommandLineRecord{CsvFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, path.c_str(),
+                                        1, ViewerProgram};
+        CommandLine.LastMicros = 15 * 60 * Second;
+        CommandLine.Utc = 1;
+        auto show = [] {
+            std::printf("%zu points, %" PRId64 " to %" PRId64 ", view %" PRId64 " to %" PRId64 "\n",
+                        TimeAxis.X.size(), TimeAxis.X.front(), TimeAxis.X.back(), TimeAxis.ViewLow,
+                        TimeAxis.ViewHigh);
+        };
+        const std::string first = "when,v\n" + MinuteRows(0, 30);
+        if (write(ends[1], first.data(), first.size()) != ssize_t(first.size()))
+            return;
+        InputResult started = StartFollowing(CommandLineInputRequest());
+        if (started.Status != 0 || !TimeAxisShown())
+            return;
+        show();
+        const std::string more = MinuteRows(30, 40);
+        if (write(ends[1], more.data(), more.size()) != ssize_t(more.size()))
+            return;
+        LoadFollowedInputNow();
+        show();
+        close(ends[1]);
+        StopFollowing();
+        ReleaseDataSet();
+    });
+    const int64_t start = 1717236000 * Second, minute = 60 * Second;  // 2024-06-01 10:00 UTC
+    char expected[512];
+    std::snprintf(expected, sizeof expected,
+                  "16 points, %" PRId64 " to %" PRId64 ", view %" PRId64 " to %" PRId64 "\n"
+                  "16 points, %" PRId64 " to %" PRId64 ", view %" PRId64 " to %" PRId64 "\n",
+                  start + 14 * minute, start + 29 * minute, start + 14 * minute, start + 29 * minute,
+                  start + 24 * minute, start + 39 * minute, start + 24 * minute, start + 39 * minute);
+    EXPECT_EQ(child.ExitCode, ReturnedExitCode) << child.Errors;
+    EXPECT_EQ(child.Output, expected);
 }
