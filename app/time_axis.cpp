@@ -13,6 +13,7 @@
 #include "axes/ticked_axes.h"
 #include "axes/time_ticks.h"
 #include "graph/graph.h"
+#include "longdata/long_table.h"
 #include "platform/device.h"
 #include "plot/plot.h"
 
@@ -34,6 +35,8 @@ void ClearTimeAxis() {
     TimeAxis.X.clear();
     TimeAxis.X.shrink_to_fit();
     TimeAxis.FullLow = TimeAxis.FullHigh = TimeAxis.ViewLow = TimeAxis.ViewHigh = 0;
+    TimeAxis.LongOrigin = 0;
+    TimeAxis.LongWritten = 0;
     TimeAxis.EntryText[0] = '\0';
     AxisZone = UtcZone();
 }
@@ -41,6 +44,7 @@ void ClearTimeAxis() {
 void ShowTimeAxis(bool zoned, bool utc) {
     TimeAxis.Shown = 1;
     TimeAxis.Zoned = zoned ? 1 : 0;
+    TimeAxis.LongWritten = 0;
     TimeAxis.EntryText[0] = '\0';
     AxisZone = UtcZone();
     if (!zoned || utc)
@@ -72,14 +76,27 @@ static float SecondsFromViewLow(int64_t micros) {
     return static_cast<float>(static_cast<double>(micros - TimeAxis.ViewLow) / 1e6);
 }
 
+// NOTE: a long table's X are written afresh only when the view's left edge moved: a redraw of an
+// unchanged view keeps them, and its reduced points and extreme cells with them.
 void SyncTimeViewFloats() {
-    const size_t count = TimeAxis.X.size() < size_t(DataSet.PointCount) ? TimeAxis.X.size() : size_t(DataSet.PointCount);
-    for (size_t k = 0; k < count; ++k)
-        DataSet.XValues[k] = SecondsFromViewLow(TimeAxis.X[k]);
     ViewRange.ViewXMin = 0.0f;
     ViewRange.ViewXMax = SecondsFromViewLow(TimeAxis.ViewHigh);
     ViewRange.FullXMin = SecondsFromViewLow(TimeAxis.FullLow);
     ViewRange.FullXMax = SecondsFromViewLow(TimeAxis.FullHigh);
+    if (LongTableHeld()) {
+        if (!TimeAxis.LongWritten || TimeAxis.LongOrigin != TimeAxis.ViewLow) {
+            SetLongTableXFromMicros(TimeAxis.X.data(), TimeAxis.ViewLow);
+            TimeAxis.LongOrigin = TimeAxis.ViewLow;
+            TimeAxis.LongWritten = 1;
+        }
+        // The data set holds the long table's extremes, two points a series.
+        DataSet.XValues[0] = ViewRange.FullXMin;
+        DataSet.XValues[1] = ViewRange.FullXMax;
+        return;
+    }
+    const size_t count = TimeAxis.X.size() < size_t(DataSet.PointCount) ? TimeAxis.X.size() : size_t(DataSet.PointCount);
+    for (size_t k = 0; k < count; ++k)
+        DataSet.XValues[k] = SecondsFromViewLow(TimeAxis.X[k]);
 }
 
 void MakeTimeAxisTicks(TickList* list) {

@@ -37,6 +37,8 @@ struct TimeAxisRecord {
     int64_t FullHigh = 0;            // its right edge: the latest time, microseconds, 0
     int64_t ViewLow = 0;             // the view's left edge, microseconds, 0
     int64_t ViewHigh = 0;            // the view's right edge, microseconds, 0
+    int64_t LongOrigin = 0;          // the time a long table's float X were last written from, microseconds, 0
+    uint8_t LongWritten = 0;         // 1 once a long table's float X are written from LongOrigin, 0
     char EntryText[TimeEntrySize];   // the time bound being typed, at most 26 characters, empty
 };
 

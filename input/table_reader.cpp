@@ -217,10 +217,8 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     if (load->Plan.TimeX) {
         const bool zoned = load->Pieces[0].Rows.AnyZoned;
         AxesChoice.TableShown = 1;
-        if (!StoreTimeTablePoints(&load->Pieces, load->Plan, load->Ys, first, points, load->Request->LastMicros,
-                                  &timeLeftOut))
-            return ColumnFailure(*load, "a table with an X column of times is drawn up to 16000 rows; "
-                                        "keep the newest with --last");
+        StoreTimeTablePoints(&load->Pieces, load->Plan, load->Ys, first, points, load->Request->LastMicros,
+                             &timeLeftOut);
         ShowTimeAxis(zoned, load->Request->Utc != 0);
     } else {
         StoreTablePoints(&load->Pieces, load->Plan, load->Ys, first, points);

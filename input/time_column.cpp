@@ -11,6 +11,7 @@
 #include "app/time_axis.h"
 #include "input/number_grammar.h"
 #include "input/time_fields.h"
+#include "longdata/long_table.h"
 #include "platform/far_heap.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -140,12 +141,38 @@ static std::vector<size_t> KeptInTimeOrder(const std::vector<int64_t>& times, si
     return order;
 }
 
-bool StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+// Stores the points of order as a long table, which the data set then shows as its extremes.
+static void StoreLongTimeTable(RowsRead* rows, const ColumnPlan& plan, const std::vector<int>& ys,
+                               const std::vector<size_t>& order) {
+    const int16_t seriesCount = static_cast<int16_t>(ys.size());
+    const size_t count = order.size();
+    if (!StartLongTable(seriesCount, count))
+        throw std::bad_alloc();
+    for (int16_t s = 0; s < seriesCount; ++s) {
+        const float* from = rows->Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
+        float* to = LongTable.Values[s];
+        for (size_t k = 0; k < count; ++k)
+            to[k] = from[order[k]];
+    }
+    TimeAxis.X.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        TimeAxis.X[k] = rows->Times[order[k]];
+    for (size_t k = 0; k < count; ++k)
+        LongTable.X[k] = static_cast<float>(static_cast<double>(TimeAxis.X[k] - TimeAxis.X[0]) / 1e6);
+    TakeLongTableRows(count);
+    if (!FinishLongTable() || !ShowLongTable())
+        throw std::bad_alloc();
+}
+
+void StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
                           size_t first, size_t points, int64_t lastMicros, long* leftOut) {
     RowsRead& rows = (*pieces)[0].Rows;
     const std::vector<size_t> order = KeptInTimeOrder(rows.Times, first, points, lastMicros, leftOut);
-    if (order.size() > static_cast<size_t>(MaxPoints))
-        return false;
+    if (order.size() > static_cast<size_t>(MaxPoints)) {
+        StoreLongTimeTable(&rows, plan, ys, order);
+        pieces->clear();
+        return;
+    }
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
     const int16_t count = static_cast<int16_t>(order.size());
     const size_t bytes = static_cast<size_t>(count) * sizeof(float);
@@ -174,7 +201,6 @@ bool StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan,
     for (int16_t k = 0; k < count; ++k)
         DataSet.XValues[k] = static_cast<float>(static_cast<double>(TimeAxis.X[size_t(k)] - TimeAxis.X[0]) / 1e6);
     pieces->clear();
-    return true;
 }
 
 std::string DurationText(int64_t micros) {

@@ -42,9 +42,10 @@ ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form);
 bool ReadTimeXField(const FieldSpan& field, const ColumnPlan& plan, int64_t* micros, uint8_t* zoned);
 // Stores the points first..points of a time table read in one piece into the data set, its X times
 // beside it, in time order; with lastMicros above 0 only those within lastMicros of the newest time.
-// leftOut gets the rows --last DURATION left out. Throws std::bad_alloc without memory; false, with
-// nothing stored, when more than MaxPoints points would be kept.
-bool StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+// leftOut gets the rows --last DURATION left out. More than MaxPoints points are held as a long table
+// (longdata/long_table.h), its float X the seconds from the earliest time until a view writes its own.
+// Throws std::bad_alloc without memory.
+void StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
                           size_t first, size_t points, int64_t lastMicros, long* leftOut);
 // The text of a duration for the reports: "15 min", "2 h", "1.5 s".
 std::string DurationText(int64_t micros);
