@@ -2,14 +2,17 @@
 // the zones times are shown in, the reports of what is not drawn, the range
 // text and typed time bounds, the arrows, and points drawn at the pixel their
 // exact time maps to, in 2024, in the year 1 and in 9999; a strip chart of the
-// newest 15 minutes followed as rows arrive.
+// newest 15 minutes followed as rows arrive; long time tables whose reduced
+// drawing is the drawing of every point.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 #include "app/app.h"
@@ -19,6 +22,7 @@
 #include "graph/graph.h"
 #include "input/follow.h"
 #include "input/table_reader.h"
+#include "longdata/long_table.h"
 #include "platform/device.h"
 #include "plot/plot.h"
 #include "tests/support/run_in_child.h"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr int64_t Second = 1000000;      // microseconds
 constexpr int64_t Day = 86400 * Second;  // microseconds
+constexpr int PlotWindowRows = 431;      // pixel rows of the plot window, above the panel
 
 // A table's options for a time load.
 struct TimeLoadOptions {
@@ -461,4 +466,101 @@ TEST(TimeFollowing, LastFifteenMinutesFollowTheNewestTime) {
                   start + 24 * minute, start + 39 * minute, start + 24 * minute, start + 39 * minute);
     EXPECT_EQ(child.ExitCode, ReturnedExitCode) << child.Errors;
     EXPECT_EQ(child.Output, expected);
+}
+
+namespace {
+
+// The ISO text of an instant, to the microsecond (proleptic Gregorian, years 1 to 9999).
+std::string IsoText(int64_t micros) {
+    const int64_t days = (micros >= 0 ? micros : micros - Day + 1) / Day;
+    int64_t rest = micros - days * Day;
+    // Civil date of a day count from 1970-01-01 (eras of 400 years).
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", int(year), int(month), int(day),
+                  int(rest / (3600 * Second)), int(rest / (60 * Second) % 60), int(rest / Second % 60),
+                  int(rest % Second));
+    return text;
+}
+
+// Draws every point of the long table's first series through the plot lines, in runs between gaps and
+// pieces of at most 16000 points that share their ends, in the plot window of the view drawn last.
+void DrawEveryLongPoint(int16_t colour) {
+    SelectWindow(PlotWindowIndex);
+    SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
+    const float* x = LongTable.X;
+    const float* y = LongTable.Values[0];
+    const size_t count = LongTable.RowCount;
+    size_t i = 0;
+    while (i < count) {
+        if (std::isnan(y[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < count && !std::isnan(y[end]))
+            ++end;
+        for (size_t start = i;; start += 15999) {
+            const size_t n = std::min<size_t>(16000, end - start);
+            PlotLines(x + start, y + start, int16_t(n), colour, 0);
+            if (start + n >= end)
+                break;
+        }
+        i = end;
+    }
+}
+
+}  // namespace
+
+// The property over random long time tables anywhere in the years 1 to 9999, with gaps, and random
+// views down to a few microseconds: the screen drawn from the reduced points is the screen drawn from
+// every point, whose float X the view wrote from the exact times.
+TEST(TimeLongTable, ReducedDrawingIsTheDrawingOfEveryPoint) {
+    std::mt19937_64 random(20270102);
+    for (int trial = 0; trial < 8; ++trial) {
+        const size_t rows = 20000 + random() % 60000;
+        const int64_t step = trial % 2 == 0 ? 1 + int64_t(random() % 2000) : int64_t(1 + random() % 3600) * Second;
+        const int64_t first = -62135596800 * Second + int64_t(random() % uint64_t(253402300799 * Second));
+        const int64_t start = std::min(first, 253402300799 * Second - int64_t(rows) * step * 2);
+        std::string text = "t,v\n";
+        int64_t t = start;
+        for (size_t k = 0; k < rows; ++k) {
+            t += 1 + int64_t(random() % uint64_t(2 * step));
+            text += IsoText(t) + (random() % 500 == 0 ? ",NA\n" : "," + std::to_string(int(random() % 1000)) + "\n");
+        }
+        ASSERT_EQ(LoadTimeTable(text, {}, true), 0);
+        ASSERT_TRUE(LongTableHeld());
+        ASSERT_EQ(TimeAxis.X.size(), rows);
+        // A view from a few points to most of them, its edges anywhere between the times.
+        const size_t a = random() % (rows - 10);
+        const size_t b = a + 3 + random() % std::min<size_t>(rows - a - 3, trial < 4 ? 50 : rows);
+        InitSEGraphics("", 0, 0);
+        ViewerState.Format = Line;
+        TimeAxis.ViewLow = std::max(TimeAxis.FullLow, TimeAxis.X[a] - int64_t(random() % uint64_t(step)));
+        TimeAxis.ViewHigh = std::min(TimeAxis.FullHigh, TimeAxis.X[b] + int64_t(random() % uint64_t(step)));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << rows << " rows from " << IsoText(start)
+                                          << ", view " << IsoText(TimeAxis.ViewLow) << " to "
+                                          << IsoText(TimeAxis.ViewHigh));
+        // The plot window only: the panel says the series is off while every point is drawn by hand.
+        RedrawScreen();
+        const std::string reduced = PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1);
+        EXPECT_GT(CountSetPixels(), 3000);
+        DataSet.SeriesTable[0].Visible = 0;
+        RedrawScreen();
+        DataSet.SeriesTable[0].Visible = 1;
+        DrawEveryLongPoint(DataSet.SeriesTable[0].Colour);
+        EXPECT_TRUE(PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1) == reduced);
+        ShutdownGraphics();
+        ReleaseLongTable();
+        ReleaseDataSet();
+        ClearTimeAxis();
+    }
 }
