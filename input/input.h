@@ -12,6 +12,7 @@
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;
 //   table_reports.*               the lines that say what of a table is not drawn;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
+//   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
 //   follow.*                      following an input that grows (--follow).
 // No file of the folder ends the process or reads the command line: a read answers with an
