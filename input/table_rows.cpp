@@ -270,6 +270,10 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
             sum.RowsWith[c] += rows.RowsWith[c];
             sum.PointsWith[c] += rows.PointsWith[c];
         }
+        // A time X: each piece's times are its own, put together here.
+        if (plan.TimeX)
+            sum.Times.insert(sum.Times.end(), rows.Times.begin(), rows.Times.begin() + long(rows.Points));
+        sum.AnyZoned = sum.AnyZoned || rows.AnyZoned;
         sum.Points += rows.Points;
         sum.Records += rows.Records;
     }
@@ -346,8 +350,7 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
     if (count > size / bytesMin)
         count = size / bytesMin;
     pieces->clear();
-    // NOTE: a time X is read in one piece: its times are no part of the arrays the pieces share.
-    if (count >= 2 && !plan.TimeX) {
+    if (count >= 2) {
         // Whole lines to each piece, about as many bytes each.
         pieces->resize(count);
         const char* start = cursor.Next;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "graph/graph.h"
 #include "input/follow.h"
 #include "input/table_reader.h"
+#include "input/table_rows.h"
 #include "longdata/long_table.h"
 #include "platform/device.h"
 #include "plot/plot.h"
@@ -563,4 +565,32 @@ TEST(TimeLongTable, ReducedDrawingIsTheDrawingOfEveryPoint) {
         ReleaseDataSet();
         ClearTimeAxis();
     }
+}
+
+// A time table split into pieces that are read side by side gives the times and values of one piece.
+TEST(TimeTablePieces, PiecesGiveWhatOnePieceGives) {
+    std::string text = "when,v\n";
+    for (int k = 0; k < 3000; ++k)
+        text += IsoText(1704067200 * Second + int64_t(k) * 1500 + (k % 7)) + (k % 97 == 0 ? ",NA\n" : "," +
+                std::to_string(k % 113) + "\n");
+    text += "not a time,5\n";
+    const TablePieceSettings saved = TablePieces;
+    std::vector<int64_t> times[2];
+    std::vector<float> values[2];
+    for (int split = 0; split < 2; ++split) {
+        TablePieces.PieceBytesMin = split ? 100 : saved.PieceBytesMin;
+        TablePieces.Pieces = split ? 9 : saved.Pieces;
+        ASSERT_EQ(LoadTimeTable(text, {}, true), 0);
+        times[split] = TimeAxis.X;
+        values[split].assign(DataSet.SeriesTable[0].Values, DataSet.SeriesTable[0].Values + DataSet.PointCount);
+        EXPECT_EQ(TablePlan.SkippedRows, 1);
+        ReleaseDataSet();
+        ClearTimeAxis();
+    }
+    TablePieces = saved;
+    ASSERT_EQ(times[0].size(), 3000u);
+    EXPECT_EQ(times[1], times[0]);
+    ASSERT_EQ(values[1].size(), values[0].size());
+    for (size_t k = 0; k < values[0].size(); ++k)
+        ASSERT_EQ(std::bit_cast<uint32_t>(values[1][k]), std::bit_cast<uint32_t>(values[0][k])) << k;
 }
