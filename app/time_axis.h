@@ -9,6 +9,10 @@
 // seconds from the view's left edge, so that a float's precision, relative
 // to the view's extent, lies far below a pixel for any view of any date; the
 // data set's float X and the view range's X bounds then hold those seconds.
+// NOTE: a long table's float X are written afresh from the exact times only
+// when the view's left edge moves (about 13 ms for 10 million rows); its
+// reduction then reads the very float X the drawing of every point maps, so
+// the reduced points set exactly the pixels of all points, as for numbers.
 // Rests on the data set, view range and viewer state (app/app.h) and the
 // tick list (axes/tick_list.h); the calendar and the display zone are the
 // source's own (axes/civil_time.h, axes/time_ticks.h).
