@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/log_axes.h"
 #include "app/screen_layout.h"
+#include "app/time_axis.h"
 #include "graph/graph.h"
 #include "platform/device.h"
 #include "plot/plot.h"
@@ -87,6 +88,9 @@ static void EraseEntryCharacter() {
 }
 
 KeyOutcome HandleCommandKey(int16_t key) {
+    KeyOutcome timeOutcome = KeepScreen;
+    if (TimeAxisShown() && HandleTimeAxisKey(key, &timeOutcome))
+        return timeOutcome;
     uint8_t target = ViewerState.Target;
     bool xTarget = target == MaxX || target == MinX || target == Center;
     bool yTarget = target == MaxY || target == MinY || target == Center;

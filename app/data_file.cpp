@@ -9,6 +9,7 @@
 // the view range.
 #include "app/app.h"
 #include "app/table_axes.h"
+#include "app/time_axis.h"
 #include "input/native_text.h"
 #include "input/number_grammar.h"
 #include <cfloat>
@@ -189,6 +190,7 @@ static bool LoadFailed(TextFile* file, InputResult* result) {
 void ClearDataSet() {
     ReleaseDataSet();
     AxesChoice.TableShown = 0;
+    ClearTimeAxis();
     DataSet.PlotTitle[0] = DataSet.XAxisTitle[0] = DataSet.YAxisTitle[0] = '\0';
     for (int16_t s = 0; s < MaxSeries; ++s) {
         DataSet.SeriesTable[s].Name[0] = '\0';

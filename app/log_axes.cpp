@@ -7,6 +7,7 @@
 // axes at ticks, the stepped axes, the long-series plots and the plots
 // between gaps.
 #include "app/log_axes.h"
+#include "app/time_axis.h"
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -38,9 +39,9 @@ static float ScratchY[PlotPieceMax];
 // ---- Operations ---------------------------------------------------------
 
 // NOTE: the check point of an axis that has no log form (a time axis).
-bool AxisMayBeLog(uint8_t axis) { return axis <= YAxisName; }
+bool AxisMayBeLog(uint8_t axis) { return axis == YAxisName || (axis == XAxisName && !TimeAxisShown()); }
 
-bool AxisIsLog(uint8_t axis) { return axis <= YAxisName && LogAxes.Log[axis] == 1; }
+bool AxisIsLog(uint8_t axis) { return AxisMayBeLog(axis) && LogAxes.Log[axis] == 1; }
 
 bool AnyAxisLog() { return AxisIsLog(XAxisName) || AxisIsLog(YAxisName); }
 
@@ -360,9 +361,11 @@ static void DrawSteppedAxis(uint8_t axis, bool grid) {
 // axis's steps, the log side's from its ticks.
 void DrawLogViewAxes(bool roundAxes, bool grid, TickList* roundX, TickList* roundY) {
     const bool logX = AxisIsLog(XAxisName), logY = AxisIsLog(YAxisName);
-    if (roundAxes)
+    if (roundAxes) {
         MakeViewTicks(roundX, roundY);
-    else
+        if (TimeAxisShown())
+            MakeTimeAxisTicks(roundX);
+    } else
         ClearTicks(roundX), ClearTicks(roundY);
     if (logX)
         MakeLogTicks(ViewRange.ViewXMin, ViewRange.ViewXMax, PlotAreaPixels(true), AxisLabelCellPixels, roundX);

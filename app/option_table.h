@@ -12,7 +12,7 @@
 
 // Long options without a short one get codes above every character.
 enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption,
-                            AxesOption, LogOption };
+                            AxesOption, LogOption, TimeFormatOption, UtcOption };
 
 // The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
 constexpr int RendererOwnOption = 0;
@@ -90,8 +90,17 @@ inline constexpr OptionRow OptionTable[] = {
     {"ylabel", 0, "TEXT", BothTake, YLabelOption, AnyValue, 0, "the Y axis title", nullptr},
     {"follow", 0, nullptr, ViewerTakes, FollowOption, AnyValue, 0, "keep reading FILE and show rows as they arrive",
      nullptr},
-    {"last", 0, "N", BothTake, LastOption, AnyValue, 0, "keep only the newest N rows of a table (a strip chart)",
-     "keep only the newest N rows of a table"},
+    {"last", 0, "N", BothTake, LastOption, AnyValue, 0,
+     "keep only the newest N rows of a table (a strip chart);\n"
+     "with a unit (90s, 15m, 2h, 7d) the newest span of time",
+     "keep only the newest N rows of a table; with a unit\n"
+     "(90s, 15m, 2h, 7d) the newest span of time"},
+    {"time-format", 0, "F", BothTake, TimeFormatOption, AnyValue, 0,
+     "read the X column as times in format F: a strptime\n"
+     "pattern (%Y%m%d) or epoch, epoch-ms, epoch-us, epoch-ns",
+     nullptr, "%Y%m%d"},
+    {"utc", 0, nullptr, BothTake, UtcOption, AnyValue, 0, "show times with an offset in UTC, not in TZ's zone",
+     nullptr},
     {"axes", 0, "LOOK", BothTake, AxesOption, AnyValue, 0,
      "round: ticks at round numbers, as tables have them;\n"
      "classic: the data file's axes with K and M labels",

@@ -6,6 +6,8 @@
 // checked writing of information texts.
 #include "app/options.h"
 #include "app/option_table.h"
+#include "input/time_column.h"
+#include "input/time_fields.h"
 #include "platform/process.h"
 #include <getopt.h>
 #include <cerrno>
@@ -220,7 +222,23 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             else
                 return RefuseOption(program, "--log takes x, y or xy:", optarg);
             break;
+        case TimeFormatOption:
+            if (!SetTableTimeFormat(optarg))
+                return RefuseOption(program, "--time-format takes a pattern with a % conversion or epoch, "
+                                             "epoch-ms, epoch-us, epoch-ns:", optarg);
+            SetTableTimeFormat(nullptr);
+            CommandLine.TimeFormat = optarg;
+            break;
+        case UtcOption: CommandLine.Utc = 1; break;
         case LastOption: {
+            int64_t micros = 0;
+            const DurationResult duration = ParseDurationMicros(optarg, &micros);
+            if (duration == DurationRead) {
+                CommandLine.LastMicros = micros;
+                CommandLine.LastRows = 0;
+                break;
+            }
+            CommandLine.LastMicros = 0;
             char* end = nullptr;
             errno = 0;
             const unsigned long long rows = std::strtoull(optarg, &end, 10);

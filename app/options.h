@@ -33,6 +33,9 @@ struct CommandLineRecord {
     uint8_t Axes = 0;      // --axes: an AxesLook (app/table_axes.h), 0 (AutoAxes)
     char Delimiter = 0;    // -d: ',', ';', '\t' or ' ' (runs of blanks), 0: told by the text
     uint8_t LogAxes = 0;   // --log: LogXBit and LogYBit (app/log_axes.h), 0: both linear
+    const char* TimeFormat = nullptr;  // --time-format FORMAT: how the X times are written, null: decided
+    uint8_t Utc = 0;                   // 1 with --utc, 0
+    int64_t LastMicros = 0;            // --last DURATION, microseconds, 0: none (or --last N)
 };
 
 // ---- State --------------------------------------------------------------

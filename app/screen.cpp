@@ -13,6 +13,7 @@
 #include "app/screen_layout.h"
 #include "app/shown_store.h"
 #include "app/table_axes.h"
+#include "app/time_axis.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -78,6 +79,9 @@ void RedrawScreen() {
     if (ViewerState.EntryText[0] != '\0') {
         DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
     }
+    const bool timeAxis = TimeAxisShown();
+    if (timeAxis)
+        SyncTimeViewFloats();
     const bool logAxes = AnyAxisLog();
     if (logAxes) {
         SetViewWorld();
@@ -85,11 +89,14 @@ void RedrawScreen() {
         SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
         SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
     }
-    const bool roundAxes = RoundAxesShown();
+    // A time X has one look: its time ticks, with a table's round Y.
+    const bool roundAxes = RoundAxesShown() || timeAxis;
     if (logAxes) {
         DrawLogViewAxes(roundAxes, ViewerState.GridOn == 1, &RoundTicksX, &RoundTicksY);
     } else if (roundAxes) {
         MakeViewTicks(&RoundTicksX, &RoundTicksY);
+        if (timeAxis)
+            MakeTimeAxisTicks(&RoundTicksX);
         DrawRoundAxes(RoundTicksX, RoundTicksY, ViewerState.GridOn == 1);
     } else {
         float tickStepY = TickStep(ViewRange.ViewYMin, ViewRange.ViewYMax);
@@ -131,7 +138,10 @@ void RedrawScreen() {
     SetTextSize(0, 0, 1);
     if (roundAxes) {
         char full[TitleSize + TickBracketSize];
-        const int rangeChars = ViewerState.Target <= MinX ? int(std::strlen(RangeText())) : 0;
+        // A time X's own range text stands under the plot title, not beside the X title.
+        const bool rangeBeside = ViewerState.Target <= MinX &&
+                                 !(timeAxis && (ViewerState.Target == MaxX || ViewerState.Target == MinX));
+        const int rangeChars = rangeBeside ? int(std::strlen(RangeText())) : 0;
         TitleWithBracket(DataSet.XAxisTitle, RoundTicksX.Bracket, full, sizeof full);
         FitToRoom(full, fitted ? XTitleRoom(rangeChars) : TitleSize, title, sizeof title);
         DrawHorizontalAxisTitle(title, 0);
@@ -161,7 +171,10 @@ void RedrawScreen() {
     DrawControlColumn(FirstControlColumnX + step, "F8", "Grid", ViewerState.GridOn == 1 ? "On" : "Off");
     DrawControlColumn(FirstControlColumnX + 2 * step, "F9", "Full", "Scale");
     DrawControlColumn(FirstControlColumnX + 3 * step, "F10", "Change", TargetNames[ViewerState.Target % 5]);
-    if (ViewerState.Target <= MinX) {
+    if (timeAxis && (ViewerState.Target == MaxX || ViewerState.Target == MinX)) {
+        DrawTimeRangeAndEntry();
+        SelectWindow(PanelWindowIndex);
+    } else if (ViewerState.Target <= MinX) {
         SelectWindow(PlotWindowIndex);
         DrawTextAt(EntryTextX, EntryTextY, RangeText(), RIGHT_TEXT, 1);
         SelectWindow(PanelWindowIndex);

@@ -5,6 +5,7 @@
 #include "app/log_axes.h"
 #include "app/series_gaps.h"
 #include "app/table_axes.h"
+#include "app/time_axis.h"
 #include <cfloat>
 #include <cmath>
 
@@ -121,6 +122,9 @@ void ComputeFullScale() {
         WidenFullScaleToRoundTicks();
     // A log axis takes its full scale from the positive values instead.
     ApplyLogFullScale();
+    // A time X keeps its full scale in microseconds, and the float X follow from it.
+    if (TimeAxisShown())
+        SetTimeFullScale();
 }
 
 // A negative or non-finite step moves nothing; an upper limit that is the opposite view bound is

@@ -13,6 +13,7 @@
 #include <string>
 #include "app/app.h"
 #include "app/series_gaps.h"
+#include "app/time_axis.h"
 #include "longdata/long_table.h"
 #include "input/table_reader.h"
 #include "fuzz/loader_invariants.h"
@@ -111,8 +112,26 @@ inline const char* CheckLoadedTable() {
 // keeps its invariants when it is drawn once in the format the first byte of the table chooses
 // (the grid on for odd ones), and its view range stays sound under the bound operations the
 // input's bytes give; otherwise what is wrong. Graphics are shut down again unless a check failed.
+// Null when a time X holds one time a point, in time order, and its view lies within its full
+// scale and is not empty; otherwise what is wrong. Null for a number X.
+inline const char* CheckTimeAxis() {
+    if (!TimeAxisShown())
+        return nullptr;
+    if (TimeAxis.X.size() != size_t(DataSet.PointCount))
+        return "a time X holds another number of times than points";
+    for (size_t k = 1; k < TimeAxis.X.size(); ++k)
+        if (TimeAxis.X[k] < TimeAxis.X[k - 1])
+            return "a time X is not in time order";
+    if (TimeAxis.ViewLow < TimeAxis.FullLow || TimeAxis.ViewHigh > TimeAxis.FullHigh ||
+        TimeAxis.ViewLow >= TimeAxis.ViewHigh)
+        return "a time view lies outside its full scale or is empty";
+    return nullptr;
+}
+
 inline const char* CheckLoadedTableInput(const uint8_t* data, size_t size, const TableInput& input) {
     if (const char* failure = CheckLoadedTable())
+        return failure;
+    if (const char* failure = CheckTimeAxis())
         return failure;
     uint8_t choice = input.Size > 0 ? static_cast<uint8_t>(input.Text[0]) : 0;
     ResetViewerState();

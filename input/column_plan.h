@@ -40,6 +40,8 @@ struct ColumnPlan {
     bool DecimalComma = false;  // true when a comma stands for the decimal point (tables split at semicolons)
     std::vector<int> Kept;      // the columns kept, in column order; X among them unless the row number
     std::vector<int> SlotOf;    // for each column its index in Kept, -1 when it is not kept
+    uint8_t TimeX = 0;          // 1 when X is read as times (input/time_column.h), 0
+    uint8_t TimeForm = 0;       // the TimeForm X is read in, 0 when --time-format reads it; 0
 };
 
 // ---- Operations ---------------------------------------------------------

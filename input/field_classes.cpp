@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/series_gaps.h"
 #include "input/number_grammar.h"
+#include "input/time_fields.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -106,7 +107,7 @@ static bool IsMissingMarker(const char* begin, size_t length) {
 static FieldClass ClassOfNonNumber(const char* begin, const char* end) {
     if (IsMissingMarker(begin, static_cast<size_t>(end - begin)))
         return MissingField;
-    if (IsDateOrTime(begin, end))
+    if (IsDateOrTime(begin, end) || ClassifyTimeField(begin, static_cast<size_t>(end - begin)) != 0)
         return DateTimeField;
     return TextField;
 }

@@ -12,6 +12,7 @@
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;
 //   table_reports.*               the lines that say what of a table is not drawn;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
+//   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
 //   follow.*                      following an input that grows (--follow).
 // No file of the folder ends the process or reads the command line: a read answers with an
@@ -39,6 +40,9 @@ struct InputRequest {
     uint8_t Follow;           // 1 when the input is followed as it grows, 0
     size_t LastRows;          // only the newest N rows of a table are kept, 0: every row
     const char* ProgramName;  // the name its messages begin with, "curview"
+    const char* TimeFormat = nullptr;  // --time-format: how a table's X times are written, null: decided
+    uint8_t Utc = 0;                   // 1 with --utc: times with an offset are shown in UTC, 0
+    int64_t LastMicros = 0;            // --last DURATION: the newest span of a time table kept, 0: all
     char Delimiter = 0;       // a table's delimiter (-d, or as its content told): ',', ';', '\t' or ' ' for runs
                               // of blanks; 0: told by the format and the reader
     int Preamble = 0;         // records before a table's first as its content told (a preamble line), 0

@@ -66,7 +66,8 @@ InputResult LoadInputText(const InputRequest& request, const char* text, size_t 
         return ReadDataFile(&file);
     }
     TableRequest table = {TableFormatOf(format), request.XColumn, request.YColumns, name, request.Follow,
-                          uint8_t(quiet ? 1 : 0), request.LastRows};
+                          uint8_t(quiet ? 1 : 0), request.LastRows, request.TimeFormat, request.Utc,
+                          request.LastMicros};
     if (request.Delimiter == ',' || request.Delimiter == ';')
         table.Delimiter = request.Delimiter;
     table.Preamble = request.Preamble;

@@ -175,7 +175,9 @@ static TableAppendResult AppendRows(const TableCursor& cursor) {
 
 TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* result) {
     const TablePlanRecord& plan = TablePlan;
-    if (!plan.Held || !plan.EndsInRecord || !text)
+    // NOTE: a time X is read again whole, so that its rows stay in time order and --last DURATION is
+    // measured from the newest time.
+    if (!plan.Held || !plan.EndsInRecord || !text || plan.Rows.TimeX)
         return TableNeedsReload;
     if (size == 0)
         return TableAppended;

@@ -16,6 +16,9 @@
 #include "input/table_records.h"
 #include "input/table_reports.h"
 #include "input/table_store.h"
+#include "input/time_column.h"
+#include "app/table_axes.h"
+#include "app/time_axis.h"
 #include "longdata/long_table.h"
 #include "platform/process.h"
 
@@ -35,6 +38,7 @@ struct TableLoad {
     std::vector<int> Ys;           // the Y columns, in series order
     ColumnPlan Plan;               // the plan the rows were read with
     std::vector<RowPiece> Pieces;  // the rows read
+    TimeXDecision TimeX;           // the form of a time X decided over the column, none
 };
 
 // ---- State --------------------------------------------------------------
@@ -128,7 +132,7 @@ static void ReadRowsWith(TableLoad* load, ColumnPlan plan) {
 // NOTE: dates and times cannot be drawn yet: a date column chosen, or left as the X, is refused.
 static InputResult RefuseDateColumns(const TableLoad& load) {
     const TableRecord& table = load.Table;
-    if (load.XColumn != RowNumberColumn && IsDateColumn(table.Counts[load.XColumn]))
+    if (load.XColumn != RowNumberColumn && !load.Plan.TimeX && IsDateColumn(table.Counts[load.XColumn]))
         return ColumnFailure(load, "column \"" + table.Names[load.XColumn] +
                                        "\" holds dates or times, which cannot be drawn" +
                                        (load.Request->XColumn ? "" : "; choose the X column with -x"));
@@ -143,15 +147,29 @@ static InputResult RefuseDateColumns(const TableLoad& load) {
 static InputResult ReadDataRowsOf(TableLoad* load) {
     const bool decimalComma = load->Cursor.Delimiter == ';';
     const int columns = load->Table.Columns;
-    ReadRowsWith(load, FirstPlan(load->Cursor, load->Fields, load->Header, columns, load->XColumn, decimalComma,
-                                 load->DefaultY, load->Ys));
+    ColumnPlan first = FirstPlan(load->Cursor, load->Fields, load->Header, columns, load->XColumn, decimalComma,
+                                 load->DefaultY, load->Ys);
+    const bool hasX = load->XColumn != RowNumberColumn;
+    const bool formatAsked = hasX && TableTimeFormatSet();
+    ReadRowsWith(load, formatAsked ? WithTimeX(std::move(first), 0) : std::move(first));
+    if (!formatAsked && hasX && MayBeTimeColumn(load->Table.Counts[load->XColumn])) {
+        load->TimeX = DecideTimeXColumn(load->Cursor, load->Fields, !load->Header, load->XColumn);
+        if (load->TimeX.Form != 0) {
+            ColumnPlan again = load->Plan;
+            ReadRowsWith(load, WithTimeX(std::move(again), load->TimeX.Form));
+        }
+    }
+    if (load->Request->LastMicros > 0 && !load->Plan.TimeX)
+        return ColumnFailure(*load, "--last with a duration needs an X column of times");
     InputResult refused = RefuseDateColumns(*load);
     if (refused.Status != 0)
         return refused;
     if (load->DefaultY) {
         ChooseDefaultYColumns(load->Table.Counts, load->XColumn, &load->Ys, nullptr);
-        if (!PlanKeeps(load->Plan, load->Ys))
-            ReadRowsWith(load, PlanKeeping(columns, load->XColumn, decimalComma, load->Ys));
+        if (!PlanKeeps(load->Plan, load->Ys)) {
+            ColumnPlan kept = PlanKeeping(columns, load->XColumn, decimalComma, load->Ys);
+            ReadRowsWith(load, load->Plan.TimeX ? WithTimeX(std::move(kept), load->Plan.TimeForm) : std::move(kept));
+        }
     }
     if (load->Ys.empty() && load->Table.Points > 0)
         return ColumnFailure(*load, "no number column to draw; choose the Y columns with -y");
@@ -178,6 +196,8 @@ static void KeepTablePlan(TableLoad* load) {
     plan.SkippedRows = load->Table.SkippedRows;
     plan.Records = plan.Points + plan.SkippedRows;
     plan.UnreadColumns = load->Table.UnreadColumns;
+    plan.DayOrderGuessed = load->Plan.TimeX ? load->TimeX.DayOrderGuessed : 0;
+    plan.LastMicros = load->Request->LastMicros;
     plan.Source = load->Source;
     plan.Names = std::move(load->Table.Names);
     plan.Counts = std::move(load->Table.Counts);
@@ -199,17 +219,29 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     const size_t points = load->Table.Points;
     const size_t lastRows = load->Request->LastRows;
     const size_t first = lastRows > 0 && points > lastRows ? points - lastRows : 0;
-    StoreTablePoints(&load->Pieces, load->Plan, load->Ys, first, points);
+    long timeLeftOut = 0;
+    if (load->Plan.TimeX) {
+        const bool zoned = load->Pieces[0].Rows.AnyZoned;
+        AxesChoice.TableShown = 1;
+        StoreTimeTablePoints(&load->Pieces, load->Plan, load->Ys, first, points, load->Request->LastMicros,
+                             &timeLeftOut);
+        ShowTimeAxis(zoned, load->Request->Utc != 0);
+    } else {
+        StoreTablePoints(&load->Pieces, load->Plan, load->Ys, first, points);
+    }
     StoreTableTitles(load->Table, load->XColumn, load->Ys, load->Source);
     ComputeFullScale();
     KeepTablePlan(load);
+    TablePlan.TimeLeftOut = timeLeftOut;
     return result;
 }
 
 int LoadTableText(const char* text, size_t size, const TableRequest* request, InputResult* result) {
     ReleaseLongTable();
     ClearDataSet();
+    ClearTimeAxis();
     TablePlan.Held = 0;
+    SetTableTimeFormat(request->TimeFormat);
     if (!text)
         size = 0;
     InputResult outcome;

@@ -30,6 +30,9 @@ struct TableRequest {
     uint8_t KeepNewest = 0;  // 1: the table is read again as it grows (every row is kept all the same), 0
     uint8_t Quiet = 0;       // 1: nothing is written, neither reports nor the message of a failure, 0
     size_t LastRows = 0;     // --last N: only the newest N rows are kept; 0 keeps every row
+    const char* TimeFormat = nullptr;  // --time-format: how the X column's times are written, null: decided
+    uint8_t Utc = 0;                   // 1 with --utc: times that named their offset are shown in UTC, 0
+    int64_t LastMicros = 0;            // --last DURATION: only rows within it of the newest time, 0: every row
     char Delimiter = 0;      // a csv table's delimiter (',' or ';') as the content or -d told it; 0: the reader's choice
     int Preamble = 0;        // lines holding a record before the table's first (a preamble line), passed over; 0
 };
@@ -50,6 +53,9 @@ struct TablePlanRecord {
     long Points = 0;                   // rows that became points, those --last left out included, 0
     long SkippedRows = 0;              // data rows left out for their X, 0
     long UnreadColumns = 0;            // columns of the first record beyond the most read, 0
+    uint8_t DayOrderGuessed = 0;       // 1 when the time X's slash dates read month first for want of a sign, 0
+    int64_t LastMicros = 0;            // --last DURATION, microseconds, 0
+    long TimeLeftOut = 0;              // rows --last DURATION left out, 0
     std::string Source;                // the name shown and reported by, empty
     std::vector<std::string> Names;    // name of each column, empty
     std::vector<ColumnCounts> Counts;  // one per column, empty

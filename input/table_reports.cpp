@@ -7,6 +7,8 @@
 #include <vector>
 #include "input/column_plan.h"
 #include "input/table_reader.h"
+#include "input/time_column.h"
+#include "input/time_fields.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -52,9 +54,17 @@ void ReportTablePlan() {
     if (plan.UnreadColumns > 0)
         ReportLine(source, Counted(plan.UnreadColumns, "column", "columns") + " beyond the " +
                                std::to_string(MaxTableColumns) + "th not read");
-    if (plan.SkippedRows > 0)
+    if (plan.DayOrderGuessed)
+        ReportLine(source, plan.Names[static_cast<size_t>(plan.Rows.XColumn)] + ": " + GuessedDayOrderNote);
+    if (plan.SkippedRows > 0 && plan.Rows.TimeX)
+        ReportLine(source, Counted(plan.SkippedRows, "row skipped because its X does not read as a time",
+                                   "rows skipped because their X does not read as a time"));
+    else if (plan.SkippedRows > 0)
         ReportLine(source, Counted(plan.SkippedRows, "row skipped because its X is not a number",
                                    "rows skipped because their X is not a number"));
+    if (plan.TimeLeftOut > 0)
+        ReportLine(source, Counted(plan.TimeLeftOut, "older row left out", "older rows left out") +
+                               ", --last keeps the newest " + DurationText(plan.LastMicros));
     const size_t points = static_cast<size_t>(plan.Points);
     if (plan.LastRows > 0 && points > plan.LastRows)
         ReportLine(source, Counted(static_cast<long>(points - plan.LastRows), "oldest row left out",

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/series_gaps.h"
 #include "input/short_decimals.h"
+#include "input/time_column.h"
 #include "longdata/side_by_side.h"
 
 // ---- Records ------------------------------------------------------------
@@ -156,7 +157,8 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     const int* slotOf = plan.SlotOf.data();
     ColumnExceptions* exceptions = rows->Exceptions.data();
     // Records of plain numbers only are read at once in a table split at a delimiter.
-    const bool plainRecords = cursor->Delimiter != 0 && plan.Columns > 0;
+    // Not for a time X, whose field is read as a time even when it is a number (--time-format epoch).
+    const bool plainRecords = cursor->Delimiter != 0 && plan.Columns > 0 && !plan.TimeX;
     bool firstPending = firstIsData;
     for (;;) {
         if (!firstPending) {
@@ -175,9 +177,16 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
         float x = 0.0f;
         FieldClass xKind = NumberField;
         bool isPoint = true;
+        int64_t micros = 0;
+        uint8_t zoned = 0;
         if (plan.XColumn != RowNumberColumn) {
             isPoint = plan.XColumn < present;
-            if (isPoint) {
+            if (isPoint && plan.TimeX) {
+                // A time X that does not read is counted as what it is, and its row left out.
+                isPoint = ReadTimeXField(field[plan.XColumn], plan, &micros, &zoned);
+                xKind = isPoint ? DateTimeField : ReadField(field[plan.XColumn], plan.DecimalComma, cursor->End, &x);
+                x = 0.0f;
+            } else if (isPoint) {
                 xKind = ReadField(field[plan.XColumn], plan.DecimalComma, cursor->End, &x);
                 isPoint = xKind == NumberField;
             }
@@ -200,6 +209,12 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
         for (size_t s = 0; s < kept; ++s)
             if (plan.Kept[s] >= present)
                 rows->Values[s][point] = GapValue;
+        if (plan.TimeX) {
+            if (rows->Times.size() < rows->Capacity)
+                rows->Times.resize(rows->Capacity);
+            rows->Times[point] = micros;
+            rows->AnyZoned = rows->AnyZoned || zoned != 0;
+        }
         ++rows->PointsWith[present];
         rows->Points = point + 1;
     }
@@ -255,6 +270,10 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
             sum.RowsWith[c] += rows.RowsWith[c];
             sum.PointsWith[c] += rows.PointsWith[c];
         }
+        // A time X: each piece's times are its own, put together here.
+        if (plan.TimeX)
+            sum.Times.insert(sum.Times.end(), rows.Times.begin(), rows.Times.begin() + long(rows.Points));
+        sum.AnyZoned = sum.AnyZoned || rows.AnyZoned;
         sum.Points += rows.Points;
         sum.Records += rows.Records;
     }

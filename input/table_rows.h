@@ -6,6 +6,7 @@
 // out (longdata/side_by_side.h).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include "input/column_plan.h"
@@ -58,6 +59,8 @@ struct RowsRead {
     bool FixedRoom = false;                        // true when Values are parts of arrays shared with other pieces
     bool Overflowed = false;                       // true when a fixed room was too small: the rows are incomplete
     long Records = 0;                              // data rows read
+    std::vector<int64_t> Times;                    // a time X: each point's time, microseconds; empty
+    bool AnyZoned = false;                         // a time X: true when a time named its offset, false
 };
 
 // One piece of the data rows, read by a thread of its own.

@@ -262,6 +262,35 @@ bool FinishLongTable() {
     return true;
 }
 
+// NOTE: each row's difference from origin is exact in 64 bits and is rounded once, to a double and
+// then to a float; both roundings keep the order, so X ordered by time stays ordered.
+bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin) {
+    const size_t rows = LongTable.RowCount;
+    float* x = LongTable.X;
+    RunJobs(MinMaxPyramidSpans(rows), rows < ThreadedRowsMin ? 1 : UsableCores(), [x, micros, origin, rows](size_t span) {
+        const size_t from = span * PyramidSpanPoints;
+        const size_t to = rows - from < PyramidSpanPoints ? rows : from + PyramidSpanPoints;
+        for (size_t i = from; i < to; ++i)
+            x[i] = static_cast<float>(static_cast<double>(micros[i] - origin) / 1e6);
+    });
+    bool ordered = true;
+    float low = rows ? x[0] : 0.0f, high = low;
+    for (size_t i = 1; i < rows; ++i) {
+        ordered = ordered && x[i] >= x[i - 1];
+        low = x[i] < low ? x[i] : low;
+        high = x[i] > high ? x[i] : high;
+    }
+    LongTable.XMin = low;
+    LongTable.XMax = high;
+    LongTable.XOrdered = ordered ? 1 : 0;
+    LongTable.Generation = ++LastGeneration;
+    bool filled = true;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        filled = FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]) &&
+                 filled;
+    return filled;
+}
+
 LongExtremesRecord LongTableExtremes() {
     LongExtremesRecord extremes = {};
     extremes.SeriesCount = LongTable.SeriesCount;

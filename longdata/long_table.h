@@ -73,6 +73,11 @@ bool ExtendLongTable(size_t row);
 // twice keep rows, are full; the pyramids slide with them and give the extremes. False when the
 // memory cannot be had.
 bool SlideLongTable(const float* rows, size_t count, size_t keep);
+// Writes the X of every row held afresh as the float seconds from origin to its time micros[row]
+// (microseconds; a time X), with the extremes, the ordering and the extreme cells that follow
+// from them, under a new generation. False when the extreme cells could not be filled (the
+// drawing then reads without them).
+bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin);
 // Releases every array of the long table and empties it.
 void ReleaseLongTable();
 // The extremes the last FinishLongTable, ExtendLongTable or SlideLongTable found.

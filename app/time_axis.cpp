@@ -1,0 +1,274 @@
+// A time X axis: the view's X bounds kept in microseconds and moved there by
+// the keys, the float X of the drawing made from them, the time ticks, the
+// range text and the typed time bound. Rests on the data set and view range,
+// the screen layout, the civil time and the time ticks, the axes drawn at
+// ticks and the text of the plot window.
+#include "app/time_axis.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "app/screen_layout.h"
+#include "app/table_axes.h"
+#include "axes/civil_time.h"
+#include "axes/ticked_axes.h"
+#include "axes/time_ticks.h"
+#include "graph/graph.h"
+#include "longdata/long_table.h"
+#include "platform/device.h"
+#include "plot/plot.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int EntryLengthMax = TimeEntrySize - 1;  // characters of the typed time bound
+constexpr float TimeEntryTextY = 909.0f;           // text space, centre of the typed bound's line
+
+// ---- State --------------------------------------------------------------
+
+TimeAxisRecord TimeAxis;
+static DisplayZone AxisZone = UtcZone();  // the zone times are shown and typed in
+
+// ---- Operations ---------------------------------------------------------
+
+void ClearTimeAxis() {
+    TimeAxis.Shown = 0;
+    TimeAxis.Zoned = 0;
+    TimeAxis.X.clear();
+    TimeAxis.X.shrink_to_fit();
+    TimeAxis.FullLow = TimeAxis.FullHigh = TimeAxis.ViewLow = TimeAxis.ViewHigh = 0;
+    TimeAxis.LongOrigin = 0;
+    TimeAxis.LongWritten = 0;
+    TimeAxis.EntryText[0] = '\0';
+    AxisZone = UtcZone();
+}
+
+void ShowTimeAxis(bool zoned, bool utc) {
+    TimeAxis.Shown = 1;
+    TimeAxis.Zoned = zoned ? 1 : 0;
+    TimeAxis.LongWritten = 0;
+    TimeAxis.EntryText[0] = '\0';
+    AxisZone = UtcZone();
+    if (!zoned || utc)
+        return;
+    const char* tz = std::getenv("TZ");
+    if (ChooseDisplayZone(tz, &AxisZone) == ZoneStatus::Unknown)
+        std::fprintf(stderr, "curview: TZ \"%s\" names no time zone known here: times are shown in UTC\n", tz);
+}
+
+bool TimeAxisShown() { return TimeAxis.Shown == 1; }
+
+// NOTE: no tenth of the extent is added: the range shows the first and the last time as they are.
+void SetTimeFullScale() {
+    if (TimeAxis.X.empty())
+        return;
+    int64_t low = TimeAxis.X.front(), high = TimeAxis.X.back();
+    if (low == high) {
+        low = low - MicrosPerSecond < FirstCivilMicros ? FirstCivilMicros : low - MicrosPerSecond;
+        high = high + MicrosPerSecond >= EndCivilMicros ? EndCivilMicros - 1 : high + MicrosPerSecond;
+    }
+    TimeAxis.FullLow = TimeAxis.ViewLow = low;
+    TimeAxis.FullHigh = TimeAxis.ViewHigh = high;
+    SyncTimeViewFloats();
+}
+
+// Seconds from the view's left edge to an instant, as a float. The difference is exact in 64 bits,
+// and its one rounding to a double lies far below a microsecond's worth of any pixel.
+static float SecondsFromViewLow(int64_t micros) {
+    return static_cast<float>(static_cast<double>(micros - TimeAxis.ViewLow) / 1e6);
+}
+
+// NOTE: a long table's X are written afresh only when the view's left edge moved: a redraw of an
+// unchanged view keeps them, and its reduced points and extreme cells with them.
+void SyncTimeViewFloats() {
+    ViewRange.ViewXMin = 0.0f;
+    ViewRange.ViewXMax = SecondsFromViewLow(TimeAxis.ViewHigh);
+    ViewRange.FullXMin = SecondsFromViewLow(TimeAxis.FullLow);
+    ViewRange.FullXMax = SecondsFromViewLow(TimeAxis.FullHigh);
+    if (LongTableHeld()) {
+        if (!TimeAxis.LongWritten || TimeAxis.LongOrigin != TimeAxis.ViewLow) {
+            SetLongTableXFromMicros(TimeAxis.X.data(), TimeAxis.ViewLow);
+            TimeAxis.LongOrigin = TimeAxis.ViewLow;
+            TimeAxis.LongWritten = 1;
+        }
+        // The data set holds the long table's extremes, two points a series.
+        DataSet.XValues[0] = ViewRange.FullXMin;
+        DataSet.XValues[1] = ViewRange.FullXMax;
+        return;
+    }
+    const size_t count = TimeAxis.X.size() < size_t(DataSet.PointCount) ? TimeAxis.X.size() : size_t(DataSet.PointCount);
+    for (size_t k = 0; k < count; ++k)
+        DataSet.XValues[k] = SecondsFromViewLow(TimeAxis.X[k]);
+}
+
+void MakeTimeAxisTicks(TickList* list) {
+    MakeTimeTicks(TimeAxis.ViewLow, TimeAxis.ViewHigh, PlotAreaPixels(true), AxisLabelCellPixels, AxisZone, list);
+}
+
+// The limits of the selected X bound: the opposite bound and the full scale's edge beyond it.
+static void SelectedLimits(int64_t* lower, int64_t* upper) {
+    if (ViewerState.Target == MaxX) {
+        *lower = TimeAxis.ViewLow;
+        *upper = TimeAxis.FullHigh;
+    } else {
+        *lower = TimeAxis.FullLow;
+        *upper = TimeAxis.ViewHigh;
+    }
+}
+
+// Draws the typed time bound on its line in the current colour.
+static void DrawTimeEntry() {
+    SelectWindow(PlotWindowIndex);
+    DrawTextAt(TimeRangeTextX, TimeEntryTextY, TimeAxis.EntryText, LEFT_TEXT, CENTER_TEXT);
+}
+
+void DrawTimeRangeAndEntry() {
+    if (ViewerState.Target != MaxX && ViewerState.Target != MinX)
+        return;
+    int64_t lower, upper;
+    SelectedLimits(&lower, &upper);
+    char range[TimeRangeTextSize];
+    FormatTimeRange(lower, upper, AxisZone, range);
+    char text[TimeRangeTextSize + 8];
+    std::snprintf(text, sizeof text, "Range[%s]", range);
+    SelectWindow(PlotWindowIndex);
+    DrawTextAt(TimeRangeTextX, TimeRangeTextY, text, LEFT_TEXT, CENTER_TEXT);
+    if (TimeAxis.EntryText[0] != '\0')
+        DrawTimeEntry();
+}
+
+// Moves the right edge up by step at most, to the full scale's edge; returns the distance moved.
+static int64_t RaiseViewHigh(int64_t step) {
+    const int64_t room = TimeAxis.FullHigh - TimeAxis.ViewHigh;
+    const int64_t moved = step < room ? step : room > 0 ? room : 0;
+    TimeAxis.ViewHigh += moved;
+    return moved;
+}
+
+// Moves the right edge down by step at most, never onto the left edge; returns the distance moved.
+static int64_t LowerViewHigh(int64_t step) {
+    const int64_t room = TimeAxis.ViewHigh - TimeAxis.ViewLow - 1;
+    const int64_t moved = step < room ? step : room > 0 ? room : 0;
+    TimeAxis.ViewHigh -= moved;
+    return moved;
+}
+
+// Moves the left edge up by step at most, never onto the right edge; returns the distance moved.
+static int64_t RaiseViewLow(int64_t step) {
+    const int64_t room = TimeAxis.ViewHigh - TimeAxis.ViewLow - 1;
+    const int64_t moved = step < room ? step : room > 0 ? room : 0;
+    TimeAxis.ViewLow += moved;
+    return moved;
+}
+
+// Moves the left edge down by step at most, to the full scale's edge; returns the distance moved.
+static int64_t LowerViewLow(int64_t step) {
+    const int64_t room = TimeAxis.ViewLow - TimeAxis.FullLow;
+    const int64_t moved = step < room ? step : room > 0 ? room : 0;
+    TimeAxis.ViewLow -= moved;
+    return moved;
+}
+
+// NOTE: as on a number axis, with Center the edge towards its full-scale limit moves first and the
+// other follows by the distance it moved, so that the view keeps its extent.
+void MoveTimeBounds(bool up) {
+    int64_t step = (TimeAxis.ViewHigh - TimeAxis.ViewLow) / static_cast<int64_t>(ExtentDivisor);
+    if (step < 1)
+        step = 1;
+    const uint8_t target = ViewerState.Target;
+    if (target == Center) {
+        if (up)
+            RaiseViewLow(RaiseViewHigh(step));
+        else
+            LowerViewHigh(LowerViewLow(step));
+    } else if (target == MaxX) {
+        if (up)
+            RaiseViewHigh(step);
+        else
+            LowerViewHigh(step);
+    } else if (target == MinX) {
+        if (up)
+            RaiseViewLow(step);
+        else
+            LowerViewLow(step);
+    }
+    SyncTimeViewFloats();
+}
+
+bool SetTimeBoundFromText(const char* text) {
+    const uint8_t target = ViewerState.Target;
+    int64_t micros;
+    if ((target != MaxX && target != MinX) || !ParseTimeBound(text, AxisZone, &micros))
+        return false;
+    int64_t lower, upper;
+    SelectedLimits(&lower, &upper);
+    if (micros < lower || micros > upper)
+        return false;
+    if (target == MaxX) {
+        if (micros == lower)
+            return false;
+        TimeAxis.ViewHigh = micros;
+    } else {
+        if (micros == upper)
+            return false;
+        TimeAxis.ViewLow = micros;
+    }
+    SyncTimeViewFloats();
+    return true;
+}
+
+// True for the characters a typed time bound is made of.
+static bool IsTimeEntryCharacter(int16_t key) {
+    return (key >= '0' && key <= '9') || key == '-' || key == ':' || key == '.' || key == ' ';
+}
+
+// Appends one character to the typed time bound and draws the longer text over the old one.
+static void AddTimeEntryCharacter(char c) {
+    const size_t length = std::strlen(TimeAxis.EntryText);
+    if (length >= size_t(EntryLengthMax))
+        return;
+    TimeAxis.EntryText[length] = c;
+    TimeAxis.EntryText[length + 1] = '\0';
+    DrawTimeEntry();
+}
+
+// Paints the typed time bound over in the background colour, removes its last character and draws the rest.
+static void EraseTimeEntryCharacter() {
+    setcolor(BackgroundColour);
+    DrawTimeEntry();
+    setcolor(TextColour);
+    TimeAxis.EntryText[std::strlen(TimeAxis.EntryText) - 1] = '\0';
+    DrawTimeEntry();
+}
+
+bool HandleTimeAxisKey(int16_t key, KeyOutcome* outcome) {
+    const uint8_t target = ViewerState.Target;
+    const bool bound = target == MaxX || target == MinX;
+    const bool entryEmpty = TimeAxis.EntryText[0] == '\0';
+    if (key == KeyF10) {
+        TimeAxis.EntryText[0] = '\0';
+        return false;
+    }
+    if ((key == KeyLeft || key == KeyRight) && (bound || target == Center)) {
+        MoveTimeBounds(key == KeyLeft);
+        *outcome = Redraw;
+        return true;
+    }
+    if (!bound)
+        return false;
+    if (IsTimeEntryCharacter(key)) {
+        AddTimeEntryCharacter(static_cast<char>(key));
+        *outcome = KeepScreen;
+        return true;
+    }
+    if (key == KeyEnter && !entryEmpty) {
+        SetTimeBoundFromText(TimeAxis.EntryText);
+        TimeAxis.EntryText[0] = '\0';
+        *outcome = Redraw;
+        return true;
+    }
+    if (key == KeyBackspace && !entryEmpty) {
+        EraseTimeEntryCharacter();
+        *outcome = KeepScreen;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,251 @@
+// A table's time X column: its decision over the column, the reading of its
+// fields and the storing of a time table's points in time order. Rests on the
+// times in fields, the field classes, the data set, the far heap and the
+// time axis's record (app/time_axis.h).
+#include "input/time_column.h"
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include "app/app.h"
+#include "app/series_gaps.h"
+#include "app/time_axis.h"
+#include "input/number_grammar.h"
+#include "input/time_fields.h"
+#include "longdata/long_table.h"
+#include "longdata/side_by_side.h"
+#include "platform/far_heap.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr size_t TimeFieldBufferSize = 128;  // bytes of an X field copied to be read as a time
+
+// ---- State --------------------------------------------------------------
+
+static TimeFormat TableTimeFormat;  // the --time-format in force
+static bool TimeFormatSet = false;  // true while one is
+
+// ---- Operations ---------------------------------------------------------
+
+bool SetTableTimeFormat(const char* option) {
+    if (!option) {
+        TimeFormatSet = false;
+        return true;
+    }
+    TimeFormat format;
+    if (!ReadTimeFormatOption(option, &format))
+        return false;
+    TableTimeFormat = format;
+    TimeFormatSet = true;
+    return true;
+}
+
+bool TableTimeFormatSet() { return TimeFormatSet; }
+
+bool MayBeTimeColumn(const ColumnCounts& counts) {
+    return counts.Dates > 0 && counts.Dates >= counts.Numbers + counts.Texts;
+}
+
+// The field's text, trimmed, into buffer (terminated); its length, or -1 when it is too long.
+static long TrimmedFieldText(const FieldSpan& field, char* buffer, size_t size) {
+    const char* begin = field.Begin;
+    const char* end = begin + field.Length;
+    TrimWhiteSpace(&begin, &end);
+    const FieldSpan trimmed{begin, static_cast<size_t>(end - begin), field.Escaped, false, 0.0f};
+    return CopyField(trimmed, buffer, size);
+}
+
+// True for the fields that stand for no value at all: empty, nan, NA and a lone minus.
+static bool IsMissingText(const char* text, long length) {
+    if (length == 0 || (length == 1 && text[0] == '-'))
+        return true;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (length == 2)
+        return lower(text[0]) == 'n' && lower(text[1]) == 'a';
+    return length == 3 && lower(text[0]) == 'n' && lower(text[1]) == 'a' && lower(text[2]) == 'n';
+}
+
+// The form most fields fit when no form fits them all; slash dates keep the decided order.
+static uint8_t MostFittedForm(const TimeFieldCounts& counts) {
+    uint8_t best = NotTime;
+    for (uint8_t form = 1; form < TimeFormCount; ++form)
+        if (counts.WithForm[form] > 0 && (best == NotTime || counts.WithForm[form] > counts.WithForm[best]))
+            best = form;
+    return best;
+}
+
+// Counts the time fields of X in the records from cursor to its end (first before them when given).
+static void CountTimeFields(TableCursor rows, const std::vector<FieldSpan>* first, int xColumn,
+                            TimeFieldCounts* counts) {
+    std::vector<FieldSpan> fields;
+    bool pending = first != nullptr;
+    char buffer[TimeFieldBufferSize];
+    for (;;) {
+        if (pending)
+            fields = *first;
+        else if (!ReadRecord(&rows, &fields))
+            break;
+        pending = false;
+        if (xColumn < 0 || static_cast<size_t>(xColumn) >= fields.size())
+            continue;
+        const long length = TrimmedFieldText(fields[static_cast<size_t>(xColumn)], buffer, sizeof buffer);
+        if (length < 0 || IsMissingText(buffer, length))
+            continue;
+        const TimeFormMask forms = ClassifyTimeField(buffer, static_cast<size_t>(length));
+        if (forms != 0)
+            AddTimeField(counts, forms);
+    }
+}
+
+// NOTE: a pass of its own over the X fields, run only for a column whose first reading counted
+// mostly dates: a table of numbers pays nothing for it. A long text without quotes is counted in
+// pieces split at line ends on the cores, whose counts merge.
+TimeXDecision DecideTimeXColumn(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                                int xColumn) {
+    constexpr size_t PieceBytes = size_t(4) << 20;  // bytes of text a piece takes at least
+    TimeFieldCounts counts;
+    const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
+    const size_t pieces = std::min(UsableCores() * 8, size / PieceBytes);
+    if (pieces >= 2 && !std::memchr(cursor.Next, '"', size)) {
+        std::vector<TableCursor> parts;
+        const char* start = cursor.Next;
+        for (size_t k = 0; k < pieces && start < cursor.End; ++k) {
+            const char* guess = cursor.Next + size / pieces * (k + 1);
+            const void* feed = k + 1 < pieces && guess < cursor.End
+                                   ? std::memchr(guess, '\n', static_cast<size_t>(cursor.End - guess))
+                                   : nullptr;
+            const char* end = feed ? static_cast<const char*>(feed) + 1 : cursor.End;
+            TableCursor part = cursor;
+            part.Next = start;
+            part.End = end;
+            parts.push_back(part);
+            start = end;
+        }
+        std::vector<TimeFieldCounts> found(parts.size());
+        RunJobs(parts.size(), UsableCores(), [&](size_t k) {
+            CountTimeFields(parts[k], k == 0 && firstIsData ? &first : nullptr, xColumn, &found[k]);
+        });
+        for (const TimeFieldCounts& part : found)
+            MergeTimeFieldCounts(&counts, part);
+    } else {
+        CountTimeFields(cursor, firstIsData ? &first : nullptr, xColumn, &counts);
+    }
+    TimeXDecision decision;
+    const TimeColumnForm column = DecideTimeColumn(counts);
+    decision.Form = column.Form != NotTime ? column.Form : MostFittedForm(counts);
+    decision.DayOrderGuessed = column.Form != NotTime && column.DayOrderGuessed;
+    if (column.Form == NotTime && decision.Form == MonthSlashTime && counts.WithForm[DaySlashTime] > 0)
+        decision.DayOrderGuessed = counts.WithForm[DaySlashTime] == counts.WithForm[MonthSlashTime];
+    return decision;
+}
+
+ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form) {
+    plan.TimeX = 1;
+    plan.TimeForm = TimeFormatSet ? 0 : form;
+    return plan;
+}
+
+bool ReadTimeXField(const FieldSpan& field, const ColumnPlan& plan, int64_t* micros, uint8_t* zoned) {
+    char buffer[TimeFieldBufferSize];
+    const long length = TrimmedFieldText(field, buffer, sizeof buffer);
+    if (length <= 0)
+        return false;
+    if (TimeFormatSet && plan.TimeForm == 0)
+        return ReadTimeWithFormat(buffer, static_cast<size_t>(length), TableTimeFormat, micros, zoned);
+    return ReadTimeField(buffer, static_cast<size_t>(length), plan.TimeForm, micros, zoned);
+}
+
+// The points kept, first..points in time order: a stable sort, so that rows of one time keep the
+// order of the file, and a newest-first table comes out reversed.
+static std::vector<size_t> KeptInTimeOrder(const std::vector<int64_t>& times, size_t first, size_t points,
+                                           int64_t lastMicros, long* leftOut) {
+    std::vector<size_t> order;
+    int64_t newest = times[first];
+    for (size_t i = first; i < points; ++i)
+        newest = std::max(newest, times[i]);
+    for (size_t i = first; i < points; ++i)
+        if (lastMicros <= 0 || times[i] >= newest - lastMicros)
+            order.push_back(i);
+    *leftOut = static_cast<long>((points - first) - order.size());
+    bool increasing = true;
+    for (size_t k = 1; k < order.size() && increasing; ++k)
+        increasing = times[order[k]] >= times[order[k - 1]];
+    if (!increasing)
+        std::stable_sort(order.begin(), order.end(), [&times](size_t a, size_t b) { return times[a] < times[b]; });
+    return order;
+}
+
+// Stores the points of order as a long table, which the data set then shows as its extremes.
+static void StoreLongTimeTable(RowsRead* rows, const ColumnPlan& plan, const std::vector<int>& ys,
+                               const std::vector<size_t>& order) {
+    const int16_t seriesCount = static_cast<int16_t>(ys.size());
+    const size_t count = order.size();
+    if (!StartLongTable(seriesCount, count))
+        throw std::bad_alloc();
+    for (int16_t s = 0; s < seriesCount; ++s) {
+        const float* from = rows->Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
+        float* to = LongTable.Values[s];
+        for (size_t k = 0; k < count; ++k)
+            to[k] = from[order[k]];
+    }
+    TimeAxis.X.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        TimeAxis.X[k] = rows->Times[order[k]];
+    for (size_t k = 0; k < count; ++k)
+        LongTable.X[k] = static_cast<float>(static_cast<double>(TimeAxis.X[k] - TimeAxis.X[0]) / 1e6);
+    TakeLongTableRows(count);
+    if (!FinishLongTable() || !ShowLongTable())
+        throw std::bad_alloc();
+}
+
+void StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+                          size_t first, size_t points, int64_t lastMicros, long* leftOut) {
+    RowsRead& rows = (*pieces)[0].Rows;
+    const std::vector<size_t> order = KeptInTimeOrder(rows.Times, first, points, lastMicros, leftOut);
+    if (order.size() > static_cast<size_t>(MaxPoints)) {
+        StoreLongTimeTable(&rows, plan, ys, order);
+        pieces->clear();
+        return;
+    }
+    const int16_t seriesCount = static_cast<int16_t>(ys.size());
+    const int16_t count = static_cast<int16_t>(order.size());
+    const size_t bytes = static_cast<size_t>(count) * sizeof(float);
+    for (int16_t s = 0; s < seriesCount; ++s) {
+        float* values = static_cast<float*>(FarAlloc(bytes));
+        if (!values) {
+            ReleaseDataSet();
+            throw std::bad_alloc();
+        }
+        DataSet.SeriesTable[s].Values = values;
+        const float* from = rows.Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(ys[s])])];
+        for (int16_t k = 0; k < count; ++k)
+            values[k] = from[order[static_cast<size_t>(k)]];
+    }
+    DataSet.XValues = static_cast<float*>(FarAlloc(bytes));
+    if (!DataSet.XValues) {
+        ReleaseDataSet();
+        throw std::bad_alloc();
+    }
+    DataSet.SeriesCount = seriesCount;
+    DataSet.PointCount = count;
+    TimeAxis.X.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        TimeAxis.X[k] = rows.Times[order[k]];
+    // Seconds from the earliest time until the view sets its own: every reader of X sees them in order.
+    for (int16_t k = 0; k < count; ++k)
+        DataSet.XValues[k] = static_cast<float>(static_cast<double>(TimeAxis.X[size_t(k)] - TimeAxis.X[0]) / 1e6);
+    pieces->clear();
+}
+
+std::string DurationText(int64_t micros) {
+    static constexpr struct {
+        int64_t Micros;
+        const char* Unit;
+    } Units[] = {{7 * MicrosPerDay, "w"}, {MicrosPerDay, "d"}, {3600 * MicrosPerSecond, "h"},
+                 {60 * MicrosPerSecond, "min"}, {MicrosPerSecond, "s"}, {1000, "ms"}, {1, "us"}};
+    for (const auto& unit : Units)
+        if (micros >= unit.Micros && micros % unit.Micros == 0)
+            return std::to_string(micros / unit.Micros) + " " + unit.Unit;
+    const std::string fraction = std::to_string(1000000 + micros % MicrosPerSecond).substr(1);
+    return std::to_string(micros / MicrosPerSecond) + "." + fraction + " s";
+}

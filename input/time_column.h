@@ -1,0 +1,51 @@
+// A table's time X column: whether the X column holds times (decided over the
+// column from the forms its fields fit, or asked for with --time-format), the
+// reading of one X field as a time, and the points of a time table stored
+// into the data set with their exact times beside it (app/time_axis.h):
+// --last DURATION applied, newest-first rows put in time order. Rests on the
+// times in fields (input/time_fields.h), the table's records, the column plan
+// and the rows read (table_rows.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "input/column_plan.h"
+#include "input/table_rows.h"
+
+// ---- Records ------------------------------------------------------------
+
+// What the fields of an X column came to as times.
+struct TimeXDecision {
+    uint8_t Form = 0;             // the TimeForm the column is read in; 0: no time column
+    uint8_t DayOrderGuessed = 0;  // 1 when slash dates read month first because no field decided, 0
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// Takes the argument of --time-format for the tables read after it (null: none); false when it is
+// no format, with nothing changed.
+bool SetTableTimeFormat(const char* option);
+// True while a --time-format is in force.
+bool TableTimeFormatSet();
+// True when the first reading's counts of a column say it may be a time column: its dates and times
+// at least as many as its numbers and other texts together.
+bool MayBeTimeColumn(const ColumnCounts& counts);
+// Decides the form an X column is read in from every data row's X field (the record first first when
+// firstIsData): the form all its time fields fit, else the one most of them fit.
+TimeXDecision DecideTimeXColumn(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                                int xColumn);
+// The plan with X read as times of the decided form (or with --time-format when one is set).
+ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form);
+// Reads an X field as a time with the plan: its microseconds and whether it named an offset.
+// False when it does not read.
+bool ReadTimeXField(const FieldSpan& field, const ColumnPlan& plan, int64_t* micros, uint8_t* zoned);
+// Stores the points first..points of a time table read in one piece into the data set, its X times
+// beside it, in time order; with lastMicros above 0 only those within lastMicros of the newest time.
+// leftOut gets the rows --last DURATION left out. More than MaxPoints points are held as a long table
+// (longdata/long_table.h), its float X the seconds from the earliest time until a view writes its own.
+// Throws std::bad_alloc without memory.
+void StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+                          size_t first, size_t points, int64_t lastMicros, long* leftOut);
+// The text of a duration for the reports: "15 min", "2 h", "1.5 s".
+std::string DurationText(int64_t micros);
