@@ -10,19 +10,36 @@ constexpr int SpareKeptColumns = 2;  // columns kept beyond six while the Y colu
 
 // ---- Operations ---------------------------------------------------------
 
+// NOTE: a name several columns have is no choice at all: taking the first would draw the wrong one.
 int FindColumn(const TableRecord& table, const std::string& request) {
+    int found = NoSuchColumn;
     for (int c = 0; c < table.Columns; ++c)
         if (table.Names[c] == request)
-            return c;
+            found = found == NoSuchColumn ? c : SeveralColumns;
+    if (found != NoSuchColumn)
+        return found;
     if (request.empty() || request.size() > 9)
-        return -2;
+        return NoSuchColumn;
     long number = 0;
     for (char c : request) {
         if (!IsDigit(c))
-            return -2;
+            return NoSuchColumn;
         number = number * 10 + (c - '0');
     }
-    return number >= 1 && number <= table.Columns ? static_cast<int>(number - 1) : -2;
+    return number >= 1 && number <= table.Columns ? static_cast<int>(number - 1) : NoSuchColumn;
+}
+
+std::string ColumnRefusal(const TableRecord& table, const std::string& request, int column) {
+    if (column != SeveralColumns)
+        return "no column \"" + request + "\"";
+    std::vector<int> numbers;
+    for (int c = 0; c < table.Columns; ++c)
+        if (table.Names[c] == request)
+            numbers.push_back(c + 1);
+    std::string list;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return "column name \"" + request + "\" names columns " + list + "; choose one by its number";
 }
 
 bool IsDateColumn(const ColumnCounts& counts) {
@@ -58,7 +75,7 @@ bool ResolveYColumns(const TableRecord& table, const char* list, std::vector<int
         }
         int column = FindColumn(table, item);
         if (column < 0) {
-            *problem = ("no column \"" + item + "\"");
+            *problem = ColumnRefusal(table, item, column);
             return false;
         }
         ys->push_back(column);

@@ -11,6 +11,8 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int RowNumberColumn = -1;  // the X "column" of -x 0: the row number 0, 1, 2...
+constexpr int NoSuchColumn = -2;     // FindColumn's answer for a request that names no column
+constexpr int SeveralColumns = -3;   // FindColumn's answer for a name that several columns have
 
 // ---- Records ------------------------------------------------------------
 
@@ -48,6 +50,9 @@ struct ColumnPlan {
 
 // The column that request names, by header name first, then by its 1-based number; -2 when none.
 int FindColumn(const TableRecord& table, const std::string& request);
+// The refusal of a request that FindColumn answered with column (NoSuchColumn or SeveralColumns):
+// "no column "a"", or "column name "a" names columns 1, 3 and 4; choose one by its number".
+std::string ColumnRefusal(const TableRecord& table, const std::string& request, int column);
 // True when a column holds dates or times and nothing else but missing values.
 bool IsDateColumn(const ColumnCounts& counts);
 // The Y columns drawn when -y names none: the first six number columns other than X, in their order;

@@ -112,7 +112,7 @@ static InputResult FindRequestedColumns(TableLoad* load) {
     } else if (request->XColumn) {
         load->XColumn = FindColumn(load->Table, request->XColumn);
         if (load->XColumn < 0)
-            return ColumnFailure(*load, std::string("no column \"") + request->XColumn + "\"");
+            return ColumnFailure(*load, ColumnRefusal(load->Table, request->XColumn, load->XColumn));
     } else if (load->DefaultY && load->Table.Columns == 1) {
         load->XColumn = RowNumberColumn;  // one column alone is drawn over its row numbers
     }
