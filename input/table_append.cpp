@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#include "app/app.h"
 #include "app/shown_store.h"
 #include "input/table_records.h"
 #include "longdata/long_table.h"
@@ -173,11 +174,21 @@ static TableAppendResult AppendRows(const TableCursor& cursor) {
     return TableAppended;
 }
 
+// True when the X held are all equal (or there is at most one): the data set's, or the long
+// table's extremes it holds.
+static bool HeldXAllEqual() {
+    float low = 0, high = 0;
+    FindMinMax(DataSet.XValues, DataSet.PointCount, &low, &high);
+    return low == high;
+}
+
 TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* result) {
     const TablePlanRecord& plan = TablePlan;
     // NOTE: a time X is read again whole, so that its rows stay in time order and --last DURATION is
     // measured from the newest time.
-    if (!plan.Held || !plan.EndsInRecord || !text || plan.Rows.TimeX)
+    // Rows held the other way round take lines after them only by being read again whole, and so do
+    // rows whose X are all equal yet: lines after them may make the whole newest first.
+    if (!plan.Held || !plan.EndsInRecord || !text || plan.Rows.TimeX || plan.Reversed || HeldXAllEqual())
         return TableNeedsReload;
     if (size == 0)
         return TableAppended;

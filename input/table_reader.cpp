@@ -241,6 +241,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
     ClearDataSet();
     ClearTimeAxis();
     TablePlan.Held = 0;
+    TablePlan.Reversed = 0;
+    TablePlan.LastRows = request->LastRows;  // the store asks it before the plan is kept
     SetTableTimeFormat(request->TimeFormat);
     if (!text)
         size = 0;

@@ -41,6 +41,7 @@ struct TableRequest {
 // same way: its column plan, the counts the choice of columns rests on and what the reports say.
 struct TablePlanRecord {
     uint8_t Held = 0;                  // 1 while the data set holds the table read with this plan, 0
+    uint8_t Reversed = 0;              // 1 when its rows were newest first and are held the other way round, 0
     uint8_t Header = 0;                // 1 when the first record named the columns, 0
     uint8_t DefaultY = 0;              // 1 when Y are the first number columns after X (no -y), 0
     uint8_t EndsInRecord = 0;          // 1 when lines appended to the text read start a record (KeepNewest only), 0

@@ -3,11 +3,13 @@
 // are where they can be; other points are copied. Rests on the data rows read,
 // the data set, the long table and the far heap.
 #include "input/table_store.h"
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include "app/app.h"
 #include "app/shown_store.h"
 #include "app/table_axes.h"
+#include "input/table_reader.h"
 #include "longdata/long_table.h"
 #include "platform/far_heap.h"
 
@@ -80,6 +82,26 @@ static void StoreText(char* field, size_t size, const std::string& text) {
     field[length] = '\0';
 }
 
+// Turns rows whose X never increases and at least once decreases (a table written newest first)
+// the other way round, X and every series, so that X never decreases; true when it did.
+// NOTE: not for a strip chart (--last N): its kept rows slide, and appending must keep their order.
+static bool PutNewestFirstInOrder(float* x, float* const* values, int16_t seriesCount, size_t rows) {
+    if (TablePlan.LastRows != 0)
+        return false;
+    bool decreases = false;
+    for (size_t i = 1; i < rows; ++i) {
+        if (!(x[i] <= x[i - 1]))
+            return false;
+        decreases = decreases || x[i] < x[i - 1];
+    }
+    if (!decreases)
+        return false;
+    std::reverse(x, x + rows);
+    for (int16_t s = 0; s < seriesCount; ++s)
+        std::reverse(values[s], values[s] + rows);
+    return true;
+}
+
 // NOTE: up to 16000 points into the DataSet, more as a long table beside it, which the data set shows as
 // its extremes: a table has no 16000-point cap.
 void StoreTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys, size_t first,
@@ -94,6 +116,9 @@ void StoreTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, con
             TakeLongTableRows(points - first);
         }
         pieces->clear();
+        TablePlan.Reversed = PutNewestFirstInOrder(LongTable.X, LongTable.Values, seriesCount, LongTable.RowCount);
+        if (TablePlan.Reversed)
+            TakeLongTableRows(LongTable.RowCount);  // its order noted again: X now never decreases
         if (!FinishLongTable() || !ShowLongTable())
             throw std::bad_alloc();
         return;
@@ -107,6 +132,7 @@ void StoreTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, con
         values[s] = DataSet.SeriesTable[s].Values;
     CopyPoints(pieces, plan, ys, first, DataSet.XValues, values);
     pieces->clear();
+    TablePlan.Reversed = PutNewestFirstInOrder(DataSet.XValues, values, seriesCount, size_t(count));
 }
 
 void StoreTableTitles(const TableRecord& table, int xColumn, const std::vector<int>& ys, const char* source) {

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/series_gaps.h"
 #include "input/table_reader.h"
+#include "longdata/long_table.h"
 #include "platform/far_heap.h"
 #include "tests/app/data_file_fixture.h"
 #include "tests/support/test_support.h"
@@ -446,3 +447,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, NativeFileTest, ::testing::ValuesIn(NativeCases)
                          });
 
 TEST(NativeFile, NullTextIsNoNativeFile) { EXPECT_FALSE(LooksLikeNativeFile(nullptr, 0)); }
+
+// Rows "x,2x" for x from high down to low, newest first as logs write them.
+static std::string NewestFirstRows(int high, int low) {
+    std::string text = "x,y\n";
+    for (int x = high; x >= low; --x)
+        text += std::to_string(x) + "," + std::to_string(2 * x) + "\n";
+    return text;
+}
+
+TEST(TableNewestFirst, RowsWrittenNewestFirstAreHeldOldestFirst) {
+    struct Case {
+        const char* Why;
+        int High;
+        bool Long;  // more rows than the data set holds: a long table
+    };
+    const Case cases[] = {{"a short table", 9, false}, {"a long table", 20000, true}};
+    for (const Case& c : cases) {
+        const std::string text = NewestFirstRows(c.High, 0);
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 1};
+        ASSERT_EQ(LoadTableText(text.data(), text.size(), &request), 0) << c.Why;
+        EXPECT_EQ(TablePlan.Reversed, 1) << c.Why;
+        EXPECT_EQ(LongTableHeld(), c.Long) << c.Why;
+        const float* x = c.Long ? LongTable.X : DataSet.XValues;
+        const float* y = c.Long ? LongTable.Values[0] : DataSet.SeriesTable[0].Values;
+        const size_t rows = c.Long ? LongTable.RowCount : size_t(DataSet.PointCount);
+        ASSERT_EQ(rows, size_t(c.High) + 1) << c.Why;
+        for (size_t i = 0; i < rows; ++i) {
+            ASSERT_EQ(x[i], float(i)) << c.Why << " row " << i;
+            ASSERT_EQ(y[i], float(2 * i)) << c.Why << " row " << i;
+        }
+        if (c.Long) {
+            EXPECT_EQ(LongTable.XOrdered, 1) << c.Why << ": drawn through the exact reduction";
+        }
+        // Lines after it cannot be appended to rows held the other way round: the text is read again.
+        EXPECT_EQ(AppendTableLines("-1,-2\n", 6), TableNeedsReload) << c.Why;
+        ReleaseLongTable();
+        ReleaseDataSet();
+    }
+    // X that stays equal, or goes back and forth, is held as written.
+    for (const char* text : {"x,y\n1,1\n1,2\n1,3\n", "x,y\n3,1\n1,2\n2,3\n"}) {
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 1};
+        ASSERT_EQ(LoadTableText(text, std::strlen(text), &request), 0);
+        EXPECT_EQ(TablePlan.Reversed, 0) << text;
+        EXPECT_EQ(DataSet.SeriesTable[0].Values[0], 1.0f) << text;
+        ReleaseDataSet();
+    }
+}
