@@ -85,8 +85,33 @@ static bool ReadFirstRecord(const char* text, size_t size, TableLoad* load) {
     return true;
 }
 
-// The first record: a header when any field is text; the number of columns and their names.
-static void ReadColumnNames(TableLoad* load) {
+// True for a field that stood in double quotes.
+static bool Quoted(const FieldSpan& field, const char* text) {
+    return field.Begin > text && field.Begin[-1] == '"';
+}
+
+// True when the first record's fields are all quoted and the next record holds an unquoted number:
+// spreadsheets quote number-like column names ("8336"), not the numbers below them.
+static bool QuotedOverPlainNumbers(const TableLoad& load, const char* text) {
+    for (const FieldSpan& field : load.Fields)
+        if (!Quoted(field, text))
+            return false;
+    TableCursor peek = load.Cursor;
+    std::vector<FieldSpan> next;
+    if (!ReadRecord(&peek, &next))
+        return false;
+    const bool decimalComma = load.Cursor.Delimiter == ';';
+    for (const FieldSpan& field : next) {
+        float value;
+        if (!Quoted(field, text) && ReadField(field, decimalComma, peek.End, &value) == NumberField)
+            return true;
+    }
+    return false;
+}
+
+// The first record: a header when any field is text, or when it is quoted numbers over unquoted ones;
+// the number of columns and their names.
+static void ReadColumnNames(TableLoad* load, const char* text) {
     TableRecord& table = load->Table;
     const std::vector<FieldSpan>& fields = load->Fields;
     const bool decimalComma = load->Cursor.Delimiter == ';';
@@ -98,6 +123,8 @@ static void ReadColumnNames(TableLoad* load) {
         if (ReadField(fields[c], decimalComma, load->Cursor.End, &value) == TextField)
             load->Header = true;
     }
+    if (!load->Header && QuotedOverPlainNumbers(*load, text))
+        load->Header = true;
     for (int c = 0; c < table.Columns; ++c)
         table.Names.push_back(load->Header ? ColumnName(fields[c]) : "column " + std::to_string(c + 1));
     table.Counts.assign(static_cast<size_t>(table.Columns), ColumnCounts{0, 0, 0, 0, 0});
@@ -209,7 +236,7 @@ static void KeepTablePlan(TableLoad* load) {
 static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) {
     if (!ReadFirstRecord(text, size, load))
         return NoPointFailure();
-    ReadColumnNames(load);
+    ReadColumnNames(load, text);
     InputResult result = FindRequestedColumns(load);
     if (result.Status == 0)
         result = ReadDataRowsOf(load);

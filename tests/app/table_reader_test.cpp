@@ -188,6 +188,11 @@ const TableCase TableCases[] = {
      "date,temp\n2012/01/31,1\n2012/02/01,2\n", "0", nullptr, 0,
      "title: t.csv\nx title: \ny title: temp\nx: 0 1\ntemp: 1 2\n", ""},
 
+    {"a header of quoted numbers over unquoted ones", CsvTable, "\"8336\",\"8337\"\n1,2\n2,3\n", nullptr, nullptr,
+     0, "title: t.csv\nx title: 8336\ny title: 8337\nx: 1 2\n8337: 2 3\n", ""},
+    {"every row of quoted numbers: no header", CsvTable, "\"1\",\"2\"\n\"2\",\"3\"\n", nullptr, nullptr, 0,
+     "title: t.csv\nx title: column 1\ny title: column 2\nx: 1 2\ncolumn 2: 2 3\n", ""},
+
     // Refusals.
     {"-x of no such column", CsvTable, "a,b\n1,2\n", "c", nullptr, 1, "", "curview: t.csv: no column \"c\"\n"},
     {"-x beyond the last column", CsvTable, "a,b\n1,2\n", "3", nullptr, 1, "", "curview: t.csv: no column \"3\"\n"},
