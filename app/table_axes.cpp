@@ -33,8 +33,8 @@ static int LayoutPlotPixels(bool across) {
     const int16_t size = int16_t(end - start);
     const float marginLow = across ? PlotWindowMargins.Left : PlotWindowMargins.Top;
     const float marginHigh = across ? PlotWindowMargins.Right : PlotWindowMargins.Bottom;
-    const float low_margin = size * marginLow, high_margin = size * marginHigh;
-    const int pixels = size - RoundToPixel(low_margin) - RoundToPixel(high_margin) + 1;
+    const float lowMargin = size * marginLow, highMargin = size * marginHigh;
+    const int pixels = size - RoundToPixel(lowMargin) - RoundToPixel(highMargin) + 1;
     return pixels < 1 ? 1 : pixels;
 }
 
