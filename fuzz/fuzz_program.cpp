@@ -14,9 +14,10 @@ constexpr double RedrawBoundSeconds = 1.0;  // longest time allowed between two 
 
 // ---- Operations ---------------------------------------------------------
 
-// The loader's messages and the help text would fill the fuzzer's output; they go nowhere.
+// The loader's messages, the help text and the tables' and axes' reports would fill the fuzzer's
+// output; they go nowhere.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SendOutputNowhere(false);
+    SendOutputNowhere(true);
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "fuzz/fuzz_scaffold.h"
 #include "fuzz/view_invariants.h"
 #include "platform/far_heap.h"
 #include "platform/headless.h"
@@ -85,8 +86,9 @@ inline ProgramInput SplitProgramInput(const uint8_t* bytes, size_t size) {
 
 // Ends the run at once with what was found wrong; the fuzzer and the test both see the abort.
 [[noreturn]] inline void ProgramCheckFailed(const char* what) {
-    fprintf(stderr, "program check failed at key read %ld: %s\n", ProgramCheck.ReadsSeen, what);
-    fprintf(stderr, "view X %.9g..%.9g of %.9g..%.9g, Y %.9g..%.9g of %.9g..%.9g, entry \"%.11s\"\n",
+    FILE* reports = FuzzReports ? FuzzReports : stderr;  // the stream stderr was, where it is sent nowhere
+    fprintf(reports, "program check failed at key read %ld: %s\n", ProgramCheck.ReadsSeen, what);
+    fprintf(reports, "view X %.9g..%.9g of %.9g..%.9g, Y %.9g..%.9g of %.9g..%.9g, entry \"%.11s\"\n",
             ViewRange.ViewXMin, ViewRange.ViewXMax, ViewRange.FullXMin, ViewRange.FullXMax, ViewRange.ViewYMin,
             ViewRange.ViewYMax, ViewRange.FullYMin, ViewRange.FullYMax, ViewerState.EntryText);
     abort();
