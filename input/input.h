@@ -4,6 +4,8 @@
 //   input_source.*                the input named by a request: opened, read whole or natively, titled;
 //   stream_input.*                whole inputs read into memory: streams, pipes, FIFOs, regular files;
 //   native_text.*                 the native file's count line and the check that a text is a native file;
+//   format_decision.*             the format told by content: plainly a table, a strict native header, or neither;
+//   compressed_text.*             gzip, xz and zstd data told by their first bytes and undone;
 //   number_grammar.h, short_decimals.h   the number grammar of the values, and its quick short decimals;
 //   table_records.*               a table's records and fields, lines without a record, the delimiter;
 //   field_classes.*               a field's class (number, missing, date or time, text) and its value;
@@ -12,6 +14,7 @@
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;
 //   table_reports.*               the lines that say what of a table is not drawn;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
+//   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
 //   follow.*                      following an input that grows (--follow).
@@ -25,7 +28,7 @@
 
 // ---- Records ------------------------------------------------------------
 
-// How the input is read: chosen by -f, or by the file's name when auto.
+// How the input is read: chosen by -f, or when auto by its content and then its name.
 enum InputFormat : uint8_t { AutoFormat = 0, NativeFormat = 1, CsvFormat = 2, TsvFormat = 3, WhitespaceFormat = 4 };
 
 // What the program asks of its input, built once from its command line.
