@@ -55,6 +55,21 @@ static InputResult ColumnFailure(const TableLoad& load, const std::string& text)
 // The failure of a table without a point, written as the native loader writes it.
 static InputResult NoPointFailure() { return InputFailure(BadPointCountStatus, "Number of data points is 0\n", false); }
 
+// The failure of a table whose rows all left out for their X: what the X column holds and what to type,
+// on standard error; a table without rows fails as the native loader does.
+static InputResult NoPointFailureOfX(const TableLoad& load) {
+    const ColumnCounts& x = load.Table.Counts[static_cast<size_t>(load.XColumn)];
+    const std::string column = "column \"" + load.Table.Names[static_cast<size_t>(load.XColumn)] + "\", the X,";
+    std::string what;
+    if (x.Dates > 0 && x.Dates >= x.Texts)
+        what = column + " holds dates or times in a form not read; give it with --time-format (as '%d %b %Y')";
+    else if (x.Texts > 0)
+        what = column + " holds text, not numbers or times; choose another with -x, or number the rows with -x 0";
+    else
+        return NoPointFailure();
+    return InputFailure(BadPointCountStatus, ReportLineText(load.Source, what), true);
+}
+
 // Finds the first record and the delimiter; false when the text holds no record. Whether the text ends
 // outside a field in quotes, so that lines appended to it start a record, is asked only of a table read
 // again as it grows.
@@ -201,7 +216,7 @@ static InputResult ReadDataRowsOf(TableLoad* load) {
     if (load->Ys.empty() && load->Table.Points > 0)
         return ColumnFailure(*load, "no number column to draw; choose the Y columns with -y");
     if (load->Table.Points == 0)
-        return NoPointFailure();
+        return hasX ? NoPointFailureOfX(*load) : NoPointFailure();
     return InputResult{};
 }
 

@@ -62,8 +62,14 @@ TEST(TableCorpus, EveryFileLoadsSoundlyOrIsRefusedWithItsMessage) {
             EXPECT_EQ(child.Errors, "");
             break;
         case 4:
-            EXPECT_EQ(countRefusals.count(child.Output), 1u) << child.Output;
-            EXPECT_EQ(child.Errors, "");
+            // No point: the loader's count line, or one line on what the X column holds instead.
+            if (child.Output.empty()) {
+                EXPECT_EQ(LineCount(child.Errors), 1) << child.Errors;
+                EXPECT_EQ(child.Errors.rfind("curview: fuzz.csv: column \"", 0), 0u) << child.Errors;
+            } else {
+                EXPECT_EQ(countRefusals.count(child.Output), 1u) << child.Output;
+                EXPECT_EQ(child.Errors, "");
+            }
             break;
         default:
             ADD_FAILURE() << "exit code " << child.ExitCode << ": " << child.Output << child.Errors;

@@ -233,7 +233,9 @@ const TableCase TableCases[] = {
     {"a header without rows", CsvTable, "x,y\n", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
     {"an empty text", CsvTable, "", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
     {"only comments", TsvTable, "# nothing\n\n", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
-    {"every X not a number", CsvTable, "x,y\na,1\nb,2\n", nullptr, nullptr, 4, "Number of data points is 0\n", ""},
+    {"every X text: what it holds and what to type", CsvTable, "x,y\na,1\nb,2\n", nullptr, nullptr, 4, "",
+     "curview: t.csv: column \"x\", the X, holds text, not numbers or times; choose another with -x, or number "
+     "the rows with -x 0\n"},
     {"16001 rows: a long table, which the data set shows as its extremes", CsvTable, ManyRows(16001), nullptr,
      nullptr, 0, "title: t.csv\nx title: column 1\ny title: column 2\nx: 0 16000\ncolumn 2: 0 32000\n", ""},
 };
