@@ -6,6 +6,7 @@
 //   native_text.*                 the native file's count line and the check that a text is a native file;
 //   format_decision.*             the format told by content: plainly a table, a strict native header, or neither;
 //   compressed_text.*             gzip, xz and zstd data told by their first bytes and undone;
+//   text_encoding.*               UTF-16 text told by its mark or its zero bytes, turned into UTF-8;
 //   number_grammar.h, short_decimals.h   the number grammar of the values, and its quick short decimals;
 //   table_records.*               a table's records and fields, lines without a record, the delimiter;
 //   field_classes.*               a field's class (number, missing, date or time, text) and its value;

@@ -14,6 +14,7 @@
 #include "input/compressed_text.h"
 #include "input/format_decision.h"
 #include "input/native_text.h"
+#include "input/text_encoding.h"
 #include "input/stream_input.h"
 #include "input/table_reader.h"
 #include "platform/display.h"
@@ -138,6 +139,9 @@ static InputResult LoadWholeText(const InputRequest& request, int descriptor, bo
     const uint8_t compression = result.Status == 0 ? CompressionOf(text.Bytes, text.Size) : uint8_t(NotCompressed);
     if (compression != NotCompressed)
         result = DecompressText(compression, request.ProgramName, name, &text);
+    const uint8_t encoding = result.Status == 0 ? EncodingOf(text.Bytes, text.Size) : uint8_t(Utf8Text);
+    if (encoding != Utf8Text)
+        result = DecodeUtf16Text(encoding, request.ProgramName, name, &text);
     InputRequest told = request;
     if (result.Status == 0 && ContentTells(request))
         format = FormatOfContent(text.Bytes, text.Size, format, &told);
@@ -173,7 +177,7 @@ InputResult LoadInput(const InputRequest& request) {
         static char start[ContentBytesLooked];
         const ssize_t got = pread(descriptor, start, sizeof start, 0);
         const size_t size = got > 0 ? size_t(got) : 0;
-        if (CompressionOf(start, size) != NotCompressed) {
+        if (CompressionOf(start, size) != NotCompressed || EncodingOf(start, size) != Utf8Text) {
             whole = true;
         } else if (ContentTells(request)) {
             format = FormatOfContent(start, size, format, &told);

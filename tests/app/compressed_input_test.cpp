@@ -119,3 +119,40 @@ TEST(CompressedInput, DamagedOrCutDataAreRefusedWithOneLine) {
         EXPECT_EQ(picture, "") << c.Name;
     }
 }
+
+TEST(Utf16Input, BothByteOrdersReadAsTheirUtf8AndBadTextIsRefused) {
+    WriteScratch("plain.csv", TableText);
+    int status = 0;
+    const std::string table = Render("--title t plain.csv", &status);
+    ASSERT_EQ(status, 0);
+    // UTF-16 of ASCII text: each character followed (little end first) or preceded by a zero byte.
+    auto utf16 = [](const std::string& text, bool little, bool mark) {
+        std::string out = mark ? (little ? std::string("\xFF\xFE", 2) : std::string("\xFE\xFF", 2)) : std::string();
+        for (char c : text) {
+            out += little ? std::string(1, c) + '\0' : std::string(1, '\0') + c;
+        }
+        return out;
+    };
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"little.csv", utf16(TableText, true, true)},
+        {"big.csv", utf16(TableText, false, true)},
+        {"unmarked.txt", utf16(TableText, true, false)},
+        {"packed.csv.gz", Gzip(utf16(TableText, true, true))},
+    };
+    for (const Case& c : cases) {
+        WriteScratch(c.Name, c.Bytes);
+        const std::string picture = Render(std::string("--title t ") + c.Name, &status);
+        EXPECT_EQ(status, 0) << c.Name;
+        EXPECT_TRUE(!picture.empty() && picture == table) << c.Name;
+    }
+    // A lone high surrogate does not convert.
+    WriteScratch("bad.csv", std::string("\xFF\xFEx\0,\0\x00\xD8", 8));
+    std::string errors;
+    EXPECT_EQ(Render("bad.csv", &status, &errors), "");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(errors, "curview-render: bad.csv: UTF-16 text that does not convert; save it as UTF-8\n");
+}
