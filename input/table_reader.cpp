@@ -195,7 +195,7 @@ static InputResult ReadDataRowsOf(TableLoad* load) {
     const bool formatAsked = hasX && TableTimeFormatSet();
     ReadRowsWith(load, formatAsked ? WithTimeX(std::move(first), 0) : std::move(first));
     if (!formatAsked && hasX && MayBeTimeColumn(load->Table.Counts[load->XColumn])) {
-        load->TimeX = DecideTimeXColumn(load->Cursor, load->Fields, !load->Header, load->XColumn);
+        load->TimeX = DecideTimeXColumn(XTimeForms(load->Pieces));
         if (load->TimeX.Form != 0) {
             ColumnPlan again = load->Plan;
             ReadRowsWith(load, WithTimeX(std::move(again), load->TimeX.Form));

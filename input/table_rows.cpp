@@ -142,6 +142,113 @@ static bool ReadPlainNumberRecord(TableCursor* cursor, const ColumnPlan& plan, R
     return true;
 }
 
+// The end of the field not in quotes at p: the first delimiter or line end; null when the field
+// starts with a blank or a quote (a quote after blanks opens a quoted field) or runs to the end of the text.
+static const char* PlainFieldEnd(const char* p, const char* end, const bool* stops) {
+    if (p >= end || *p == ' ' || *p == '"')
+        return nullptr;
+    while (p < end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    return p < end ? p : nullptr;
+}
+
+// Passes the plain number that ends at the delimiter at p, as ReadPlainNumberRecord reads it: its value
+// and the character after it; null when it is none.
+static const char* PassPlainNumber(const char* p, const char* end, float* value) {
+    if (!StartsPlainNumber(p, end))
+        return nullptr;
+    const char* numberEnd = ReadShortDecimal(p, end, value);
+    if (!numberEnd) {
+        const std::from_chars_result number = std::from_chars(p, end, *value);
+        if (number.ec != std::errc() || number.ptr >= end)
+            return nullptr;
+        numberEnd = number.ptr;
+    }
+    return numberEnd;
+}
+
+// Passes the line end after the last field at p; null when none stands there.
+static const char* PassRecordEnd(const char* p, const char* end) {
+    if (*p == '\r')
+        return p + 1 < end && p[1] == '\n' ? p + 2 : p + 1;
+    return *p == '\n' ? p + 1 : nullptr;
+}
+
+// Reads a record of plan's columns whose X field is a plain field (see PlainFieldEnd) and whose other fields
+// are plain numbers at cursor, as ReadRecord and the reading of rows would read it: with a time X, X read as
+// a time into the point rows->Points; without one, an X that is no number counted (the row no point) with
+// its time forms. False, with nothing changed, for any other record, also one whose X reads as a time X
+// does not or as a number, which the general reading then reads.
+static bool ReadPlainRecordWithFieldX(TableCursor* cursor, const ColumnPlan& plan, RowsRead* rows) {
+    const char* p = cursor->Next;
+    const char* end = cursor->End;
+    const char delimiter = cursor->Delimiter;
+    const int* slotOf = plan.SlotOf.data();
+    float* const* values = rows->Values.data();
+    const size_t point = rows->Points;
+    const bool timeX = plan.TimeX != 0;
+    FieldSpan xField{p, 0, false, false, 0.0f};
+    for (int c = 0; c < plan.Columns; ++c) {
+        const char* fieldEnd = nullptr;
+        float value = 0.0f;
+        if (c == plan.XColumn) {
+            fieldEnd = PlainFieldEnd(p, end, cursor->Stops);
+            if (!fieldEnd)
+                return false;
+            xField = FieldSpan{p, static_cast<size_t>(fieldEnd - p), false, false, 0.0f};
+            // NOTE: an X that the splitter reads as a number where it stands is left to the general reading.
+            float number = 0.0f;
+            if (!timeX && PassPlainNumber(p, end, &number) == fieldEnd)
+                return false;
+        } else {
+            fieldEnd = PassPlainNumber(p, end, &value);
+            if (!fieldEnd)
+                return false;
+        }
+        const char after = *fieldEnd;
+        if (c + 1 < plan.Columns) {
+            if (after != delimiter)
+                return false;
+            p = fieldEnd + 1;
+        } else {
+            p = PassRecordEnd(fieldEnd, end);
+            if (!p)
+                return false;
+        }
+        if (timeX && c != plan.XColumn && slotOf[c] >= 0)
+            values[slotOf[c]][point] = value;
+    }
+    const size_t columns = static_cast<size_t>(plan.Columns);
+    if (!timeX) {
+        float x = 0.0f;
+        const FieldClass kind = ReadField(xField, plan.DecimalComma, end, &x);
+        if (kind == NumberField)
+            return false;
+        CountException(&rows->Exceptions[static_cast<size_t>(plan.XColumn)], kind, false);
+        CountTimeXField(xField, &rows->XForms);
+        cursor->Next = p;
+        ++rows->Records;
+        ++rows->RowsWith[columns];
+        return true;
+    }
+    int64_t micros = 0;
+    uint8_t zoned = 0;
+    if (!ReadTimeXField(xField, plan, &micros, &zoned))
+        return false;
+    if (slotOf[plan.XColumn] >= 0)
+        values[slotOf[plan.XColumn]][point] = 0.0f;
+    if (rows->Times.size() < rows->Capacity)
+        rows->Times.resize(rows->Capacity);
+    rows->Times[point] = micros;
+    rows->AnyZoned = rows->AnyZoned || zoned != 0;
+    cursor->Next = p;
+    ++rows->Records;
+    ++rows->RowsWith[columns];
+    ++rows->PointsWith[columns];
+    rows->Points = point + 1;
+    return true;
+}
+
 // Reads the data rows from cursor to the end of its text with plan into rows (and the record in fields
 // first when firstIsData): the kinds of every field that is not a number, and the kept values of each row
 // whose X is a number. Throws std::bad_alloc when the room for the values cannot be had.
@@ -159,11 +266,19 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     // Records of plain numbers only are read at once in a table split at a delimiter.
     // Not for a time X, whose field is read as a time even when it is a number (--time-format epoch).
     const bool plainRecords = cursor->Delimiter != 0 && plan.Columns > 0 && !plan.TimeX;
+    // Records of plain numbers but X, a field not in quotes, are read at once too: with a time X its time,
+    // without one an X that is no number (the first reading of a column of times).
+    const bool fieldXRecords = cursor->Delimiter != 0 && plan.Columns > 0 && plan.XColumn >= 0;
+    // The time forms of X are counted in a reading without a time X, to decide whether X is one.
+    const bool countForms = !plan.TimeX && plan.XColumn >= 0;
+    rows->XForms = TimeFieldCounts{};
     bool firstPending = firstIsData;
     for (;;) {
         if (!firstPending) {
             // A full room is grown, or found too small, only for a record that becomes a point.
             if (plainRecords && rows->Points < rows->Capacity && ReadPlainNumberRecord(cursor, plan, rows))
+                continue;
+            if (fieldXRecords && rows->Points < rows->Capacity && ReadPlainRecordWithFieldX(cursor, plan, rows))
                 continue;
             if (!ReadRecord(cursor, fields))
                 break;
@@ -189,6 +304,9 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             } else if (isPoint) {
                 xKind = ReadField(field[plan.XColumn], plan.DecimalComma, cursor->End, &x);
                 isPoint = xKind == NumberField;
+                // NOTE: a number fits no time form, so only the other fields are classified.
+                if (countForms && xKind != NumberField)
+                    CountTimeXField(field[plan.XColumn], &rows->XForms);
             }
         }
         if (isPoint && rows->Points == rows->Capacity && !GrowRows(rows, kept, rows->Capacity + rows->Capacity / 2 + 1))
@@ -274,6 +392,7 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
         if (plan.TimeX)
             sum.Times.insert(sum.Times.end(), rows.Times.begin(), rows.Times.begin() + long(rows.Points));
         sum.AnyZoned = sum.AnyZoned || rows.AnyZoned;
+        MergeTimeFieldCounts(&sum.XForms, rows.XForms);
         sum.Points += rows.Points;
         sum.Records += rows.Records;
     }
@@ -413,6 +532,13 @@ void ReadAndCount(const TableCursor& cursor, const std::vector<FieldSpan>& first
                   const ColumnPlan& plan, std::vector<RowPiece>* pieces, TableRecord* table) {
     ReadDataRows(cursor, first, firstIsData, plan, pieces);
     CountPieces(*pieces, table);
+}
+
+TimeFieldCounts XTimeForms(const std::vector<RowPiece>& pieces) {
+    TimeFieldCounts counts;
+    for (const RowPiece& piece : pieces)
+        MergeTimeFieldCounts(&counts, piece.Rows.XForms);
+    return counts;
 }
 
 // Copies the points of piece from its first one on, beginning at point index from of the whole table, into

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include "input/column_plan.h"
+#include "input/time_fields.h"
 #include "longdata/big_arrays.h"
 
 // ---- Records ------------------------------------------------------------
@@ -61,6 +62,7 @@ struct RowsRead {
     long Records = 0;                              // data rows read
     std::vector<int64_t> Times;                    // a time X: each point's time, microseconds; empty
     bool AnyZoned = false;                         // a time X: true when a time named its offset, false
+    TimeFieldCounts XForms;                        // X not read as times: the time forms its fields fit, none
 };
 
 // One piece of the data rows, read by a thread of its own.
@@ -80,6 +82,8 @@ extern TablePieceSettings TablePieces;
 // firstIsData) and adds up their counts into table. Throws std::bad_alloc when the memory cannot be had.
 void ReadAndCount(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                   const ColumnPlan& plan, std::vector<RowPiece>* pieces, TableRecord* table);
+// The time forms the X fields of the data rows fit, as the pieces of a reading without a time X counted them.
+TimeFieldCounts XTimeForms(const std::vector<RowPiece>& pieces);
 // Copies the points first.. of the pieces into x and the series' values (ys their columns), in order; each
 // piece of a large table on a thread of its own, so that each part of the arrays is filled where it is read.
 void CopyPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys, size_t first,

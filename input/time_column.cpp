@@ -13,7 +13,6 @@
 #include "input/number_grammar.h"
 #include "input/time_fields.h"
 #include "longdata/long_table.h"
-#include "longdata/side_by_side.h"
 #include "platform/far_heap.h"
 
 // ---- Constants ----------------------------------------------------------
@@ -74,62 +73,17 @@ static uint8_t MostFittedForm(const TimeFieldCounts& counts) {
     return best;
 }
 
-// Counts the time fields of X in the records from cursor to its end (first before them when given).
-static void CountTimeFields(TableCursor rows, const std::vector<FieldSpan>* first, int xColumn,
-                            TimeFieldCounts* counts) {
-    std::vector<FieldSpan> fields;
-    bool pending = first != nullptr;
+void CountTimeXField(const FieldSpan& field, TimeFieldCounts* counts) {
     char buffer[TimeFieldBufferSize];
-    for (;;) {
-        if (pending)
-            fields = *first;
-        else if (!ReadRecord(&rows, &fields))
-            break;
-        pending = false;
-        if (xColumn < 0 || static_cast<size_t>(xColumn) >= fields.size())
-            continue;
-        const long length = TrimmedFieldText(fields[static_cast<size_t>(xColumn)], buffer, sizeof buffer);
-        if (length < 0 || IsMissingText(buffer, length))
-            continue;
-        const TimeFormMask forms = ClassifyTimeField(buffer, static_cast<size_t>(length));
-        if (forms != 0)
-            AddTimeField(counts, forms);
-    }
+    const long length = TrimmedFieldText(field, buffer, sizeof buffer);
+    if (length < 0 || IsMissingText(buffer, length))
+        return;
+    const TimeFormMask forms = ClassifyTimeField(buffer, static_cast<size_t>(length));
+    if (forms != 0)
+        AddTimeField(counts, forms);
 }
 
-// NOTE: a pass of its own over the X fields, run only for a column whose first reading counted
-// mostly dates: a table of numbers pays nothing for it. A long text without quotes is counted in
-// pieces split at line ends on the cores, whose counts merge.
-TimeXDecision DecideTimeXColumn(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
-                                int xColumn) {
-    constexpr size_t PieceBytes = size_t(4) << 20;  // bytes of text a piece takes at least
-    TimeFieldCounts counts;
-    const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
-    const size_t pieces = std::min(UsableCores() * 8, size / PieceBytes);
-    if (pieces >= 2 && !std::memchr(cursor.Next, '"', size)) {
-        std::vector<TableCursor> parts;
-        const char* start = cursor.Next;
-        for (size_t k = 0; k < pieces && start < cursor.End; ++k) {
-            const char* guess = cursor.Next + size / pieces * (k + 1);
-            const void* feed = k + 1 < pieces && guess < cursor.End
-                                   ? std::memchr(guess, '\n', static_cast<size_t>(cursor.End - guess))
-                                   : nullptr;
-            const char* end = feed ? static_cast<const char*>(feed) + 1 : cursor.End;
-            TableCursor part = cursor;
-            part.Next = start;
-            part.End = end;
-            parts.push_back(part);
-            start = end;
-        }
-        std::vector<TimeFieldCounts> found(parts.size());
-        RunJobs(parts.size(), UsableCores(), [&](size_t k) {
-            CountTimeFields(parts[k], k == 0 && firstIsData ? &first : nullptr, xColumn, &found[k]);
-        });
-        for (const TimeFieldCounts& part : found)
-            MergeTimeFieldCounts(&counts, part);
-    } else {
-        CountTimeFields(cursor, firstIsData ? &first : nullptr, xColumn, &counts);
-    }
+TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts) {
     TimeXDecision decision;
     const TimeColumnForm column = DecideTimeColumn(counts);
     decision.Form = column.Form != NotTime ? column.Form : MostFittedForm(counts);

@@ -12,6 +12,7 @@
 #include <vector>
 #include "input/column_plan.h"
 #include "input/table_rows.h"
+#include "input/time_fields.h"
 
 // ---- Records ------------------------------------------------------------
 
@@ -31,10 +32,12 @@ bool TableTimeFormatSet();
 // True when the first reading's counts of a column say it may be a time column: its dates and times
 // at least as many as its numbers and other texts together.
 bool MayBeTimeColumn(const ColumnCounts& counts);
-// Decides the form an X column is read in from every data row's X field (the record first first when
-// firstIsData): the form all its time fields fit, else the one most of them fit.
-TimeXDecision DecideTimeXColumn(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
-                                int xColumn);
+// Counts one X field of a first reading into counts when it is a time: trimmed, neither missing
+// nor too long, and fitting some form.
+void CountTimeXField(const FieldSpan& field, TimeFieldCounts* counts);
+// Decides the form an X column is read in from the counts of every data row's X field: the form
+// all its time fields fit, else the one most of them fit.
+TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts);
 // The plan with X read as times of the decided form (or with --time-format when one is set).
 ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form);
 // Reads an X field as a time with the plan: its microseconds and whether it named an offset.

@@ -594,3 +594,80 @@ TEST(TimeTablePieces, PiecesGiveWhatOnePieceGives) {
     for (size_t k = 0; k < values[0].size(); ++k)
         ASSERT_EQ(std::bit_cast<uint32_t>(values[1][k]), std::bit_cast<uint32_t>(values[0][k])) << k;
 }
+
+namespace {
+
+// A time table's rows for the readings compared: X in one form, a number or two beside it, now and then a
+// field in quotes, a missing or bad X, a text Y; blank: a blank before every field, which the reading at
+// once leaves to the general reading.
+std::string PlainOrGeneralTable(const std::vector<std::string>& xs, bool blank) {
+    const std::string b = blank ? " " : "";
+    std::string text = "when,v,w\n";
+    for (size_t k = 0; k < xs.size(); ++k) {
+        const std::string x = k % 41 == 5 ? "\"" + xs[k] + "\"" : xs[k];
+        const std::string v = k % 37 == 3 ? "\"" + std::to_string(k) + "\"" : std::to_string(k % 17) + ".25";
+        const std::string w = k % 29 == 7 ? "NA" : k % 31 == 9 ? "text" : "-" + std::to_string(k % 5);
+        text += b + x + "," + b + v + "," + b + w + (k % 13 == 0 ? "\r\n" : "\n");
+    }
+    return text;
+}
+
+// The X fields of one form, k the row, with a field now and then that the form does not read.
+std::string FormField(int form, size_t k) {
+    char field[64];
+    const int day = int(k % 28) + 1, month = int(k / 28 % 12) + 1, hour = int(k % 24), minute = int(k % 60);
+    switch (form) {
+    case 0: std::snprintf(field, sizeof field, "2024-%02d-%02dT%02d:%02d:%02d.%03d", month, day, hour, minute, minute, int(k % 1000)); break;
+    case 1: std::snprintf(field, sizeof field, "2024-%02d-%02d %02d:%02d:%02d+01:00", month, day, hour, minute, minute); break;
+    case 2: std::snprintf(field, sizeof field, "1999/%02d/%02d", month, day); break;
+    case 3: std::snprintf(field, sizeof field, "%02d.%02d.2012 %02d:%02d", day, month, hour, minute); break;
+    case 4: std::snprintf(field, sizeof field, "%d/%d/2001", month, day % 12 + 1); break;
+    case 5: std::snprintf(field, sizeof field, "%d/%d/01", day, month); break;
+    case 6: std::snprintf(field, sizeof field, "Jan-%d-1995", day); break;
+    case 7: std::snprintf(field, sizeof field, "%02d:%02d:%02d", hour, minute, int(k % 59)); break;
+    default: std::snprintf(field, sizeof field, "%zu", 1700000000 + k * 7); break;
+    }
+    if (k % 53 == 11)
+        return "2024-02-30T10:00:00";
+    if (k % 59 == 13)
+        return "";
+    if (k % 67 == 17)
+        return "soon";
+    return field;
+}
+
+}  // namespace
+
+// A time table whose records are read at once gives what the general reading gives, record by record:
+// every form (and epoch seconds with --time-format), fields in quotes mixed in, bad and missing times,
+// CR LF line ends; the same read in pieces of a byte and whole. The same status, times, values, messages.
+TEST(TimeTablePlainRecords, ReadAtOnceAsTheGeneralReadingReads) {
+    constexpr int Forms = 9;
+    const TablePieceSettings saved = TablePieces;
+    for (int form = 0; form < Forms; ++form) {
+        SCOPED_TRACE("form " + std::to_string(form));
+        std::vector<std::string> xs;
+        for (size_t k = 0; k < 700; ++k)
+            xs.push_back(FormField(form, k));
+        TimeLoadOptions options;
+        options.TimeFormat = form == Forms - 1 ? "epoch" : nullptr;
+        const std::string general = PlainOrGeneralTable(xs, true);
+        const std::string plain = PlainOrGeneralTable(xs, false);
+        TablePieces = saved;
+        const ChildOutcome expected = LoadInChild(general, options, "UTC");
+        ASSERT_EQ(expected.Output.rfind("status 0\nx:", 0), 0u) << expected.Output.substr(0, 300) << expected.Errors;
+        for (size_t pieceBytes : {size_t(0), size_t(1)}) {
+            SCOPED_TRACE("piece bytes " + std::to_string(pieceBytes));
+            TablePieces = saved;
+            if (pieceBytes) {
+                TablePieces.PieceBytesMin = pieceBytes;
+                TablePieces.Pieces = 64;
+            }
+            const ChildOutcome got = LoadInChild(plain, options, "UTC");
+            EXPECT_EQ(got.ExitCode, expected.ExitCode);
+            EXPECT_EQ(got.Output, expected.Output);
+            EXPECT_EQ(got.Errors, expected.Errors);
+        }
+    }
+    TablePieces = saved;
+}
