@@ -179,6 +179,8 @@ static const char* PassRecordEnd(const char* p, const char* end) {
 // a time into the point rows->Points; without one, an X that is no number counted (the row no point) with
 // its time forms. False, with nothing changed, for any other record, also one whose X reads as a time X
 // does not or as a number, which the general reading then reads.
+// NOTE: longer than most: the fields' pass and what the record counts for stay together, so that nothing
+// is changed until the whole record is known to be taken.
 static bool ReadPlainRecordWithFieldX(TableCursor* cursor, const ColumnPlan& plan, RowsRead* rows) {
     const char* p = cursor->Next;
     const char* end = cursor->End;
