@@ -139,6 +139,8 @@ std::string OptionHelpLines(uint8_t program) {
 static int WriteInformation(uint8_t program, const char* text) { return WriteInformationText(CommandLineProgramName(program), text); }
 
 // Reads the options before the file name into CommandLine; GoOnStatus, or the status to end with.
+// NOTE: one switch with a case an option, in the option table's order, so that a new option's case
+// stands beside its neighbours; each case is a few lines.
 int ParseCommandLine(int argc, char* argv[], uint8_t program) {
     CommandLine = CommandLineRecord{AutoFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, argc, program};
     if (argc < 2 || !argv[1])

@@ -254,6 +254,8 @@ static bool ReadPlainRecordWithFieldX(TableCursor* cursor, const ColumnPlan& pla
 // Reads the data rows from cursor to the end of its text with plan into rows (and the record in fields
 // first when firstIsData): the kinds of every field that is not a number, and the kept values of each row
 // whose X is a number. Throws std::bad_alloc when the room for the values cannot be had.
+// NOTE: one loop, longer than most: the quick records, the general one and what each field counts for
+// share the row's state (its X, whether it is a point, its slot), which pieces of it would pass around.
 static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool firstIsData, const ColumnPlan& plan,
                      RowsRead* rows) {
     const int columns = plan.Columns;
