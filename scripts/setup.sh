@@ -13,7 +13,6 @@ CURVIEW_PACKAGES=(
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
   scdoc man-db bash-completion
-  libhowardhinnant-date-dev tzdata
   librsvg2-bin desktop-file-utils dpkg-dev lintian
 )
 
