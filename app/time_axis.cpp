@@ -57,13 +57,17 @@ void ShowTimeAxis(bool zoned, bool utc) {
 bool TimeAxisShown() { return TimeAxis.Shown == 1; }
 
 // NOTE: no tenth of the extent is added: the range shows the first and the last time as they are.
+// One time alone gets a second on each side, kept inside the years 1 to 9999 on a side where the
+// time itself is inside them (a time written with an offset may lie up to a day outside).
 void SetTimeFullScale() {
     if (TimeAxis.X.empty())
         return;
     int64_t low = TimeAxis.X.front(), high = TimeAxis.X.back();
     if (low == high) {
-        low = low - MicrosPerSecond < FirstCivilMicros ? FirstCivilMicros : low - MicrosPerSecond;
-        high = high + MicrosPerSecond >= EndCivilMicros ? EndCivilMicros - 1 : high + MicrosPerSecond;
+        const int64_t floor = low < FirstCivilMicros ? low : FirstCivilMicros;
+        const int64_t ceiling = high > EndCivilMicros - 1 ? high : EndCivilMicros - 1;
+        low = low - MicrosPerSecond < floor ? floor : low - MicrosPerSecond;
+        high = high + MicrosPerSecond > ceiling ? ceiling : high + MicrosPerSecond;
     }
     TimeAxis.FullLow = TimeAxis.ViewLow = low;
     TimeAxis.FullHigh = TimeAxis.ViewHigh = high;

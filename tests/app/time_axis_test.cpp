@@ -357,6 +357,32 @@ TEST_F(TimeScreenTest, ArrowsMoveATenthOfTheView) {
     EXPECT_EQ(TimeAxis.ViewHigh, last);
 }
 
+// One time alone: a second on each side, the full scale never turned over, at the edges of the years
+// 1 to 9999 and beyond them where an offset carries a time.
+TEST_F(TimeScreenTest, OneTimeAloneGetsASecondOnEachSideInsideItsYears) {
+    const int64_t end = 253402300800LL * Second;  // 10000-01-01T00:00:00
+    struct {
+        const char* Table;
+        int64_t Low, High;  // the full scale
+    } const cases[] = {
+        {"when,v\n2024-01-01T00:00:00,1\n", 1704067200LL * Second - Second, 1704067200LL * Second + Second},
+        {"when,v\n9999-12-31T23:59:59.5,1\n", end - Second - Second / 2, end - 1},
+        {"when,v\n9999-12-31T21:59:59-12,1\n", end + 36000 * Second - Second - Second, end + 36000 * Second - Second},
+        {"when,v\n0001-01-01T00:00:00,1\n", -62135596800LL * Second, -62135596800LL * Second + Second},
+        {"when,v\n0001-01-01T02:00:00+10,1\n", -62135596800LL * Second - 8 * 3600 * Second,
+         -62135596800LL * Second - 8 * 3600 * Second + Second},
+    };
+    for (const auto& c : cases) {
+        Start(c.Table);
+        EXPECT_EQ(TimeAxis.FullLow, c.Low) << c.Table;
+        EXPECT_EQ(TimeAxis.FullHigh, c.High) << c.Table;
+        EXPECT_LT(ViewRange.FullXMin, ViewRange.FullXMax) << c.Table;
+        EXPECT_LE(ViewRange.FullXMin, ViewRange.ViewXMin) << c.Table;
+        EXPECT_LE(ViewRange.ViewXMax, ViewRange.FullXMax) << c.Table;
+        TearDown();
+    }
+}
+
 // A line with one peak: every point at 0 but one at 1, each view drawing the peak where its exact time lies.
 TEST_F(TimeScreenTest, PointsStandAtThePixelOfTheirExactTime) {
     struct {
