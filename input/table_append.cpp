@@ -10,14 +10,18 @@
 #include "app/app.h"
 #include "app/shown_store.h"
 #include "input/table_records.h"
+#include "input/time_column.h"
 #include "longdata/long_table.h"
 #include "platform/far_heap.h"
 
 // ---- Operations ---------------------------------------------------------
 
 // True when the counts after appending keep the columns the plan chose, and none of them is refused.
+// An X of numbers whose times have come to outnumber them might now be read as times: the text is
+// read again whole, to decide it as a load does.
 static bool PlanStands(const TablePlanRecord& plan, const std::vector<ColumnCounts>& counts) {
-    if (plan.Rows.XColumn != RowNumberColumn && IsDateColumn(counts[plan.Rows.XColumn]))
+    if (plan.Rows.XColumn != RowNumberColumn &&
+        (IsDateColumn(counts[plan.Rows.XColumn]) || MayBeTimeColumn(counts[plan.Rows.XColumn])))
         return false;
     if (!plan.DefaultY) {
         for (int16_t s = 0; s < plan.SeriesCount; ++s)
