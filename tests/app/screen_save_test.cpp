@@ -287,3 +287,27 @@ TEST(ScreenSaveTest, SDoesNothingInTheRendererOrWhereSavingIsNotAllowed) {
     EXPECT_EQ(TitleOf(outcome), "curview - pump.dat");
     EXPECT_TRUE(NamesIn(quiet).empty());
 }
+
+TEST(ScreenSaveTest, TheHelpScreenListsSOnceItHasBeenUsed) {
+    const std::string dir = ScratchDir() + "/help";
+    system(("rm -rf '" + dir + "'").c_str());
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string line = "\ns     Saves the screen as a PNG in the current directory.\n";
+    struct Case {
+        std::vector<std::string> Words;
+        bool Listed;  // the help text ends in the line of s
+    };
+    const Case cases[] = {
+        {{"H", "Esc"}, false},
+        {{"F8", "H", "Esc"}, false},
+        {{"s", "H", "Esc"}, true},
+        {{"H", "Esc", "s", "H", "Esc"}, true},
+    };
+    for (const Case& c : cases) {
+        const ChildOutcome outcome = RunSavingViewer(dir, SourcePath("examples/pump.dat"), KeysOf(c.Words));
+        EXPECT_EQ(outcome.ExitCode, 0);
+        const std::string help = outcome.Output.substr(0, outcome.Output.rfind("title:"));
+        EXPECT_EQ(help.find("Hit <ESC> to exit Help.\n" + line) != std::string::npos, c.Listed) << help;
+        EXPECT_EQ(help.find("Saves the screen") != std::string::npos, c.Listed) << help;
+    }
+}
