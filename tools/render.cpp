@@ -34,9 +34,9 @@ constexpr const char* UsageHead =
     "\n"
     "Runs curview on DATAFILE without a display, presses each KEY in order and\n"
     "writes the screen shown then, waiting for the next key, as a 640x480\n"
-    "indexed-colour PNG (--scale N: N times as wide and high, each pixel a square).\n"
-    "The file is loaded exactly as curview loads it: the same\n"
-    "messages on standard output and the same exit codes.\n"
+    "indexed-colour PNG (--scale N: N times as wide and high). The file is\n"
+    "loaded exactly as curview loads it: the same messages on standard output\n"
+    "and the same exit codes.\n"
     "\n"
     "KEY names, matched without regard to case:\n";
 constexpr const char* UsageKeysTail =
