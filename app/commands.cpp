@@ -7,6 +7,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "app/log_axes.h"
+#include "app/screen_save.h"
 #include "app/screen_layout.h"
 #include "app/time_axis.h"
 #include "graph/graph.h"
@@ -158,6 +159,10 @@ KeyOutcome HandleCommandKey(int16_t key) {
     }
     if (key == KeyUpperH || key == KeyLowerH) {
         return ShowHelp;
+    }
+    if (KeyReadsTheScreen(key)) {
+        SaveShownScreen();
+        return KeepScreen;
     }
     return KeepScreen;
 }

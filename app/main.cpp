@@ -8,7 +8,10 @@
 // failure of the input ends the process is decided here.
 #include "app/app.h"
 #include "app/log_axes.h"
+#include "app/screen_save.h"
 #include "app/table_axes.h"
+#include "app/table_notes.h"
+#include "app/title_notes.h"
 #include "input/follow.h"
 #include "input/input_source.h"
 #include "app/options.h"
@@ -62,6 +65,8 @@ void ShowHelpScreen() {
     // NOTE: the help text stands as it always has; the log keys follow it once they are in use.
     if (LogAxes.Used)
         WriteText(LogKeysHelpText());
+    if (ScreenSave.Used)
+        WriteText(SaveKeyHelpText());
     while (ReadKey() != KeyEscape) {
     }
     InitSEGraphics("", 0, 0);
@@ -107,6 +112,7 @@ static int RunCommandLoop() {
         InputResult failure;
         if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
             EndUnlessLoaded(std::move(failure));
+            NoteTableReports();
             redrawDue = true;
             continue;
         }
@@ -121,7 +127,7 @@ static int RunCommandLoop() {
             }
             break;
         }
-        if (redrawDue && KeyDrawsOnTheScreen(key)) {
+        if (redrawDue && (KeyDrawsOnTheScreen(key) || KeyReadsTheScreen(key))) {
             RedrawScreen();
             redrawDue = false;
         }
@@ -137,6 +143,7 @@ static int RunCommandLoop() {
     ReleaseDataSet();
     // A run in the same process (a test, the program fuzzer) starts with linear axes again.
     ResetLogAxes();
+    ScreenSave.Used = 0;
     ShutdownGraphics();
     return NormalEndStatus;
 }
@@ -176,7 +183,9 @@ int RunViewer() {
     const InputRequest request = CommandLineInputRequest();
     AxesChoice.Asked = CommandLine.Axes;
     StartLogAxes(CommandLine.LogAxes);
+    ClearTitleNotes();
     EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
+    NoteTableReports();
     return RunCommandLoop();
 }
 

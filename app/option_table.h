@@ -12,7 +12,7 @@
 
 // Long options without a short one get codes above every character.
 enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption,
-                            AxesOption, LogOption, TimeFormatOption, UtcOption };
+                            AxesOption, LogOption, TimeFormatOption, UtcOption, ScaleOption };
 
 // The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
 constexpr int RendererOwnOption = 0;
@@ -61,7 +61,8 @@ struct FormatNameRow {
 
 // Every option, in the order of both programs' help and of the completion's lists.
 // NOTE: every row the parser sees is known to both programs, even --follow, which only curview
-// shows: curview-render names it as refused rather than unknown, and --fo stays ambiguous in both.
+// shows, and --scale, which only curview-render shows: the other program names it as refused
+// rather than unknown, and --fo stays ambiguous in both.
 // NOTE: -o stands first: the completion drops it from curview-render's list as a leading word once given.
 inline constexpr OptionRow OptionTable[] = {
     {nullptr, 'o', "OUT.png", RenderTakes, RendererOwnOption, AnyValue, 0,
@@ -109,6 +110,10 @@ inline constexpr OptionRow OptionTable[] = {
      "x, y or xy: start with those axes logarithmic (keys L\n"
      "and l switch them)",
      nullptr, "xy"},
+    {"scale", 0, "N", RenderTakes, ScaleOption, AnyValue, 0,
+     "write the PNG at N times its size (N from 1 to 8),\n"
+     "each pixel a square of N by N",
+     nullptr, "2"},
     {"help", 'h', nullptr, BothTake, 'h', AnyValue, 1, "show this text and end",
      "show this text and end (--help may stand anywhere)"},
     {"version", 'V', nullptr, BothTake, 'V', AnyValue, 1, "show the version and end", nullptr},

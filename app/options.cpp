@@ -232,6 +232,16 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             CommandLine.TimeFormat = optarg;
             break;
         case UtcOption: CommandLine.Utc = 1; break;
+        case ScaleOption:
+            if (program != RenderProgram) {
+                std::fputs("curview: --scale is refused: only curview-render writes a picture at a scale\n", stderr);
+                WriteUsageLine(program);
+                return UsageStatus;
+            }
+            if (optarg[0] < '1' || optarg[0] > '8' || optarg[1] != '\0')
+                return RefuseOption(program, "--scale takes a whole number from 1 to 8:", optarg);
+            CommandLine.Scale = optarg[0] - '0';
+            break;
         case LastOption: {
             int64_t micros = 0;
             const DurationResult duration = ParseDurationMicros(optarg, &micros);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <endian.h>
 #if defined(__SSE2__)
@@ -19,12 +20,15 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int PackedRowBytes = ScreenWidth / 2;  // bytes of a row of 4-bit indices
+constexpr int ScaledRowBytes = ScreenWidth * PngScaleMax / 2;  // bytes of a row at the largest scale
 constexpr int PaletteEntries = 16;
 
 // ---- State --------------------------------------------------------------
 
 // The row being written, packed two 4-bit indices a byte, the left pixel in the high half; all 0.
 static uint8_t PackedRow[PackedRowBytes];
+// A row written scaled: each pixel scale times over, packed as PackedRow; all 0.
+static uint8_t ScaledRow[ScaledRowBytes];
 
 // ---- Operations ---------------------------------------------------------
 
@@ -59,14 +63,29 @@ static void PackRow(const uint8_t* row, uint8_t* packed) {
 #endif
 }
 
+// Packs one row with each pixel scale times over, two 4-bit indices a byte, the left one in the high half.
+static void PackScaledRow(const uint8_t* row, int scale, uint8_t* packed) {
+    int at = 0;
+    for (int x = 0; x < ScreenWidth; ++x) {
+        const uint8_t index = row[x] & 0x0F;
+        for (int copy = 0; copy < scale; ++copy, ++at) {
+            if (at % 2 == 0)
+                packed[at / 2] = uint8_t(index << 4);
+            else
+                packed[at / 2] = uint8_t(packed[at / 2] | index);
+        }
+    }
+}
+
 // libpng's errors and warnings are not the user's: a picture is written or it is not, and the
 // caller says which. An error leaves the writer by its jump, unprinted.
 static void StopWriting(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 static void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Writes the pixels through libpng's own chunk and row writer, each row packed as it is written.
+// Writes the pixels through libpng's own chunk and row writer, each row packed as it is written,
+// scaled: each row written scale times, each pixel scale times over.
 // Only plain records live in this frame, so that libpng's error jump out of it leaves nothing undone.
-static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
+static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth], int scale) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopWriting, IgnoreWarning);
     if (png == nullptr)
         return false;
@@ -77,7 +96,7 @@ static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][Scr
     }
     png_set_benign_errors(png, 0);
     png_init_io(png, stream);
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(ScreenWidth * scale), png_uint_32(ScreenHeight * scale), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_color colours[PaletteEntries];
     for (int i = 0; i < PaletteEntries; ++i)
@@ -86,8 +105,14 @@ static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][Scr
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
     for (int y = 0; y < ScreenHeight; ++y) {
-        PackRow(pixels[y], PackedRow);
-        png_write_row(png, PackedRow);
+        if (scale == 1) {
+            PackRow(pixels[y], PackedRow);
+            png_write_row(png, PackedRow);
+            continue;
+        }
+        PackScaledRow(pixels[y], scale, ScaledRow);
+        for (int copy = 0; copy < scale; ++copy)
+            png_write_row(png, ScaledRow);
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -98,9 +123,29 @@ static bool WritePackedRows(FILE* stream, const uint8_t pixels[ScreenHeight][Scr
 // 4-bit indices, sRGB perceptual, PLTE, the same zlib settings), which the headless screen and
 // curview-render have always written; the rows come to it packed.
 bool WriteIndexedPngStream(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth]) {
-    bool written = WritePackedRows(stream, pixels);
+    return WriteScaledIndexedPngStream(stream, pixels, 1);
+}
+
+bool WriteScaledIndexedPngStream(FILE* stream, const uint8_t pixels[ScreenHeight][ScreenWidth], int scale) {
+    if (scale < 1 || scale > PngScaleMax)
+        return false;
+    bool written = WritePackedRows(stream, pixels, scale);
     bool flushed = std::fflush(stream) == 0;
     return written && flushed && !std::ferror(stream);
+}
+
+bool IndexedPngBytes(const uint8_t pixels[ScreenHeight][ScreenWidth], std::string* bytes) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr)
+        return false;
+    bool written = WriteIndexedPngStream(stream, pixels);
+    bool closed = std::fclose(stream) == 0;
+    if (written && closed)
+        bytes->assign(buffer, size);
+    std::free(buffer);
+    return written && closed;
 }
 
 

@@ -10,6 +10,11 @@ bool DisplayDetect();
 void DisplayOpen();
 // Sets the name of the data file shown in the window's title.
 void DisplaySetDocumentName(const char* name);
+// Sets the notes shown in brackets after the name in the window's title; empty: none.
+void DisplaySetTitleNotes(const char* notes);
+// Calls wake once, from a wait for a key, when ms milliseconds have passed; keys are read as
+// ever meanwhile. A later call replaces the earlier; a null wake takes it back.
+void DisplayWakeAfter(int ms, void (*wake)());
 // Shows what the screen holds now (graphics or text).
 void DisplayPresent();
 // Waits for one key: an ordinary key as its character code 1..255, a function or

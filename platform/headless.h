@@ -16,3 +16,9 @@ void HeadlessSetOnKeysUsedUp(void (*callback)());
 void HeadlessSetOnKeyRead(void (*callback)());
 // Called at every DisplayPresent, with the screen that would be shown then.
 void HeadlessSetOnPresent(void (*callback)());
+// The window's title as the window would show it now.
+const char* HeadlessTitleText();
+// The ms after which the wake last asked for (DisplayWakeAfter) would come; -1 when none is asked.
+int HeadlessWakeAskedMs();
+// Calls the wake asked for, as the window does once its time has passed, and forgets it.
+void HeadlessRunWake();

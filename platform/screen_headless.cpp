@@ -6,6 +6,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/window_title.h"
 
 #include <poll.h>
 
@@ -24,11 +25,13 @@ struct HeadlessStateRecord {
     void (*OnKeysUsedUp)();             // called at the first read past the list, none
     void (*OnKeyRead)();                // called before each key of the list is handed out, none
     void (*OnPresent)();                // called at every DisplayPresent, none
+    int WakeMs;                         // ms after which the wake asked for would come, -1: none asked
+    void (*Wake)();                     // the wake asked for, none
 };
 
 // ---- State --------------------------------------------------------------
 
-static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr, nullptr};
+static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr, nullptr, -1, nullptr};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -38,8 +41,16 @@ bool DisplayDetect() { return !Headless.DetectFails; }
 // Marks the screen as open, so that console text reaches the text screen.
 void DisplayOpen() { Screens.WindowOpen = 1; }
 
-// There is no title to show the name in.
-void DisplaySetDocumentName(const char* name) { (void)name; }
+// There is no title to show the name in; the title is kept as the window would show it.
+void DisplaySetDocumentName(const char* name) { KeepTitleName(name); }
+
+void DisplaySetTitleNotes(const char* notes) { KeepTitleNotes(notes); }
+
+// No wait passes time here: the wake is kept until HeadlessRunWake calls it.
+void DisplayWakeAfter(int ms, void (*wake)()) {
+    Headless.Wake = wake;
+    Headless.WakeMs = wake ? ms : -1;
+}
 
 // There is nothing to show the screen on; OnPresent sees each screen that would be shown.
 void DisplayPresent() {
@@ -105,3 +116,15 @@ void HeadlessSetOnKeysUsedUp(void (*callback)()) { Headless.OnKeysUsedUp = callb
 void HeadlessSetOnKeyRead(void (*callback)()) { Headless.OnKeyRead = callback; }
 
 void HeadlessSetOnPresent(void (*callback)()) { Headless.OnPresent = callback; }
+
+const char* HeadlessTitleText() { return WindowTitleText(); }
+
+int HeadlessWakeAskedMs() { return Headless.WakeMs; }
+
+void HeadlessRunWake() {
+    void (*wake)() = Headless.Wake;
+    Headless.Wake = nullptr;
+    Headless.WakeMs = -1;
+    if (wake)
+        wake();
+}

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/window_icon.h"
+#include "platform/window_title.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -51,7 +52,8 @@ struct WindowState {
     int KeyQueue[KeyQueueSize];      // codes read from events and not yet handed out, empty
     int KeyHead;                     // index of the oldest queued code, 0
     int KeyCount;                    // number of queued codes, 0
-    char DocumentName[256];          // data file's name for the title, UTF-8, empty
+    uint64_t WakeDue;                // SDL ticks, ms, at which Wake is called, 0: no wake asked
+    void (*Wake)();                  // called once from a wait when WakeDue has passed, none
 };
 
 // A rectangle of the screen, in pixels, right and bottom exclusive.
@@ -77,27 +79,10 @@ static uint32_t PaletteColours[16];                     // ARGB8888 of each pale
 // Drops SDL's log messages: standard output and error carry only the program's own texts.
 static void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
 
-// Appends the UTF-8 encoding of code point c to out (room for 4 bytes assumed).
-static int EncodeUtf8(uint32_t c, char* out) {
-    if (c < 0x80) { out[0] = char(c); return 1; }
-    if (c < 0x800) { out[0] = char(0xC0 | (c >> 6)); out[1] = char(0x80 | (c & 0x3F)); return 2; }
-    if (c < 0x10000) {
-        out[0] = char(0xE0 | (c >> 12)); out[1] = char(0x80 | ((c >> 6) & 0x3F));
-        out[2] = char(0x80 | (c & 0x3F)); return 3;
-    }
-    out[0] = char(0xF0 | (c >> 18)); out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F)); out[3] = char(0x80 | (c & 0x3F)); return 4;
-}
-
-// Sets the window's title: the program's name and the last path component of the data file's name.
+// Sets the window's title: the program's name, the data file's and the viewer's notes (platform/window_title.h).
 static void UpdateTitle() {
     if (!Win.Window) return;
-    char title[sizeof Win.DocumentName + 16];
-    if (Win.DocumentName[0])
-        std::snprintf(title, sizeof title, "%s - %s", ProgramName, Win.DocumentName);
-    else
-        std::snprintf(title, sizeof title, "%s", ProgramName);
-    SDL_SetWindowTitle(Win.Window, title);
+    SDL_SetWindowTitle(Win.Window, WindowTitleText());
 }
 
 // Queues one key code for DisplayReadKey.
@@ -350,16 +335,35 @@ bool DisplayDetect() {
 // Keeps the data file's last path component for the title; bytes that are not
 // UTF-8 are shown as the PC's code page 437 characters.
 void DisplaySetDocumentName(const char* name) {
-    const char* base = std::strrchr(name, '/');
-    base = base && base[1] ? base + 1 : name;
-    size_t used = 0;
-    int position = 0;
-    while (base[position] && used + 4 < sizeof Win.DocumentName) {
-        uint32_t c = NextTextCharacter(base, &position);
-        if (c >= 0x20 && c != 0x7F) used += size_t(EncodeUtf8(c, Win.DocumentName + used));
-    }
-    Win.DocumentName[used] = 0;
+    KeepTitleName(name);
     UpdateTitle();
+}
+
+void DisplaySetTitleNotes(const char* notes) {
+    KeepTitleNotes(notes);
+    UpdateTitle();
+}
+
+void DisplayWakeAfter(int ms, void (*wake)()) {
+    Win.Wake = wake;
+    Win.WakeDue = wake ? SDL_GetTicks64() + uint64_t(ms < 1 ? 1 : ms) : 0;
+}
+
+// Calls the wake asked for once its time has passed.
+static void WakeIfDue() {
+    if (!Win.Wake || SDL_GetTicks64() < Win.WakeDue) return;
+    void (*wake)() = Win.Wake;
+    Win.Wake = nullptr;
+    Win.WakeDue = 0;
+    wake();
+}
+
+// A wait of timeout ms (-1: no limit) cut short at the wake asked for, so that it comes on time.
+static int WaitUntilWake(int timeout) {
+    if (!Win.Wake) return timeout;
+    uint64_t now = SDL_GetTicks64();
+    int untilWake = Win.WakeDue > now ? int(Win.WakeDue - now) : 0;
+    return timeout < 0 || untilWake < timeout ? untilWake : timeout;
 }
 
 // True when the X server offers direct rendering (DRI3 or DRI2), which a GPU gives; a
@@ -616,13 +620,16 @@ int DisplayReadKey() {
     if (!Win.Opened) DisplayOpen();
     if (!Win.Opened || Win.Closed) return KeyEscape;
     for (;;) {
+        WakeIfDue();
         DisplayPresent();
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
         // A wait lasts a slice at most, so that a broken connection is seen even when SDL reports no event.
         SDL_Event event;
-        while (!SDL_WaitEventTimeout(&event, WaitSlice))
+        while (!SDL_WaitEventTimeout(&event, WaitSlice)) {
             if (Win.DisplayLost) return KeyEscape;
+            WakeIfDue();
+        }
         HandleEvent(event);
         if (Win.Closed) return KeyEscape;
         if (Win.KeyCount > 0) return TakeKey();
@@ -660,6 +667,7 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
     uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + uint64_t(timeoutMs);
     int display = DisplayEventDescriptor();
     for (;;) {
+        WakeIfDue();
         if (KeyReadyAfterEvents()) return true;
         int remaining = -1;
         if (timeoutMs >= 0) {
@@ -667,6 +675,7 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
             if (now >= deadline) return false;
             remaining = int(deadline - now);
         }
+        remaining = WaitUntilWake(remaining);
         if (display < 0) {
             // Without the display's descriptor: SDL's own wait, in slices, with a look at the input between.
             int slice = remaining < 0 || remaining > FallbackWaitSlice ? FallbackWaitSlice : remaining;

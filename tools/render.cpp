@@ -34,8 +34,9 @@ constexpr const char* UsageHead =
     "\n"
     "Runs curview on DATAFILE without a display, presses each KEY in order and\n"
     "writes the screen shown then, waiting for the next key, as a 640x480\n"
-    "indexed-colour PNG. The file is loaded exactly as curview loads it: the same\n"
-    "messages on standard output and the same exit codes.\n"
+    "indexed-colour PNG (--scale N: N times as wide and high). The file is\n"
+    "loaded exactly as curview loads it: the same messages on standard output\n"
+    "and the same exit codes.\n"
     "\n"
     "KEY names, matched without regard to case:\n";
 constexpr const char* UsageKeysTail =
@@ -198,7 +199,8 @@ int main(int argc, char* argv[]) {
     }
     FILE* picture = OpenReplacementStream(target, &problem);
     if (picture == nullptr ||
-        !FinishReplacement(target, picture, WriteIndexedPngStream(picture, Snapshot), &problem)) {
+        !FinishReplacement(target, picture, WriteScaledIndexedPngStream(picture, Snapshot, CommandLine.Scale),
+                           &problem)) {
         return OutputProblem(outputPath, problem);
     }
     return status;

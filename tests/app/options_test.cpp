@@ -440,6 +440,8 @@ TEST(OptionTable, TheHelpTextsStayByteForByte) {
         "                       classic: the data file's axes with K and M labels\n"
         "      --log AXES       x, y or xy: start with those axes logarithmic (keys L\n"
         "                       and l switch them)\n"
+        "      --scale N        write the PNG at N times its size (N from 1 to 8),\n"
+        "                       each pixel a square of N by N\n"
         "  -h, --help           show this text and end (--help may stand anywhere)\n"
         "  -V, --version        show the version and end\n"
         "Every option but -o stands before DATAFILE, as curview takes it (-h too);\n"

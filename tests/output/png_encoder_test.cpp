@@ -2,7 +2,7 @@
 // (libpng's simplified writer with the 16-entry colour map, kept here as the
 // reference) for every kind of picture, and they read back pixel for pixel
 // with the adapter's palette; a stream or a path that cannot take them gives
-// false, silently.
+// false, silently; scaled, each pixel reads back as a square.
 #include "output/png_encoder.h"
 
 #include "platform/screen.h"
@@ -268,4 +268,62 @@ TEST(PngEncoderTest, AFileThatCannotTakeThePictureIsNotLeftBehind) {
     EXPECT_EQ(outcome.Output, "refused");
     EXPECT_EQ(outcome.Errors, "");
     EXPECT_FALSE(left);
+}
+
+// Scaled by N, every pixel is a square of N by N of its index, in a PNG N times as wide and high with
+// the same palette; at 1 the bytes are the unscaled writer's; a factor outside 1 to 8 writes nothing.
+TEST(ScaledPngTest, EachPixelIsASquareOfTheScale) {
+    std::mt19937 random(20270103);
+    const std::string path = std::string(CURVIEW_BINARY_DIR) + "/png_encoder_test_scaled_" + std::to_string(getpid()) + ".png";
+    const int scales[] = {1, 2, 3, 8};
+    const PictureCase* const pictures[] = {&PictureCases[2], &PictureCases[5], &PictureCases[7]};
+    for (const PictureCase* picture : pictures) {
+        const PictureCase& c = *picture;
+        FillPicture(c, random);
+        for (int scale : scales) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            const bool written = WriteScaledIndexedPngStream(file, Picture, scale);
+            std::fclose(file);
+            ASSERT_TRUE(written) << c.Name << " at " << scale;
+            if (scale == 1) {
+                FILE* back = std::fopen(path.c_str(), "rb");
+                ASSERT_NE(back, nullptr);
+                const std::string bytes = ReadWholeStream(back);
+                std::fclose(back);
+                EXPECT_TRUE(bytes == WrittenBytes(WriteIndexedPngStream)) << c.Name;
+            }
+            PngContents contents;
+            ASSERT_TRUE(ReadPng(path, contents)) << c.Name << " at " << scale;
+            std::remove(path.c_str());
+            ASSERT_EQ(contents.Width, 640u * unsigned(scale)) << c.Name;
+            ASSERT_EQ(contents.Height, 480u * unsigned(scale)) << c.Name;
+            EXPECT_EQ(contents.BitDepth, 4) << c.Name;
+            ASSERT_EQ(contents.Palette.size(), 16u) << c.Name;
+            size_t wrong = 0;
+            for (int y = 0; y < 480 * scale; ++y)
+                for (int x = 0; x < 640 * scale; ++x)
+                    wrong += contents.Pixels[size_t(y) * 640 * size_t(scale) + size_t(x)] !=
+                             (Picture[y / scale][x / scale] & 0x0F);
+            EXPECT_EQ(wrong, 0u) << c.Name << " at " << scale;
+        }
+    }
+    for (int scale : {0, -1, 9, 64}) {
+        FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_FALSE(WriteScaledIndexedPngStream(stream, Picture, scale)) << scale;
+        EXPECT_EQ(std::ftell(stream), 0L) << scale;
+        std::fclose(stream);
+    }
+}
+
+// The bytes made in memory for a saved screen are the stream writer's.
+TEST(ScaledPngTest, TheBytesInMemoryAreTheStreamWritersBytes) {
+    std::mt19937 random(11);
+    for (const PictureCase& c : PictureCases) {
+        FillPicture(c, random);
+        std::string bytes;
+        ASSERT_TRUE(IndexedPngBytes(Picture, &bytes)) << c.Name;
+        EXPECT_TRUE(bytes == WrittenBytes(WriteIndexedPngStream)) << c.Name;
+    }
 }
