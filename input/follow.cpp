@@ -369,13 +369,8 @@ static bool ReadFollowedStream() {
 // Reads the regular file whole and watches its directory.
 static void StartFollowingFile(int descriptor) {
     RestartFile(descriptor);
-    InputResult read = ReadRegularFileOn(descriptor, Follow.Path, Follow.Name, &Follow.Text);
-    if (read.Status != 0) {
-        Follow.Failure = read;
-        return;
-    }
-    Follow.FileOffset = off_t(Follow.Text.Size);
-    CountNewLines(0);
+    // The watch comes before the first reading: a line written between the two is then seen as a
+    // change, never lost until the next one.
     Follow.Watch = FollowSettings.RefuseNotification ? -1 : inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (Follow.Watch >= 0 && (inotify_add_watch(Follow.Watch, DirectoryOf(Follow.Path).c_str(), DirectoryEvents) < 0 ||
                               !WatchFileNamed())) {
@@ -389,6 +384,13 @@ static void StartFollowingFile(int descriptor) {
         std::fprintf(stderr, "curview: %s: changes to the file cannot be watched here; looking for them every %d ms\n",
                      Follow.Name, FollowPollInterval);
     }
+    InputResult read = ReadRegularFileOn(descriptor, Follow.Path, Follow.Name, &Follow.Text);
+    if (read.Status != 0) {
+        Follow.Failure = read;
+        return;
+    }
+    Follow.FileOffset = off_t(Follow.Text.Size);
+    CountNewLines(0);
 }
 
 // Reads what the stream brings until it would load, or until it ends.
