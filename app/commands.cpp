@@ -9,6 +9,7 @@
 #include "app/log_axes.h"
 #include "app/screen_layout.h"
 #include "app/time_axis.h"
+#include "app/view_keys.h"
 #include "graph/graph.h"
 #include "platform/device.h"
 #include "plot/plot.h"
@@ -159,5 +160,6 @@ KeyOutcome HandleCommandKey(int16_t key) {
     if (key == KeyUpperH || key == KeyLowerH) {
         return ShowHelp;
     }
-    return KeepScreen;
+    // The cursor, zoom, history and mouse take only keys that no row above takes.
+    return HandleViewKey(key);
 }

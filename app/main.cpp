@@ -9,12 +9,15 @@
 #include "app/app.h"
 #include "app/log_axes.h"
 #include "app/table_axes.h"
+#include "app/view_history.h"
+#include "app/view_keys.h"
 #include "input/follow.h"
 #include "input/input_source.h"
 #include "app/options.h"
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 #include <utility>
 
@@ -54,16 +57,22 @@ void ResetViewerState() {
     ViewerState.EntryText[0] = '\0';
     for (int16_t s = 0; s < MaxSeries; ++s)
         DataSet.SeriesTable[s].Visible = 1;
+    ResetViewCommands();
 }
 
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
-    // NOTE: the help text stands as it always has; the log keys follow it once they are in use.
+    // NOTE: the help text stands as it always has; the log keys, and the cursor, zoom and mouse,
+    // follow it once they are in use.
     if (LogAxes.Used)
         WriteText(LogKeysHelpText());
+    if (ViewKeysWereUsed())
+        WriteText(ViewKeysHelpText());
     while (ReadKey() != KeyEscape) {
     }
+    // The pointer's events while the help was up are not for the plot.
+    ClearMouseEvents();
     InitSEGraphics("", 0, 0);
 }
 
@@ -125,7 +134,7 @@ static int RunCommandLoop() {
             RedrawScreen();
             redrawDue = false;
         }
-        KeyOutcome outcome = HandleCommandKey(key);
+        KeyOutcome outcome = HandleKeyKeepingHistory(key);
         if (outcome == ShowHelp)
             ShowHelpScreen();
         if (outcome != KeepScreen)
