@@ -14,6 +14,7 @@
 
 constexpr int DefaultPlotColumns = 512;  // pixels of the plot area's width before the first drawing
 constexpr int DefaultPlotRows = 346;     // pixels of its height then
+constexpr long double FullScaleSnap = 1e-6L;  // fraction of the full extent a zoom out may fall short of it
 
 // ---- Operations ---------------------------------------------------------
 
@@ -167,6 +168,10 @@ bool ZoomAxisAbout(uint8_t axis, long double anchor, long double factor) {
             return false;
         wanted = smallest;
     }
+    // NOTE: a zoom out that comes within a float's rounding of the full scale is the full scale, so
+    // that zooming back out after zooming in ends on the very bounds F9 gives.
+    if (factor > 1.0L && wanted >= (full.High - full.Low) * (1.0L - FullScaleSnap))
+        return SetViewSpan(axis, full);
     if (wanted > full.High - full.Low)
         wanted = full.High - full.Low;
     const long double fraction = extent > 0.0L ? (anchor - view.Low) / extent : 0.5L;

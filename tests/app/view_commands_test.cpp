@@ -8,6 +8,7 @@
 // exactly as it was while none of them is used.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,9 +21,12 @@
 #include "app/view_span.h"
 #include "graph/graph.h"
 #include "input/table_reader.h"
+#include "longdata/long_table.h"
+#include "app/log_axes.h"
 #include "platform/mouse.h"
 #include "tests/app/screen_test_fixture.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -461,6 +465,128 @@ TEST_F(ViewCommandsTest, HistoryKeepsAtLeastAHundredSteps) {
     for (int k = 1; k <= 100; ++k)
         Press({'U'});
     EXPECT_TRUE(SameView(TakeViewSnapshot(), views.back()));
+}
+
+// ---- Long tables and log axes --------------------------------------------
+
+// A long table: X the row number, a triangle wave with spikes and a ramp with gaps.
+std::string LongRampTable(size_t rows) {
+    std::string text = "x,wave,ramp\n";
+    for (size_t i = 0; i < rows; ++i) {
+        const long wave = long(i % 2000) - 1000 + (i % 997 == 0 ? 40000 : 0);
+        const bool gap = i % 1231 >= 5 && i % 1231 < 8;
+        text += std::to_string(i) + "," + std::to_string(wave) + "," + (gap ? "" : std::to_string(i / 10)) + "\n";
+    }
+    return text;
+}
+
+TEST_F(ViewCommandsTest, OnALongTableEveryViewIsTheScreenOfEveryPoint) {
+    StartTable(LongRampTable(40000));
+    ASSERT_TRUE(LongTableHeld());
+    ASSERT_EQ(LongTable.XOrdered, 1);
+    const char* const steps[] = {"PgUp", "Wheel@300,200:6", "Drag@300,200:360,180", "RightDrag@200,100:260,300",
+                                 "c", "]", ">", "y", "PgDn", "u", "u", "Wheel@100,300:-3"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        if (std::strchr(step, '@'))
+            Mouse(step);
+        else if (std::strcmp(step, "PgUp") == 0 || std::strcmp(step, "PgDn") == 0)
+            Press({step[2] == 'U' ? KeyPageUp : KeyPageDown});
+        else
+            Press({step[0]});
+        RedrawScreen();
+        const ScreenCopy reduced = CopyScreen();
+        LongTable.XOrdered = 0;  // X taken as going back and forth: every point drawn
+        RedrawScreen();
+        const ScreenCopy every = CopyScreen();
+        LongTable.XOrdered = 1;
+        EXPECT_EQ(ScreenDifferences(reduced, every), "");
+    }
+    // The readout holds the row at the cursor.
+    const size_t row = Cursor.Point;
+    const std::string ramp = row % 1231 >= 5 && row % 1231 < 8 ? "-" : std::to_string(row / 10);
+    const long wave = long(row % 2000) - 1000 + (row % 997 == 0 ? 40000 : 0);
+    EXPECT_EQ(Readout(), "X: " + std::to_string(row) + "|wave: " + std::to_string(wave) + "|ramp: " + ramp);
+}
+
+TEST_F(ViewCommandsTest, OnALogAxisZoomsStayWithinItsFullScale) {
+    StartTable("x,y\n1,1\n10,5\n100,40\n1000,900\n10000,20000\n");
+    Press({'L', 'l'});
+    ASSERT_TRUE(AxisIsLog(XAxisName) && AxisIsLog(YAxisName));
+    const ViewSnapshot full = TakeViewSnapshot();
+    const long double decadesX = ExtentOf(ViewXAxis), decadesY = ExtentOf(ViewYAxis);
+    Press({KeyPageUp});
+    EXPECT_NEAR(double(ExtentOf(ViewXAxis) / decadesX), 0.5, 1e-5) << "half the decades";
+    EXPECT_NEAR(double(ExtentOf(ViewYAxis) / decadesY), 0.5, 1e-5);
+    Mouse("Wheel@250,200:-9");
+    EXPECT_TRUE(SameView(full, TakeViewSnapshot())) << "out to the full scale, no further";
+    Mouse("Wheel@250,200:3");
+    EXPECT_GT(ViewRange.ViewXMin, 0.0f);
+    EXPECT_GE(ViewRange.ViewXMin, ViewRange.FullXMin);
+    EXPECT_LE(ViewRange.ViewXMax, ViewRange.FullXMax);
+    // Switching an axis back to linear leaves the log views out of the history.
+    Press({'L'});
+    EXPECT_FALSE(AxisIsLog(XAxisName));
+    while (Press({'u'}) == std::vector<KeyOutcome>{Redraw}) {
+    }
+    EXPECT_GE(ViewRange.ViewXMin, ViewRange.FullXMin);
+    EXPECT_LE(ViewRange.ViewXMax, ViewRange.FullXMax);
+}
+
+TEST_F(ViewCommandsTest, OnATimeAxisZoomsKeepTheExactTimes) {
+    StartTable(DailyTimeTable());
+    const int64_t fullLow = TimeAxis.FullLow, fullHigh = TimeAxis.FullHigh;
+    Press({KeyPageUp});
+    EXPECT_EQ(TimeAxis.ViewHigh - TimeAxis.ViewLow, (fullHigh - fullLow) / 2);
+    EXPECT_EQ(TimeAxis.ViewLow + TimeAxis.ViewHigh, fullLow + fullHigh) << "about the centre";
+    Press({KeyPageDown});
+    EXPECT_EQ(TimeAxis.ViewLow, fullLow);
+    EXPECT_EQ(TimeAxis.ViewHigh, fullHigh);
+    std::vector<int> keys(40, KeyPageUp);
+    Press(keys);
+    const PixelRect& area = WindowTable[PlotWindowIndex].PlotArea;
+    EXPECT_EQ(TimeAxis.ViewHigh - TimeAxis.ViewLow, area.Right - area.Left)
+        << "a microsecond a pixel column, no less";
+}
+
+// ---- curview-render ------------------------------------------------------
+
+// Runs curview-render on a file with words and returns its PNG's bytes; empty when it failed.
+std::string RenderBytes(const std::string& file, const std::string& words, const std::string& name) {
+    const std::string out = std::string(CURVIEW_BINARY_DIR) + "/view_commands_" + name + ".png";
+    const std::string command = "'" + std::string(CURVIEW_BINARY_DIR) + "/curview-render' '" + file + "' " + words +
+                                " -o '" + out + "' >/dev/null 2>&1 </dev/null";
+    if (std::system(command.c_str()) != 0)
+        return "";
+    return ReadFileBytes(out);
+}
+
+TEST(ViewCommandsRender, KeyNamesMouseWordsAndMotionAlone) {
+    const std::string pump = SourcePath("examples/pump.dat");
+    struct Case {
+        const char* Words;
+        const char* SameAs;  // words giving the same picture
+        bool Same;
+    };
+    const Case cases[] = {
+        {"PgUp", "+", true},
+        {"pgup pgdn", "", true},
+        {"Move@100,100 Move@400,300", "", true},   // motion alone changes nothing
+        {"c c", "", true},
+        {"c", "", false},
+        {"Wheel@300,200:4", "PgUp", false},        // about the pointer, not the centre
+        {"Wheel@300,200:2 Wheel@300,200:-2", "", true},
+        {"RightDrag@200,100:400,300 u", "", true},
+        {"DoubleClick@300,200", "", true},
+        {"Click@300,200", "", true},
+    };
+    for (const Case& c : cases) {
+        const std::string a = RenderBytes(pump, c.Words, "a");
+        const std::string b = RenderBytes(pump, c.SameAs, "b");
+        ASSERT_FALSE(a.empty()) << c.Words;
+        ASSERT_FALSE(b.empty()) << c.SameAs;
+        EXPECT_EQ(a == b, c.Same) << c.Words << " against " << c.SameAs;
+    }
 }
 
 // ---- The mouse words -----------------------------------------------------
