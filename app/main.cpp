@@ -90,8 +90,10 @@ static int16_t ReadCommandKey() {
 // NOTE: wider than the command table's conditions; a redraw drawn early draws what one
 // by one draws. The help screen needs none: leaving graphics mode and entering it again
 // clears the screen and every setting, so a redraw put off before it is never seen.
+// A mouse event is read against the plot area as drawn, so the redraw put off comes first too.
 static bool KeyDrawsOnTheScreen(int16_t key) {
-    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace;
+    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace ||
+           key == static_cast<int16_t>(KeyMouse);
 }
 
 // Graphics mode, the command loop and the ending, for the data set loaded.
