@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "app/log_axes.h"
 #include "app/table_axes.h"
-#include "app/view_history.h"
 #include "app/view_keys.h"
 #include "input/follow.h"
 #include "input/input_source.h"
@@ -69,10 +68,12 @@ void ShowHelpScreen() {
         WriteText(LogKeysHelpText());
     if (ViewKeysWereUsed())
         WriteText(ViewKeysHelpText());
+    DisplayTakeMouse(false);
     while (ReadKey() != KeyEscape) {
     }
     // The pointer's events while the help was up are not for the plot.
     ClearMouseEvents();
+    DisplayTakeMouse(true);
     InitSEGraphics("", 0, 0);
 }
 
@@ -104,6 +105,7 @@ static int RunCommandLoop() {
     if (AxesChoice.TableShown == 1 && RoundAxesShown() && !ShownXOrdered())
         ViewerState.Format = Symbols;
     InitSEGraphics("", 0, 0);
+    DisplayTakeMouse(true);
 
     // A full redraw is put off while a key waits, so that a burst of keys is drawn once,
     // for the state its last key leaves: what the last of the redraws one by one would draw.
@@ -136,13 +138,14 @@ static int RunCommandLoop() {
             RedrawScreen();
             redrawDue = false;
         }
-        KeyOutcome outcome = HandleKeyKeepingHistory(key);
+        KeyOutcome outcome = HandleCommandKey(key);
         if (outcome == ShowHelp)
             ShowHelpScreen();
         if (outcome != KeepScreen)
             redrawDue = true;
     }
 
+    DisplayTakeMouse(false);
     if (CommandLine.Follow)
         StopFollowing();
     ReleaseDataSet();

@@ -53,10 +53,7 @@ void ClearViewHistory() {
 
 int ViewStepsBack() { return static_cast<int>(History.Back.size()); }
 
-KeyOutcome HandleKeyKeepingHistory(int16_t key) {
-    const ViewSnapshot before = TakeViewSnapshot();
-    const KeyOutcome outcome = HandleCommandKey(key);
+void RecordKeyStep(int16_t key, const ViewSnapshot& before) {
     if (key != static_cast<int16_t>(KeyMouse) && key != 'u' && key != 'U')
         RecordViewStep(before);
-    return outcome;
 }

@@ -23,6 +23,6 @@ bool GoForwardInViewHistory();
 void ClearViewHistory();
 // Steps back kept, for the tests.
 int ViewStepsBack();
-// Carries out one key of the command table (HandleCommandKey) and keeps the view before it as a step
-// when the key changed it; the mouse and the history keys keep their own steps.
-KeyOutcome HandleKeyKeepingHistory(int16_t key);
+// Keeps before, the view before key, as a step when the key changed it; the mouse and the history
+// keys keep their own steps.
+void RecordKeyStep(int16_t key, const ViewSnapshot& before);

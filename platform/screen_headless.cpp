@@ -94,6 +94,9 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
     return poll(&ready, 1, 0) <= 0;
 }
 
+// The headless screen's mouse events are those its caller gives beside the keys.
+void DisplayTakeMouse(bool on) { (void)on; }
+
 // Replaces the key list; reading starts again at its first key.
 void HeadlessSetKeys(const std::vector<int>& keys) {
     Headless.Keys = keys;

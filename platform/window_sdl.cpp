@@ -1,9 +1,9 @@
 // The display backend of the curview program: the screen shown in a real
 // SDL2 window, through the window's own image where there is no GPU and
-// through SDL's renderer where there is, and keys read from it in the PC
-// keyboard's codes, and the pointer's events as mouse events in pixels of the
-// screen (platform/mouse.h) behind the key code KeyMouse. Rests on the screens and the palette (platform/screen.h),
-// the reading of text bytes as characters (platform/font.h), the program's
+// through SDL's renderer where there is, keys read from it in the PC
+// keyboard's codes, and, once asked for, the pointer's events as mouse events
+// in pixels of the screen (platform/mouse.h) behind the key code KeyMouse.
+// Rests on the screens and the palette (platform/screen.h), the reading of text bytes as characters (platform/font.h), the program's
 // icon (platform/window_icon.h), on SDL2 and, on an X display, on Xlib for
 // the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
@@ -55,6 +55,7 @@ struct WindowState {
     int KeyCount;                    // number of queued codes, 0
     char DocumentName[256];          // data file's name for the title, UTF-8, empty
     int16_t PointerX, PointerY;      // screen pixels of the pointer at its last event, 0
+    uint8_t MouseTaken;              // 1 while the pointer's events are handed out (DisplayTakeMouse), 0
 };
 
 // A rectangle of the screen, in pixels, right and bottom exclusive.
@@ -302,6 +303,7 @@ static void QueueMouse(const MouseEvent& event) {
 // Queues the mouse event of a pointer event: a button of the two the viewer reads pressed or let go,
 // the pointer moved, the wheel turned (at the pointer's last place).
 static void QueuePointerEvent(const SDL_Event& event) {
+    if (!Win.MouseTaken) return;
     MouseEvent mouse = {MouseMotion, 0, 0, MouseModifiers(), 0, 0, 0};
     switch (event.type) {
     case SDL_MOUSEMOTION:
@@ -772,4 +774,9 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
             return true;
         }
     }
+}
+
+void DisplayTakeMouse(bool on) {
+    Win.MouseTaken = on ? 1 : 0;
+    if (!on) ClearMouseEvents();
 }

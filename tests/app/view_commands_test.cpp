@@ -60,7 +60,7 @@ protected:
     std::vector<KeyOutcome> Press(const std::vector<int>& keys) {
         std::vector<KeyOutcome> outcomes;
         for (int key : keys) {
-            outcomes.push_back(HandleKeyKeepingHistory(static_cast<int16_t>(key)));
+            outcomes.push_back(HandleCommandKey(static_cast<int16_t>(key)));
             if (outcomes.back() != KeepScreen)
                 RedrawScreen();
         }
