@@ -159,7 +159,21 @@ static bool PlaceCursor(size_t point) {
     return moved;
 }
 
-bool CursorOn() { return Cursor.On == 1; }
+// Keeps the cursor's point within the store shown, which rows read since (--follow) may have
+// shortened; an empty store switches the cursor off.
+static void HoldCursorInStore() {
+    const size_t count = ShownPoints().Count;
+    if (count == 0)
+        Cursor = {0, 0};
+    else if (Cursor.Point >= count)
+        Cursor.Point = count - 1;
+}
+
+bool CursorOn() {
+    if (Cursor.On == 1)
+        HoldCursorInStore();
+    return Cursor.On == 1;
+}
 
 void ResetCursor() { Cursor = {0, 0}; }
 
@@ -212,7 +226,8 @@ bool MoveCursorToFraction(long double across) {
 
 long double CursorUnits() {
     long double x = 0.0L;
-    PointUnits(ShownPoints(), Cursor.Point, &x);
+    if (Cursor.Point < ShownPoints().Count)
+        PointUnits(ShownPoints(), Cursor.Point, &x);
     return x;
 }
 

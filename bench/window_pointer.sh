@@ -1,7 +1,8 @@
 #!/bin/bash
 # The viewer's window under Xvfb at scale 1: the time from a pointer event to
-# the new frame, for a wheel notch (in and out in turn) and for a step of a
-# left drag, on the native worst case (six series of 16000 points,
+# the new frame, for a wheel notch in (from the full scale on) and then for a
+# step of a left drag (in the view the notches left), each a view not shown
+# before, on the native worst case (six series of 16000 points,
 # examples/make_worst_case.sh) and on a table of six series of BIG_ROWS rows
 # (default 10 million, X increasing), through the path the viewer picks.
 #   bench/window_pointer.sh [BUILD_DIRECTORY [EVENTS]]

@@ -19,8 +19,9 @@
 //       first capture that differs, then their median and quartiles
 //   frame_time pointer WINDOW wheel|drag COUNT
 //       the same for pointer events over the middle of the plot area: wheel
-//       notches in and out in turn, or, with the left button held, steps of
-//       a drag back and forth
+//       notches in, or, with the left button held, steps of a drag to the
+//       left; each shows a view not shown before, so that nothing drawn for
+//       an earlier view is drawn again
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -261,8 +262,8 @@ static void PrintTimes(const char* name, std::vector<double> times) {
 }
 
 // Sends count pointer events, each once the window has shown the frame of the last one, and prints
-// each time to a new frame and the median: wheel notches in and out in turn, or the steps of a drag
-// back and forth by DragStepPixels with the left button held, at the plot area's middle.
+// each time to a new frame and the median: wheel notches in, or the steps of a drag to the left by
+// DragStepPixels with the left button held, from the plot area's middle.
 static int PointerFrames(Display* display, Window window, const std::string& kind, int count) {
     int opcode, event, error, major, minor;
     if ((kind != "wheel" && kind != "drag") || !XQueryExtension(display, "XTEST", &opcode, &event, &error) ||
@@ -291,12 +292,10 @@ static int PointerFrames(Display* display, Window window, const std::string& kin
             return 2;
         }
         if (kind == "wheel") {
-            const unsigned button = i % 2 == 0 ? 4 : 5;
-            XTestFakeButtonEvent(display, button, True, CurrentTime);
-            XTestFakeButtonEvent(display, button, False, CurrentTime);
+            XTestFakeButtonEvent(display, 4, True, CurrentTime);
+            XTestFakeButtonEvent(display, 4, False, CurrentTime);
         } else {
-            XTestFakeMotionEvent(display, DefaultScreen(display), rootX + (i % 2 == 0 ? DragStepPixels : 0), rootY,
-                                 CurrentTime);
+            XTestFakeMotionEvent(display, DefaultScreen(display), rootX - (i + 1) * DragStepPixels, rootY, CurrentTime);
         }
         double sent = Now();
         XFlush(display);
