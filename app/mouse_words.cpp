@@ -18,8 +18,9 @@ struct MouseWordRow {
     uint8_t Modifiers;   // MouseShiftBit and MouseCtrlBit held
 };
 
-// ---- Constants ----------------------------------------------------------
+// ---- State --------------------------------------------------------------
 
+// Every prefix of the mouse words; no prefix begins another.
 constexpr MouseWordRow MouseWordTable[] = {
     {"Click@", ClickAction, PointShape, 0},
     {"DoubleClick@", DoubleClickAction, PointShape, 0},

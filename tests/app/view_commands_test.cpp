@@ -111,35 +111,50 @@ long double CentreOf(uint8_t axis) {
 
 // ---- The cursor and its readout ----------------------------------------
 
+// Four points whose X go back and forth: 3, 1, 4, 2.
+const char* const ScatterText =
+    "Scatter\n"
+    "X\n"
+    "Y\n"
+    "Y\n"
+    "4,0\n"
+    "3,30\n1,10\n4,40\n2,20\n";
+
 TEST_F(ViewCommandsTest, TheReadoutShowsTheDataAtTheCursorsPoint) {
     struct Case {
-        const char* Table;        // a table, or null for the ten-point data file
-        std::vector<int> Keys;    // pressed after c
-        const char* Readout;      // the readout's lines then
+        const char* Text;       // a data file, or a table when Table
+        bool Table;
+        std::vector<int> Keys;  // pressed after c
+        const char* Readout;    // the readout's lines then
     };
     const Case cases[] = {
         // The full scale's centre 4.95 is nearest the point at X 5.
-        {nullptr, {}, "X: 5|Level: 3"},
-        {nullptr, {'>'}, "X: 6|Level: 2.2"},
-        {nullptr, {'<', '<'}, "X: 3|Level: 3.5"},
-        {nullptr, {']'}, "X: 6|Level: 2.2"},
-        {nullptr, {'[', '['}, "X: 3|Level: 3.5"},
+        {TenPointText, false, {}, "X: 5|Level: 3"},
+        {TenPointText, false, {'>'}, "X: 6|Level: 2.2"},
+        {TenPointText, false, {'<', '<'}, "X: 3|Level: 3.5"},
+        {TenPointText, false, {']'}, "X: 6|Level: 2.2"},
+        {TenPointText, false, {'[', '['}, "X: 3|Level: 3.5"},
         // Several series, one with a gap at the cursor's point.
-        {GapTable, {}, "X: 5|a: 6|b: -|c: 105"},
-        {GapTable, {'<'}, "X: 4|a: 5|b: 14|c: 104"},
+        {GapTable, true, {}, "X: 5|a: 6|b: -|c: 105"},
+        {GapTable, true, {'<'}, "X: 4|a: 5|b: 14|c: 104"},
         // A series switched off leaves the readout; its gaps no longer hold the cursor.
-        {GapTable, {KeyF1, KeyF3, '<', '<', '<'}, "X: 1|b: 11"},
+        {GapTable, true, {KeyF1, KeyF3, '<', '<', '<'}, "X: 1|b: 11"},
+        // X back and forth: the next point is the next X, not the next line.
+        {ScatterText, false, {}, "X: 3|Y: 30"},
+        {ScatterText, false, {'>'}, "X: 4|Y: 40"},
+        {ScatterText, false, {'<'}, "X: 2|Y: 20"},
+        {ScatterText, false, {'<', '<', '<'}, "X: 1|Y: 10"},
     };
     for (const Case& c : cases) {
         if (c.Table)
-            StartTable(c.Table);
+            StartTable(c.Text);
         else
-            Start(TenPointText);
+            Start(c.Text);
         std::vector<int> keys = {'c'};
         keys.insert(keys.end(), c.Keys.begin(), c.Keys.end());
         Press(keys);
         EXPECT_TRUE(CursorOn());
-        EXPECT_EQ(Readout(), c.Readout) << (c.Table ? "table" : "data file") << ", " << c.Keys.size() << " keys";
+        EXPECT_EQ(Readout(), c.Readout) << c.Readout << ", " << c.Keys.size() << " keys";
         TearDown();
     }
 }
