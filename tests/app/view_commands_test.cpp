@@ -99,6 +99,9 @@ void WorldAt(int x, int y, long double* worldX, long double* worldY) {
     *worldY = SpanAt(ViewSpan(ViewYAxis), up);
 }
 
+// The distance from a float to the next one up.
+float FloatSpacingAt(float value) { return std::nextafter(value, INFINITY) - value; }
+
 long double ExtentOf(uint8_t axis) {
     const AxisSpan span = ViewSpan(axis);
     return span.High - span.Low;
@@ -298,25 +301,30 @@ TEST_F(ViewCommandsTest, TheWheelKeepsTheWorldPointUnderThePointer) {
         {200, 150, 1, "Wheel@"},  {420, 300, 3, "Wheel@"},  {120, 60, 8, "Wheel@"},
         {500, 350, -1, "Wheel@"}, {300, 200, 2, "Shift+Wheel@"}, {300, 200, 2, "Ctrl+Wheel@"},
     };
+    for (int zooms : {1, 4, 12})
     for (const Case& c : cases) {
         Start(TenPointText);
-        Press({KeyPageUp});
+        Press(std::vector<int>(size_t(zooms), KeyPageUp));
         long double worldX, worldY;
         WorldAt(c.X, c.Y, &worldX, &worldY);
         const long double extentX = ExtentOf(ViewXAxis), extentY = ExtentOf(ViewYAxis);
-        const std::string word = c.Prefix + std::to_string(c.X) + "," + std::to_string(c.Y) + ":" + std::to_string(c.Notches);
-        Mouse(word.c_str());
+        const std::string word = c.Prefix + std::to_string(c.X) + "," + std::to_string(c.Y) + ":" +
+                                 std::to_string(c.Notches) + " after " + std::to_string(zooms) + " PgUp";
+        Mouse(word.substr(0, word.find(' ')).c_str());
         long double afterX, afterY;
         WorldAt(c.X, c.Y, &afterX, &afterY);
         const double factor = std::pow(2.0, -c.Notches / 4.0);
         const bool zoomX = std::strcmp(c.Prefix, "Ctrl+Wheel@") != 0;
         const bool zoomY = std::strcmp(c.Prefix, "Shift+Wheel@") != 0;
-        if (c.Notches > 0 || c.Notches == -1) {
-            EXPECT_NEAR(double(afterX), double(worldX), 1e-5 * double(extentX)) << word;
-            EXPECT_NEAR(double(afterY), double(worldY), 1e-5 * double(extentY)) << word;
-        }
-        EXPECT_NEAR(double(ExtentOf(ViewXAxis) / extentX), zoomX ? factor : 1.0, 1e-5) << word;
-        EXPECT_NEAR(double(ExtentOf(ViewYAxis) / extentY), zoomY ? factor : 1.0, 1e-5) << word;
+        // Within a tenth of a pixel, and the extents within the rounding of the bounds to floats.
+        const PixelRect& area = WindowTable[PlotWindowIndex].PlotArea;
+        const double spacingX = double(FloatSpacingAt(ViewRange.ViewXMax)), spacingY = double(FloatSpacingAt(ViewRange.ViewYMax));
+        EXPECT_NEAR(double(afterX), double(worldX), double(extentX) / (area.Right - area.Left) / 10) << word;
+        EXPECT_NEAR(double(afterY), double(worldY), double(extentY) / (area.Bottom - area.Top) / 10) << word;
+        EXPECT_NEAR(double(ExtentOf(ViewXAxis) / extentX), zoomX ? factor : 1.0, 1e-6 + 4 * spacingX / double(extentX))
+            << word;
+        EXPECT_NEAR(double(ExtentOf(ViewYAxis) / extentY), zoomY ? factor : 1.0, 1e-6 + 4 * spacingY / double(extentY))
+            << word;
         TearDown();
     }
 }
@@ -601,6 +609,42 @@ TEST(ViewCommandsRender, KeyNamesMouseWordsAndMotionAlone) {
         ASSERT_FALSE(a.empty()) << c.Words;
         ASSERT_FALSE(b.empty()) << c.SameAs;
         EXPECT_EQ(a == b, c.Same) << c.Words << " against " << c.SameAs;
+    }
+}
+
+// curview-render's standard output for a file and words.
+std::string RenderOutput(const std::string& file, const std::string& words) {
+    const std::string out = std::string(CURVIEW_BINARY_DIR) + "/view_commands_help.png";
+    const std::string command = "'" + std::string(CURVIEW_BINARY_DIR) + "/curview-render' '" + file + "' " + words +
+                                " -o '" + out + "' 2>/dev/null </dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+TEST(ViewCommandsRender, TheHelpListsTheNewKeysOnceOneIsUsed) {
+    const std::string pump = SourcePath("examples/pump.dat");
+    const std::string plain = RenderOutput(pump, "H");
+    ASSERT_NE(plain.find("Hit <ESC> to exit Help."), std::string::npos);
+    EXPECT_EQ(plain.find("PgUp"), std::string::npos) << "the help as it always was";
+    struct Case {
+        const char* Words;
+        bool Listed;
+    };
+    const Case cases[] = {
+        {"Move@300,200 H", false}, {"c H", true}, {"PgDn H", true}, {"u H", true},
+        {"Wheel@300,200:1 H", true}, {"Click@10,10 H", true}, {"F8 F7 Up H", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = RenderOutput(pump, c.Words);
+        EXPECT_EQ(text.compare(0, plain.size(), plain), 0) << c.Words << ": the help's own text comes first";
+        EXPECT_EQ(text.find("PgUp, + zoom in") != std::string::npos, c.Listed) << c.Words;
     }
 }
 
