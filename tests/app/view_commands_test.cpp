@@ -412,6 +412,38 @@ TEST_F(ViewCommandsTest, ADragPansByTheDistanceDraggedHoweverManyMotionsCome) {
     }
 }
 
+TEST_F(ViewCommandsTest, TheBoxIsDrawnWhileDraggedAndGoneAfter) {
+    Start(TwoSeriesText);
+    const ScreenCopy before = CopyScreen();
+    const ViewSnapshot view = TakeViewSnapshot();
+    QueueMouseEvent({MousePress, MouseRightButton, 1, 0, 200, 100, 0});
+    QueueMouseEvent({MouseMotion, 0, 0, 0, 400, 300, 0});
+    Press({KeyMouse, KeyMouse});
+    const ScreenCopy dragging = CopyScreen();
+    for (int x : {200, 300, 400})
+        for (int y : {100, 300})
+            EXPECT_EQ(PixelOf(dragging, x, y), 15) << x << "," << y << ": the box's edge";
+    EXPECT_EQ(PixelOf(dragging, 300, 200), PixelOf(before, 300, 200)) << "its inside as it was";
+    EXPECT_TRUE(SameView(view, TakeViewSnapshot())) << "the view stays until the release";
+    QueueMouseEvent({MouseRelease, MouseRightButton, 1, 0, 400, 300, 0});
+    Press({KeyMouse});
+    Press({'u'});
+    EXPECT_EQ(ScreenDifferences(before), "") << "back to the view before, and no box";
+}
+
+TEST_F(ViewCommandsTest, TheMouseOutsideThePlotAreaChangesNothing) {
+    Start(TenPointText);
+    Press({KeyPageUp});
+    const ScreenCopy before = CopyScreen();
+    const ViewSnapshot view = TakeViewSnapshot();
+    for (const char* word : {"Wheel@5,5:3", "Wheel@320,470:-2", "Drag@20,240:300,240", "RightDrag@630,10:300,200",
+                             "DoubleClick@320,460", "Click@2,2"}) {
+        Mouse(word);
+        EXPECT_TRUE(SameView(view, TakeViewSnapshot())) << word;
+    }
+    EXPECT_EQ(ScreenDifferences(before), "");
+}
+
 TEST_F(ViewCommandsTest, ADoubleClickIsF9) {
     Start(TenPointText);
     const ViewSnapshot full = TakeViewSnapshot();
