@@ -130,7 +130,7 @@ static bool WriteFloatSpan(uint8_t axis, const AxisSpan& span) {
     high = high > fullHigh ? fullHigh : high;
     if (!(low < high)) {
         high = std::nextafter(low, FLT_MAX);
-        if (high > fullHigh) {
+        if (high > fullHigh || !(low < high)) {
             high = fullHigh;
             low = std::nextafter(high, -FLT_MAX);
         }
