@@ -162,5 +162,6 @@ void SetBoundFromEntry(int16_t target, float value);
 
 // Draws the plot window and the control panel from the data set, the view range and the viewer state.
 void RedrawScreen();
-// Carries out one key of the command table, the first row whose key and condition match.
+// Carries out one key of the command table, the first row whose key and condition match; a view
+// it changed is kept as a step of the view history (app/view_history.h).
 KeyOutcome HandleCommandKey(int16_t key);

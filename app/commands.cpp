@@ -10,6 +10,8 @@
 #include "app/screen_save.h"
 #include "app/screen_layout.h"
 #include "app/time_axis.h"
+#include "app/view_history.h"
+#include "app/view_keys.h"
 #include "graph/graph.h"
 #include "platform/device.h"
 #include "plot/plot.h"
@@ -88,7 +90,8 @@ static void EraseEntryCharacter() {
     DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
 }
 
-KeyOutcome HandleCommandKey(int16_t key) {
+// The command table itself, row by row.
+static KeyOutcome CarryOutCommandKey(int16_t key) {
     KeyOutcome timeOutcome = KeepScreen;
     if (TimeAxisShown() && HandleTimeAxisKey(key, &timeOutcome))
         return timeOutcome;
@@ -164,5 +167,13 @@ KeyOutcome HandleCommandKey(int16_t key) {
         SaveShownScreen();
         return KeepScreen;
     }
-    return KeepScreen;
+    // The cursor, zoom, history and mouse take only keys that no row above takes.
+    return HandleViewKey(key);
+}
+
+KeyOutcome HandleCommandKey(int16_t key) {
+    const ViewSnapshot before = TakeViewSnapshot();
+    const KeyOutcome outcome = CarryOutCommandKey(key);
+    RecordKeyStep(key, before);
+    return outcome;
 }

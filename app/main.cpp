@@ -12,12 +12,14 @@
 #include "app/table_axes.h"
 #include "app/table_notes.h"
 #include "app/title_notes.h"
+#include "app/view_keys.h"
 #include "input/follow.h"
 #include "input/input_source.h"
 #include "app/options.h"
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 #include <utility>
 
@@ -57,18 +59,26 @@ void ResetViewerState() {
     ViewerState.EntryText[0] = '\0';
     for (int16_t s = 0; s < MaxSeries; ++s)
         DataSet.SeriesTable[s].Visible = 1;
+    ResetViewCommands();
 }
 
 void ShowHelpScreen() {
     ShutdownGraphics();
     WriteText(HelpText);
-    // NOTE: the help text stands as it always has; the log keys follow it once they are in use.
+    // NOTE: the help text stands as it always has; the log keys, and the cursor, zoom and mouse,
+    // follow it once they are in use.
     if (LogAxes.Used)
         WriteText(LogKeysHelpText());
     if (ScreenSave.Used)
         WriteText(SaveKeyHelpText());
+    if (ViewKeysWereUsed())
+        WriteText(ViewKeysHelpText());
+    DisplayTakeMouse(false);
     while (ReadKey() != KeyEscape) {
     }
+    // The pointer's events while the help was up are not for the plot.
+    ClearMouseEvents();
+    DisplayTakeMouse(true);
     InitSEGraphics("", 0, 0);
 }
 
@@ -86,8 +96,10 @@ static int16_t ReadCommandKey() {
 // NOTE: wider than the command table's conditions; a redraw drawn early draws what one
 // by one draws. The help screen needs none: leaving graphics mode and entering it again
 // clears the screen and every setting, so a redraw put off before it is never seen.
+// A mouse event is read against the plot area as drawn, so the redraw put off comes first too.
 static bool KeyDrawsOnTheScreen(int16_t key) {
-    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace;
+    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == KeyBackspace ||
+           key == static_cast<int16_t>(KeyMouse);
 }
 
 // Graphics mode, the command loop and the ending, for the data set loaded.
@@ -98,6 +110,7 @@ static int RunCommandLoop() {
     if (AxesChoice.TableShown == 1 && RoundAxesShown() && !ShownXOrdered())
         ViewerState.Format = Symbols;
     InitSEGraphics("", 0, 0);
+    DisplayTakeMouse(true);
 
     // A full redraw is put off while a key waits, so that a burst of keys is drawn once,
     // for the state its last key leaves: what the last of the redraws one by one would draw.
@@ -138,6 +151,7 @@ static int RunCommandLoop() {
             redrawDue = true;
     }
 
+    DisplayTakeMouse(false);
     if (CommandLine.Follow)
         StopFollowing();
     ReleaseDataSet();

@@ -14,6 +14,7 @@
 #include "app/shown_store.h"
 #include "app/table_axes.h"
 #include "app/time_axis.h"
+#include "app/view_keys.h"
 #include "axes/axes.h"
 #include "graph/graph.h"
 #include "platform/device.h"
@@ -179,4 +180,5 @@ void RedrawScreen() {
         DrawTextAt(EntryTextX, EntryTextY, RangeText(), RIGHT_TEXT, 1);
         SelectWindow(PanelWindowIndex);
     }
+    DrawViewOverlays();
 }

@@ -276,3 +276,8 @@ bool HandleTimeAxisKey(int16_t key, KeyOutcome* outcome) {
     }
     return false;
 }
+
+void FormatAxisTime(int64_t micros, char* text) {
+    const bool whole = micros % MicrosPerSecond == 0;
+    FormatCivilTime(micros, whole ? TimeTextPrecision::Second : TimeTextPrecision::Microsecond, AxisZone, text);
+}

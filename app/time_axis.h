@@ -78,3 +78,6 @@ void MoveTimeBounds(bool up);
 // Sets the selected X bound to a typed time when it lies within its limits, both included (never
 // onto the opposite bound); false, nothing changed, otherwise.
 bool SetTimeBoundFromText(const char* text);
+// Writes an instant in the axis's display zone into text (TimeTextSize bytes), to the second, or to
+// the microsecond when it has a fraction of one.
+void FormatAxisTime(int64_t micros, char* text);

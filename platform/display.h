@@ -28,3 +28,7 @@ bool DisplayKeyWaiting();
 // false when the descriptor or the time woke it. The screen is not shown again: the caller
 // shows it (DisplayPresent) once after it changed.
 bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs);
+// Makes the display hand out the pointer's events, each as KeyMouse with its event queued
+// (platform/mouse.h), or no longer; off until asked for, so that a program reading keys alone
+// reads them as it always has.
+void DisplayTakeMouse(bool on);

@@ -2,10 +2,14 @@
 // see what it shows. Its screens are written as PNGs by output/png_encoder.h.
 #pragma once
 #include <vector>
+#include "platform/mouse.h"
 
 // Key codes as HeadlessSetKeys takes them: the PC key codes of platform/keys.h,
 // an ordinary key as its character, a function or cursor key as 256 times its scan code.
 void HeadlessSetKeys(const std::vector<int>& keys);
+// The mouse events that the KeyMouse codes of the key list stand for, in their order; each is
+// queued (platform/mouse.h) as its code is handed out. HeadlessSetKeys starts them again.
+void HeadlessSetMouseEvents(const std::vector<MouseEvent>& events);
 // Number of keys handed out since the last HeadlessSetKeys.
 int HeadlessKeysRead();
 // Makes DisplayDetect report that no display is there.

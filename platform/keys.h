@@ -71,7 +71,7 @@ inline constexpr KeyNameRow KeyNameTable[] = {
     {"F5", KeyF5},       {"F6", KeyF6},       {"F7", KeyF7},       {"F8", KeyF8},
     {"F9", KeyF9},       {"F10", KeyF10},     {"Up", KeyUp},       {"Down", KeyDown},
     {"Left", KeyLeft},   {"Right", KeyRight}, {"Enter", KeyEnter}, {"Backspace", KeyBackspace},
-    {"Esc", KeyEscape},  {"H", KeyUpperH},
+    {"Esc", KeyEscape},  {"H", KeyUpperH},   {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown},
 };
 constexpr int KeyNameCount = static_cast<int>(sizeof KeyNameTable / sizeof KeyNameTable[0]);
 constexpr int FunctionKeyCount = 10;  // F1 to F10, the table's first rows

@@ -1,10 +1,12 @@
 // The headless display backend: no window; keys come from a list the caller
 // gives, and callbacks see each screen that would be shown (output/ writes
 // them as PNGs). Linked by the tests and curview-render in place of the SDL2
-// window. Rests on the screens (platform/screen.h).
+// window; a KeyMouse of the list queues the next of the mouse events given
+// beside it (platform/mouse.h). Rests on the screens (platform/screen.h).
 #include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/window_title.h"
 
@@ -27,11 +29,13 @@ struct HeadlessStateRecord {
     void (*OnPresent)();                // called at every DisplayPresent, none
     int WakeMs;                         // ms after which the wake asked for would come, -1: none asked
     void (*Wake)();                     // the wake asked for, none
+    std::vector<MouseEvent> Mouse;      // the events the KeyMouse codes of Keys stand for, in order, none
+    size_t NextMouse;                   // index of the next event of Mouse, 0
 };
 
 // ---- State --------------------------------------------------------------
 
-static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr, nullptr, -1, nullptr};
+static HeadlessStateRecord Headless = {{}, 0, -1, 0, false, false, nullptr, nullptr, nullptr, -1, nullptr, {}, 0};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -81,6 +85,9 @@ int DisplayReadKey() {
         Headless.OnKeyRead();
     int key = Headless.Keys[Headless.NextKey++];
     ++Headless.KeysRead;
+    // The mouse event stands in the queue by the time its code is read.
+    if (key == KeyMouse && Headless.NextMouse < Headless.Mouse.size())
+        QueueMouseEvent(Headless.Mouse[Headless.NextMouse++]);
     if (key >= ScanCodeFactor) {
         Headless.PendingScanCode = key / ScanCodeFactor;
         return 0;
@@ -98,6 +105,9 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
     return poll(&ready, 1, 0) <= 0;
 }
 
+// The headless screen's mouse events are those its caller gives beside the keys.
+void DisplayTakeMouse(bool on) { (void)on; }
+
 // Replaces the key list; reading starts again at its first key.
 void HeadlessSetKeys(const std::vector<int>& keys) {
     Headless.Keys = keys;
@@ -105,6 +115,13 @@ void HeadlessSetKeys(const std::vector<int>& keys) {
     Headless.PendingScanCode = -1;
     Headless.KeysRead = 0;
     Headless.UsedUpReported = false;
+    Headless.NextMouse = 0;
+    ClearMouseEvents();
+}
+
+void HeadlessSetMouseEvents(const std::vector<MouseEvent>& events) {
+    Headless.Mouse = events;
+    Headless.NextMouse = 0;
 }
 
 int HeadlessKeysRead() { return Headless.KeysRead; }

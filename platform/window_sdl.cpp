@@ -1,13 +1,15 @@
 // The display backend of the curview program: the screen shown in a real
 // SDL2 window, through the window's own image where there is no GPU and
-// through SDL's renderer where there is, and keys read from it in the PC
-// keyboard's codes. Rests on the screens and the palette (platform/screen.h),
-// the reading of text bytes as characters (platform/font.h), the program's
+// through SDL's renderer where there is, keys read from it in the PC
+// keyboard's codes, and, once asked for, the pointer's events as mouse events
+// in pixels of the screen (platform/mouse.h) behind the key code KeyMouse.
+// Rests on the screens and the palette (platform/screen.h), the reading of text bytes as characters (platform/font.h), the program's
 // icon (platform/window_icon.h), on SDL2 and, on an X display, on Xlib for
 // the connection's fatal errors and for what the server offers.
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/window_icon.h"
 #include "platform/window_title.h"
@@ -54,6 +56,8 @@ struct WindowState {
     int KeyCount;                    // number of queued codes, 0
     uint64_t WakeDue;                // SDL ticks, ms, at which Wake is called, 0: no wake asked
     void (*Wake)();                  // called once from a wait when WakeDue has passed, none
+    int16_t PointerX, PointerY;      // screen pixels of the pointer at its last event, 0
+    uint8_t MouseTaken;              // 1 while the pointer's events are handed out (DisplayTakeMouse), 0
 };
 
 // A rectangle of the screen, in pixels, right and bottom exclusive.
@@ -240,6 +244,82 @@ static void QuitVideo() {
     if (!Win.OnX11) SDL_Quit();
 }
 
+static ImageView ViewIn(int width, int height);
+
+// The screen pixel under a window position, held to the screen. Through a renderer SDL has already
+// mapped the position through the logical size; into the window's own image it lands where ViewIn
+// places the screen, scaled and between its black bars.
+static void ScreenPixelAt(int windowX, int windowY, int16_t* x, int16_t* y) {
+    int sx = windowX, sy = windowY;
+    if (Win.OnSurface) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(Win.Window, &width, &height);
+        ImageView view = ViewIn(width, height);
+        sx = view.Area.w > 0 ? int(int64_t(windowX - view.Area.x) * ScreenWidth / view.Area.w) : 0;
+        sy = view.Area.h > 0 ? int(int64_t(windowY - view.Area.y) * ScreenHeight / view.Area.h) : 0;
+        if (windowX < view.Area.x) sx = -1;
+        if (windowY < view.Area.y) sy = -1;
+    }
+    *x = int16_t(sx < 0 ? 0 : sx >= ScreenWidth ? ScreenWidth - 1 : sx);
+    *y = int16_t(sy < 0 ? 0 : sy >= ScreenHeight ? ScreenHeight - 1 : sy);
+}
+
+// Shift and Ctrl as a mouse event carries them.
+static uint8_t MouseModifiers() {
+    SDL_Keymod mod = SDL_GetModState();
+    return uint8_t(((mod & KMOD_SHIFT) ? MouseShiftBit : 0) | ((mod & KMOD_CTRL) ? MouseCtrlBit : 0));
+}
+
+// Queues one mouse event and the KeyMouse that stands for it. A motion that follows a motion not yet
+// read replaces it: only where the pointer is now counts, and a flood of motions never fills the queue.
+static void QueueMouse(const MouseEvent& event) {
+    MouseEvent* last = LastQueuedMouseEvent();
+    const bool pairWaits = Win.KeyCount >= 2 &&
+                           Win.KeyQueue[(Win.KeyHead + Win.KeyCount - 1) % KeyQueueSize] == KeyMouse / ScanCodeFactor &&
+                           Win.KeyQueue[(Win.KeyHead + Win.KeyCount - 2) % KeyQueueSize] == 0;
+    if (event.Kind == MouseMotion && last && last->Kind == MouseMotion && pairWaits) {
+        *last = event;
+        return;
+    }
+    if (Win.KeyCount > KeyQueueSize - 2 || !QueueMouseEvent(event)) return;
+    QueueScanKey(KeyMouse);
+}
+
+// Queues the mouse event of a pointer event: a button of the two the viewer reads pressed or let go,
+// the pointer moved, the wheel turned (at the pointer's last place).
+static void QueuePointerEvent(const SDL_Event& event) {
+    if (!Win.MouseTaken) return;
+    MouseEvent mouse = {MouseMotion, 0, 0, MouseModifiers(), 0, 0, 0};
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+        ScreenPixelAt(event.motion.x, event.motion.y, &mouse.X, &mouse.Y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) return;
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) return;
+        mouse.Kind = event.type == SDL_MOUSEBUTTONDOWN ? MousePress : MouseRelease;
+        mouse.Button = event.button.button == SDL_BUTTON_LEFT ? MouseLeftButton : MouseRightButton;
+        mouse.Clicks = event.button.clicks;
+        ScreenPixelAt(event.button.x, event.button.y, &mouse.X, &mouse.Y);
+        break;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) return;
+        int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        mouse.Kind = MouseWheel;
+        mouse.Notches = int16_t(notches);
+        mouse.X = Win.PointerX;
+        mouse.Y = Win.PointerY;
+        break;
+    }
+    default: return;
+    }
+    Win.PointerX = mouse.X;
+    Win.PointerY = mouse.Y;
+    QueueMouse(mouse);
+}
+
 // Carries out one window event: keys are queued, a close marks the window closed, an expose or resize
 // asks for the window to be painted again at the next present.
 static void HandleEvent(const SDL_Event& event) {
@@ -248,6 +328,10 @@ static void HandleEvent(const SDL_Event& event) {
     case SDL_SYSWMEVENT: HandleSystemEvent(event.syswm.msg); break;
     case SDL_KEYDOWN: QueueKeyDown(event.key); break;
     case SDL_TEXTINPUT: QueueText(event.text.text); break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: QueuePointerEvent(event); break;
     case SDL_RENDER_DEVICE_RESET: CreateTexture(); break;
     case SDL_RENDER_TARGETS_RESET: Win.Repaint = 1; break;
     case SDL_WINDOWEVENT:
@@ -699,4 +783,9 @@ bool DisplayWaitForKeyOrInput(int descriptor, int timeoutMs) {
             return true;
         }
     }
+}
+
+void DisplayTakeMouse(bool on) {
+    Win.MouseTaken = on ? 1 : 0;
+    if (!on) ClearMouseEvents();
 }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "app/app.h"
+#include "app/mouse_words.h"
 #include "app/options.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -37,6 +38,11 @@ constexpr const char* UsageHead =
     "indexed-colour PNG (--scale N: N times as wide and high). The file is\n"
     "loaded exactly as curview loads it: the same messages on standard output\n"
     "and the same exit codes.\n"
+    "\n"
+    "The mouse, in pixels of the 640x480 screen, as words of exactly these forms:\n"
+    "  Click@X,Y  DoubleClick@X,Y  Move@X,Y  Drag@X1,Y1:X2,Y2  RightDrag@X1,Y1:X2,Y2\n"
+    "  Wheel@X,Y:N (N notches, below 0 out), Shift+Wheel@X,Y:N, Ctrl+Wheel@X,Y:N\n"
+    "The keys c < > [ ] u U y + are typed as words and keep their case.\n"
     "\n"
     "KEY names, matched without regard to case:\n";
 constexpr const char* UsageKeysTail =
@@ -80,8 +86,14 @@ static std::string UsageText() {
     return text + "\n" + UsageKeysTail + OptionHelpLines(RenderProgram) + UsageTail;
 }
 
-// Appends the key codes that one command-line word stands for.
-static void AddWordKeys(const char* word, std::vector<int>& keys) {
+// Appends the key codes that one command-line word stands for; a mouse word appends a KeyMouse
+// for each of its events.
+static void AddWordKeys(const char* word, std::vector<int>& keys, std::vector<MouseEvent>& mouse) {
+    const size_t before = mouse.size();
+    if (ParseMouseWord(word, &mouse)) {
+        keys.insert(keys.end(), mouse.size() - before, KeyMouse);
+        return;
+    }
     for (const KeyNameRow& row : KeyNameTable) {
         if (strcasecmp(word, row.Name) == 0) {
             keys.push_back(row.Code);
@@ -172,8 +184,9 @@ int main(int argc, char* argv[]) {
         return optionStatus;
     }
     std::vector<int> keys;
+    std::vector<MouseEvent> mouse;
     for (int i = CommandLine.FileIndex + 1; i < wordCount; i++) {
-        AddWordKeys(words[static_cast<size_t>(i)], keys);
+        AddWordKeys(words[static_cast<size_t>(i)], keys, mouse);
     }
     if (outputPath == nullptr) {
         return UsageProblem("no output path: give -o OUT.png");
@@ -189,6 +202,7 @@ int main(int argc, char* argv[]) {
     }
 
     HeadlessSetKeys(keys);
+    HeadlessSetMouseEvents(mouse);
     HeadlessSetOnPresent(SnapshotAtPresent);
     HeadlessSetOnKeysUsedUp(StopSnapshots);
     int status = RunViewer();

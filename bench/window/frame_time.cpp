@@ -17,6 +17,11 @@
 //       presses the key COUNT times, each once the window has shown the frame
 //       of the last one, and prints the milliseconds from each press to the
 //       first capture that differs, then their median and quartiles
+//   frame_time pointer WINDOW wheel|drag COUNT
+//       the same for pointer events over the middle of the plot area: wheel
+//       notches in, or, with the left button held, steps of a drag to the
+//       left; each shows a view not shown before, so that nothing drawn for
+//       an earlier view is drawn again
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -43,6 +48,9 @@ constexpr int PictureWidth = 640;      // pixels
 constexpr int PictureHeight = 480;     // pixels
 constexpr double GiveUpSeconds = 10;   // s a wait for a window or a frame lasts at most
 constexpr int SettleMilliseconds = 30; // ms left after a frame before the next press
+constexpr int PlotMiddleX = 352;       // window pixels of the plot area's middle at factor 1
+constexpr int PlotMiddleY = 215;       // window pixels, likewise
+constexpr int DragStepPixels = 8;      // pixels a drag step moves the pointer
 
 // ---- Records ------------------------------------------------------------
 
@@ -245,6 +253,74 @@ static int KeyFrames(Display* display, Window window, const char* keyName, int c
     return 0;
 }
 
+// Prints the times after each event, their median and quartiles, under name.
+static void PrintTimes(const char* name, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    size_t n = times.size();
+    std::printf("%s median %.2f ms over %zu events (quartiles %.2f and %.2f ms, %s)\n", name, times[n / 2], n,
+                times[n / 4], times[(3 * n) / 4], Shared.Image ? "XShmGetImage" : "XGetImage");
+}
+
+// Sends count pointer events, each once the window has shown the frame of the last one, and prints
+// each time to a new frame and the median: wheel notches in, or the steps of a drag to the left by
+// DragStepPixels with the left button held, from the plot area's middle.
+static int PointerFrames(Display* display, Window window, const std::string& kind, int count) {
+    int opcode, event, error, major, minor;
+    if ((kind != "wheel" && kind != "drag") || !XQueryExtension(display, "XTEST", &opcode, &event, &error) ||
+        !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "frame_time: cannot send pointer events of kind %s\n", kind.c_str());
+        return 2;
+    }
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), PlotMiddleX, PlotMiddleY, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * SettleMilliseconds));
+    if (kind == "drag") {
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XSync(display, False);
+    }
+    std::vector<uint32_t> before, now;
+    std::vector<double> times;
+    for (int i = 0; i < count; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(SettleMilliseconds));
+        double at = 0;
+        if (!Capture(display, window, &before, &at)) {
+            std::fprintf(stderr, "frame_time: window 0x%lx cannot be captured\n", window);
+            return 2;
+        }
+        if (kind == "wheel") {
+            XTestFakeButtonEvent(display, 4, True, CurrentTime);
+            XTestFakeButtonEvent(display, 4, False, CurrentTime);
+        } else {
+            XTestFakeMotionEvent(display, DefaultScreen(display), rootX - (i + 1) * DragStepPixels, rootY, CurrentTime);
+        }
+        double sent = Now();
+        XFlush(display);
+        double framed = -1;
+        while (Now() - sent < GiveUpSeconds) {
+            if (Capture(display, window, &now, &at) && now != before) {
+                framed = at;
+                break;
+            }
+        }
+        if (framed < 0) {
+            std::fprintf(stderr, "frame_time: no new frame after a %s event\n", kind.c_str());
+            return 1;
+        }
+        times.push_back((framed - sent) * 1000);
+        std::printf("%s %d: %.2f ms\n", kind.c_str(), i + 1, times.back());
+    }
+    if (kind == "drag") {
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+    }
+    PrintTimes(kind.c_str(), times);
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -259,9 +335,12 @@ int main(int argc, char* argv[]) {
         status = FirstFrame(display, argv[2], argv[3], argv + 4);
     else if (command == "keys" && argc >= 5)
         status = KeyFrames(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3], std::atoi(argv[4]));
+    else if (command == "pointer" && argc >= 5)
+        status = PointerFrames(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3], std::atoi(argv[4]));
     else
         std::fprintf(stderr, "usage: frame_time first EXPECTED.png TITLE_PREFIX PROGRAM [ARGUMENT...]\n"
-                             "       frame_time keys WINDOW KEYSYM COUNT\n");
+                             "       frame_time keys WINDOW KEYSYM COUNT\n"
+                             "       frame_time pointer WINDOW wheel|drag COUNT\n");
     XCloseDisplay(display);
     return status;
 }

@@ -92,6 +92,8 @@ TEST_F(CommandsTest, EveryNamedKeyDoesWhatItsRowSays) {
         {"Enter", 13, MaxY, Redraw, EntryPart | ViewYPart},
         {"Backspace", 8, MaxY, KeepScreen, EntryPart},
         {"H", 'H', MaxY, ShowHelp, NoPart},
+        {"PgUp", 0x4900, MaxY, Redraw, ViewXPart | ViewYPart},
+        {"PgDn", 0x5100, MaxY, Redraw, ViewXPart | ViewYPart},
     };
     for (const Case& c : cases) {
         const KeyNameRow* row = nullptr;

@@ -55,6 +55,46 @@ TEST(ProgramInputTest, LetterBytesNameTheKeyTableRowsInOrder) {
     EXPECT_EQ(ProgramKeyFromByte(next), next);
 }
 
+// Bytes from 128 up are the mouse: a KeyMouse each, with its event in order beside the keys.
+TEST(ProgramInputTest, HighBytesAreMouseEvents) {
+    struct Case {
+        uint8_t Byte;
+        uint8_t Kind, Button, Clicks, Modifiers;
+        int16_t X, Y, Notches;
+    };
+    const Case cases[] = {
+        {128, MousePress, MouseLeftButton, 1, 0, 40, 30, 0},
+        {128 + 16 + 5, MouseRelease, MouseLeftButton, 1, 0, 220, 160, 0},
+        {128 + 32 + 15, MousePress, MouseRightButton, 1, 0, 580, 420, 0},
+        {128 + 48 + 3, MouseRelease, MouseRightButton, 1, 0, 580, 30, 0},
+        {128 + 64 + 6, MouseMotion, 0, 0, 0, 400, 160, 0},
+        {128 + 80 + 5, MouseWheel, 0, 0, MouseShiftBit, 220, 160, 1},
+        {128 + 96 + 10, MouseWheel, 0, 0, MouseCtrlBit, 400, 290, -1},
+        {128 + 112 + 9, MousePress, MouseLeftButton, 2, 0, 220, 290, 0},
+    };
+    std::string bytes = "\x03+";
+    for (const Case& c : cases)
+        bytes += char(c.Byte);
+    bytes += "uU\x1a" "T\n";
+    const ProgramInput input = Split(bytes);
+    std::vector<int> keys = {'c', '+'};
+    keys.insert(keys.end(), std::size(cases), KeyMouse);
+    keys.insert(keys.end(), {'u', 'U'});
+    EXPECT_EQ(input.Keys, keys);
+    ASSERT_EQ(input.Mouse.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const MouseEvent& e = input.Mouse[k];
+        EXPECT_EQ(e.Kind, c.Kind) << int(c.Byte);
+        EXPECT_EQ(e.Button, c.Button) << int(c.Byte);
+        EXPECT_EQ(e.Clicks, c.Clicks) << int(c.Byte);
+        EXPECT_EQ(e.Modifiers, c.Modifiers) << int(c.Byte);
+        EXPECT_EQ(e.X, c.X) << int(c.Byte);
+        EXPECT_EQ(e.Y, c.Y) << int(c.Byte);
+        EXPECT_EQ(e.Notches, c.Notches) << int(c.Byte);
+    }
+}
+
 // A sound state: X view 2..8 of 0..10, Y view -4..4 of -5..5, finite series extremes, entry "12".
 void SetSoundState() {
     ViewRange = ViewRangeRecord{2, 8, -4, 4, 0, 10, -5, 5, {}, {}};
