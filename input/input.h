@@ -10,6 +10,7 @@
 //   number_grammar.h, short_decimals.h   the number grammar of the values, and its quick short decimals;
 //   table_records.*               a table's records and fields, lines without a record, the delimiter;
 //   field_classes.*               a field's class (number, missing, date or time, text) and its value;
+//   decimal_marks.*               each column's decimal mark in a table split at semicolons;
 //   column_plan.*                 the columns of a table, those asked for, those drawn, the plan rows are read with;
 //   table_rows.*                  the data rows read with a plan, a long text in pieces on the cores;
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;

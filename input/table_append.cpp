@@ -117,6 +117,8 @@ static std::vector<ColumnCounts> AddedCounts(const std::vector<ColumnCounts>& be
         counts[c].Texts += table.Counts[c].Texts;
         counts[c].PointEmpty += table.Counts[c].PointEmpty;
         counts[c].PointOther += table.Counts[c].PointOther;
+        counts[c].Huge += table.Counts[c].Huge;
+        counts[c].PointHuge += table.Counts[c].PointHuge;
     }
     return counts;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "input/decimal_marks.h"
 #include "input/table_records.h"
 #include "input/table_reports.h"
 #include "input/table_store.h"
@@ -39,6 +40,7 @@ struct TableLoad {
     ColumnPlan Plan;               // the plan the rows were read with
     std::vector<RowPiece> Pieces;  // the rows read
     TimeXDecision TimeX;           // the form of a time X decided over the column, none
+    DecimalMarks Marks;            // a table split at semicolons: each column's decimal mark, none
 };
 
 // ---- State --------------------------------------------------------------
@@ -94,7 +96,7 @@ static bool ReadFirstRecord(const char* text, size_t size, TableLoad* load) {
                                   DelimiterChoiceSettled(cursor.Next, cursor.End);
     if (!ReadRecord(&cursor, &load->Fields))
         return false;
-    load->EndsInRecord = request->KeepNewest && delimiterSettled && !FieldRunsToEnd(load->Fields, cursor.End) &&
+    load->EndsInRecord = request->KeepNewest && delimiterSettled && !QuoteRunsToEnd(cursor) &&
                          (!std::memchr(cursor.Next, '"', static_cast<size_t>(cursor.End - cursor.Next)) ||
                           EndsOutsideQuotes(cursor));
     return true;
@@ -142,7 +144,7 @@ static void ReadColumnNames(TableLoad* load, const char* text) {
         load->Header = true;
     for (int c = 0; c < table.Columns; ++c)
         table.Names.push_back(load->Header ? ColumnName(fields[c]) : "column " + std::to_string(c + 1));
-    table.Counts.assign(static_cast<size_t>(table.Columns), ColumnCounts{0, 0, 0, 0, 0});
+    table.Counts.assign(static_cast<size_t>(table.Columns), ColumnCounts{0, 0, 0, 0, 0, 0, 0});
 }
 
 // The columns asked for, as far as the names and numbers tell; status 0, or the failure.
@@ -166,6 +168,10 @@ static InputResult FindRequestedColumns(TableLoad* load) {
 
 // Reads the data rows with plan and counts what they hold. Throws std::bad_alloc without memory.
 static void ReadRowsWith(TableLoad* load, ColumnPlan plan) {
+    if (plan.DecimalComma) {
+        plan.CommaColumns = load->Marks.CommaColumns;
+        plan.GroupingDots = load->Marks.AnyGroupedByDots;
+    }
     load->Pieces.clear();
     load->Plan = std::move(plan);
     ReadAndCount(load->Cursor, load->Fields, !load->Header, load->Plan, &load->Pieces, &load->Table);
@@ -191,6 +197,8 @@ static InputResult ReadDataRowsOf(TableLoad* load) {
     const int columns = load->Table.Columns;
     ColumnPlan first = FirstPlan(load->Cursor, load->Fields, load->Header, columns, load->XColumn, decimalComma,
                                  load->DefaultY, load->Ys);
+    if (decimalComma)
+        load->Marks = DecideDecimalMarks(load->Cursor, load->Header ? nullptr : &load->Fields, columns);
     const bool hasX = load->XColumn != RowNumberColumn;
     const bool formatAsked = hasX && TableTimeFormatSet();
     ReadRowsWith(load, formatAsked ? WithTimeX(std::move(first), 0) : std::move(first));
@@ -243,6 +251,7 @@ static void KeepTablePlan(TableLoad* load) {
     plan.Source = load->Source;
     plan.Names = std::move(load->Table.Names);
     plan.Counts = std::move(load->Table.Counts);
+    plan.GroupedByDots = std::move(load->Marks.GroupedByDots);
     plan.Held = 1;
 }
 
@@ -257,6 +266,9 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
         result = ReadDataRowsOf(load);
     if (result.Status != 0)
         return result;
+    const char* unclosed = load->Cursor.UnclosedQuote;
+    for (const RowPiece& piece : load->Pieces)
+        unclosed = unclosed ? unclosed : piece.Cursor.UnclosedQuote;
     // The newest LastRows rows when asked, every row otherwise.
     const size_t points = load->Table.Points;
     const size_t lastRows = load->Request->LastRows;
@@ -275,6 +287,17 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     ComputeFullScale();
     KeepTablePlan(load);
     TablePlan.TimeLeftOut = timeLeftOut;
+    TablePlan.QuoteLine = 0;
+    TablePlan.QuoteLinesAfter = 0;
+    // A quote that never closes is said when it would have taken in lines: the rows after it are read.
+    if (unclosed) {
+        long after = 0;
+        const long line = LineOfQuote(text, text + size, unclosed, &after);
+        if (after > 0) {
+            TablePlan.QuoteLine = line;
+            TablePlan.QuoteLinesAfter = after;
+        }
+    }
     return result;
 }
 

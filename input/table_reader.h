@@ -60,6 +60,9 @@ struct TablePlanRecord {
     std::string Source;                // the name shown and reported by, empty
     std::vector<std::string> Names;    // name of each column, empty
     std::vector<ColumnCounts> Counts;  // one per column, empty
+    std::vector<uint8_t> GroupedByDots;  // 1 for each column whose dots group thousands (decimal comma), empty
+    long QuoteLine = 0;                // the line (1 the first) where a quote opens that never closes, 0: none
+    long QuoteLinesAfter = 0;          // the lines after it, which it would have taken in, 0
 };
 
 enum TableAppendResult : uint8_t {

@@ -47,6 +47,9 @@ static void SkipLinesWithoutRecord(TableCursor* cursor) {
 
 // Reads a field in double quotes, cursor on the opening quote: up to the closing quote, a doubled
 // quote standing for one; characters between the closing quote and the next delimiter are dropped.
+// A quote that never closes ends its field at its line's end, and the cursor keeps where it opened.
+// NOTE: a field may hold line breaks only when its quote closes: one stray quote would otherwise take in
+// every line after it, and the lines after its own are the table's rows as written.
 static FieldSpan ReadQuotedField(TableCursor* cursor) {
     const char* p = cursor->Next + 1;
     FieldSpan field{p, 0, false, false, 0.0f};
@@ -60,6 +63,18 @@ static FieldSpan ReadQuotedField(TableCursor* cursor) {
             break;
         }
         ++p;
+    }
+    if (p == cursor->End) {
+        if (!cursor->UnclosedQuote)
+            cursor->UnclosedQuote = cursor->Next;
+        const char* lineEnd = field.Begin;
+        while (lineEnd < cursor->End && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
+        if (lineEnd < cursor->End) {
+            field.Length = static_cast<size_t>(lineEnd - field.Begin);
+            cursor->Next = lineEnd;
+            return field;
+        }
     }
     field.Length = static_cast<size_t>(p - field.Begin);
     if (p < cursor->End)
@@ -211,12 +226,32 @@ bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end) {
     return false;
 }
 
+bool QuoteRunsToEnd(const TableCursor& cursor) {
+    return cursor.UnclosedQuote && cursor.End > cursor.UnclosedQuote && cursor.End[-1] == '\n';
+}
+
 bool EndsOutsideQuotes(TableCursor cursor) {
     std::vector<FieldSpan> fields;
-    while (ReadRecord(&cursor, &fields))
-        if (FieldRunsToEnd(fields, cursor.End))
-            return false;
-    return true;
+    cursor.UnclosedQuote = nullptr;
+    while (ReadRecord(&cursor, &fields)) {
+    }
+    return !QuoteRunsToEnd(cursor);
+}
+
+long LineOfQuote(const char* text, const char* end, const char* quote, long* linesAfter) {
+    long line = 1;
+    for (const char* p = text; p < quote; ++p)
+        line += *p == '\n';
+    const void* feed = std::memchr(quote, '\n', static_cast<size_t>(end - quote));
+    long after = 0;
+    if (feed) {
+        const char* next = static_cast<const char*>(feed) + 1;
+        for (const char* p = next; p < end; ++p)
+            after += *p == '\n';
+        after += end > next && end[-1] != '\n';
+    }
+    *linesAfter = after;
+    return line;
 }
 
 long CopyField(const FieldSpan& field, char* buffer, size_t size) {

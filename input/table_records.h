@@ -1,6 +1,7 @@
 // Records and fields of a table held in memory: the cursor that splits the
 // text into records (fields in double quotes may hold delimiters, doubled
-// quotes and line breaks), the lines that hold no record, the byte order mark,
+// quotes and line breaks; a quote that never closes ends its field at its
+// line's end), the lines that hold no record, the byte order mark,
 // the choice of a csv text's delimiter and the text of a field. Rests on
 // nothing but the standard library.
 #pragma once
@@ -30,6 +31,7 @@ struct TableCursor {
     char Delimiter;    // ',', ';' or '\t'; 0 for runs of blanks
     bool Stops[256];   // true for the characters that end a field not in quotes, after SetDelimiter
     long PassedOver;   // fields passed over beyond MaxTableColumns in the records read, 0
+    const char* UnclosedQuote = nullptr;  // the first opening quote read that never closes in the text, null
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -77,8 +79,14 @@ bool DelimiterChoiceSettled(const char* text, const char* end);
 // True when a field of a record runs to the end of text that ends in a line feed: a field in quotes
 // that the text ends before its closing quote, so that more text would go on in it.
 bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end);
+// True when the records cursor has read opened a quote that never closes in a text that ends in a
+// line feed, so that more text would go on in its field.
+bool QuoteRunsToEnd(const TableCursor& cursor);
 // True when the records from cursor on end at its end outside quotes.
 bool EndsOutsideQuotes(TableCursor cursor);
+// The line (1 the first) of text where the quote at quote stands, and into linesAfter the lines after
+// that line to the end of the text.
+long LineOfQuote(const char* text, const char* end, const char* quote, long* linesAfter);
 // Copies the characters of field into buffer, a doubled quote as one; returns the length copied,
 // or -1 when it does not fit in size - 1 characters. The copy is terminated by a zero.
 long CopyField(const FieldSpan& field, char* buffer, size_t size);
