@@ -196,7 +196,8 @@ TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* r
         return TableAppended;
     TableCursor cursor{text, text + size, ',', {}, 0};
     SetDelimiter(&cursor, plan.Delimiter);
-    if (std::memchr(text, '"', size) && !EndsOutsideQuotes(cursor))
+    // NOTE: a quote not closed is said by the load, which reads the whole text again.
+    if (std::memchr(text, '"', size) && (!EndsOutsideQuotes(cursor) || !QuotesAllClose(cursor)))
         return TableNeedsReload;
     try {
         return AppendRows(cursor);

@@ -266,9 +266,8 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
         result = ReadDataRowsOf(load);
     if (result.Status != 0)
         return result;
-    const char* unclosed = load->Cursor.UnclosedQuote;
-    for (const RowPiece& piece : load->Pieces)
-        unclosed = unclosed ? unclosed : piece.Cursor.UnclosedQuote;
+    // Each piece's cursor starts as a copy of the one past the first record: the last holds every quote.
+    const TableCursor quotes = load->Pieces.empty() ? load->Cursor : load->Pieces.back().Cursor;
     // The newest LastRows rows when asked, every row otherwise.
     const size_t points = load->Table.Points;
     const size_t lastRows = load->Request->LastRows;
@@ -287,17 +286,12 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     ComputeFullScale();
     KeepTablePlan(load);
     TablePlan.TimeLeftOut = timeLeftOut;
+    // A quote that is not closed is said when it would have taken in lines: the rows after it are read.
     TablePlan.QuoteLine = 0;
-    TablePlan.QuoteLinesAfter = 0;
-    // A quote that never closes is said when it would have taken in lines: the rows after it are read.
-    if (unclosed) {
-        long after = 0;
-        const long line = LineOfQuote(text, text + size, unclosed, &after);
-        if (after > 0) {
-            TablePlan.QuoteLine = line;
-            TablePlan.QuoteLinesAfter = after;
-        }
-    }
+    TablePlan.QuoteLinesAfter = quotes.UnclosedLines;
+    TablePlan.QuotesMore = quotes.UnclosedQuotes - 1;
+    if (quotes.UnclosedQuote && (quotes.UnclosedLines > 0 || quotes.UnclosedQuotes > 1))
+        TablePlan.QuoteLine = LineOf(text, quotes.UnclosedQuote);
     return result;
 }
 

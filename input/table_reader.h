@@ -62,7 +62,8 @@ struct TablePlanRecord {
     std::vector<ColumnCounts> Counts;  // one per column, empty
     std::vector<uint8_t> GroupedByDots;  // 1 for each column whose dots group thousands (decimal comma), empty
     long QuoteLine = 0;                // the line (1 the first) where a quote opens that never closes, 0: none
-    long QuoteLinesAfter = 0;          // the lines after it, which it would have taken in, 0
+    long QuoteLinesAfter = 0;          // the lines after its own that it would have taken in, 0
+    long QuotesMore = 0;               // more such quotes after it, 0
 };
 
 enum TableAppendResult : uint8_t {

@@ -50,9 +50,11 @@ void ReportTablePlan() {
     const TablePlanRecord& plan = TablePlan;
     const char* source = plan.Source.c_str();
     if (plan.QuoteLine > 0)
-        ReportLine(source, "line " + std::to_string(plan.QuoteLine) + ": a quote opens and never closes; it would take in the " +
+        ReportLine(source, "line " + std::to_string(plan.QuoteLine) +
+                               ": a quote opens and is not closed; it would take in the " +
                                Counted(plan.QuoteLinesAfter, "line", "lines") +
-                               " after it, so its field ends at its line's end");
+                               " after it, so its field ends at its line's end" +
+                               (plan.QuotesMore > 0 ? " (and " + Counted(plan.QuotesMore, "more such quote", "more such quotes") + ")" : ""));
     for (size_t c = 0; c < plan.GroupedByDots.size() && c < plan.Names.size(); ++c)
         if (plan.GroupedByDots[c] && DrawnColumn(plan, static_cast<int>(c)))
             ReportLine(source, "column \"" + plan.Names[c] + "\": decimal comma, its dots group thousands");
