@@ -5,9 +5,7 @@
 // number grammar (input/number_grammar.h), the gap value (app/series_gaps.h)
 // and the line size of the data set (app/app.h).
 #include "input/field_classes.h"
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include "app/app.h"
 #include "app/series_gaps.h"
@@ -135,6 +133,7 @@ bool BeyondFloatRange(const char* begin, const char* end) {
         ++p;
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
+    const char* digits = p;
     // The power of ten of the first digit that is not zero, one up: 1 for 1.5, -2 for 0.0015.
     long order = 0;
     bool significant = false;
@@ -164,18 +163,11 @@ bool BeyondFloatRange(const char* begin, const char* end) {
                 exponent = exponent * 10 + (*p - '0');
         exponent = negative ? -exponent : exponent;
     }
-    // Within a few powers of ten of the edge the number itself decides.
-    if (order + exponent > 40)
-        return true;
-    if (order + exponent < 30)
-        return false;
-    char text[FieldBufferSize];
-    const size_t length = static_cast<size_t>(end - begin) < sizeof text - 1 ? static_cast<size_t>(end - begin)
-                                                                             : sizeof text - 1;
-    std::memcpy(text, begin, length);
-    text[length] = '\0';
-    const double number = std::strtod(text, nullptr);
-    return std::fabs(number) > double(FLT_MAX);
+    // NOTE: a number too large for a float and one too small are both out of its range; only the first
+    // stands at or above one.
+    float value = 0.0f;
+    return order + exponent > 0 && std::from_chars(digits, end, value, std::chars_format::general).ec ==
+                                       std::errc::result_out_of_range;
 }
 
 bool ReadGroupedNumber(const char* begin, const char* end, char group, char decimal, float* value) {

@@ -27,5 +27,5 @@ FieldClass ReadField(const FieldSpan& field, bool decimalComma, const char* text
 // when it has one, and decimal for the decimal mark: 1 to 3 digits, at least one group of a mark and
 // 3 digits, then the decimal mark and digits when it has a fraction. False when it is no such number.
 bool ReadGroupedNumber(const char* begin, const char* end, char group, char decimal, float* value);
-// True when the number the grammar reads from begin to end lies beyond the float range (|v| > FLT_MAX).
+// True when the number the grammar reads from begin to end rounds beyond the float range (1e39, -1e39).
 bool BeyondFloatRange(const char* begin, const char* end);

@@ -1,0 +1,285 @@
+// The faults of reading a table that would lose or misread its data, each a
+// table of cases: a quote that is not closed, numbers whose thousands are
+// grouped and each column's decimal mark, numbers beyond the float range. Each
+// case is a table text, the columns asked for, the data set it gives (written
+// out as text), its exit code and what it writes on standard error; and the
+// grouped numbers, the float range and the decimal marks one by one.
+#include <gtest/gtest.h>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/app.h"
+#include "app/series_gaps.h"
+#include "input/decimal_marks.h"
+#include "input/field_classes.h"
+#include "input/table_reader.h"
+#include "longdata/long_table.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/run_in_child.h"
+
+namespace {
+
+// ---- Records ------------------------------------------------------------
+
+struct FaultCase {
+    const char* Name;     // what the case shows
+    uint8_t Format;       // a TableFormat
+    std::string Text;     // the table
+    const char* X;        // -x, or null
+    const char* Y;        // -y, or null
+    int Code;             // LoadTableText's result
+    const char* Output;   // standard output: the data set as DescribeTable writes it, or the message
+    const char* Errors;   // standard error
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// One value as %g, a gap as "_".
+std::string ValueText(float value) {
+    if (IsGap(value))
+        return "_";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The data set as text: a line for X and one for each series, its name first; a long table as its extremes.
+std::string DescribeTable() {
+    std::string text = "x:";
+    for (int16_t i = 0; i < DataSet.PointCount; ++i)
+        text += " " + ValueText(DataSet.XValues[i]);
+    text += "\n";
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        text += std::string(DataSet.SeriesTable[s].Name) + ":";
+        for (int16_t i = 0; i < DataSet.PointCount; ++i)
+            text += " " + ValueText(DataSet.SeriesTable[s].Values[i]);
+        text += "\n";
+    }
+    return text;
+}
+
+// Loads a table named t.csv in a child: on success the child writes the data set, else it ends with the result.
+ChildOutcome LoadInChild(const FaultCase& c) {
+    return RunInChild([&] {
+        std::atexit(EndWithLeakCheck);
+        TableRequest request{c.Format, c.X, c.Y, "t.csv"};
+        int code = LoadTableText(c.Text.data(), c.Text.size(), &request);
+        if (code != 0) {
+            std::fflush(stdout);
+            _exit(code);
+        }
+        std::fputs(DescribeTable().c_str(), stdout);
+        ReleaseDataSet();
+        ReleaseLongTable();
+    });
+}
+
+// rows rows of "i,V" after a header x,y: V is 1 but in row at, where it is value.
+std::string RowsWith(int rows, int at, const char* value) {
+    std::string text = "x,y\n";
+    for (int i = 0; i < rows; ++i)
+        text += std::to_string(i) + "," + (i == at ? std::string(value) : "1") + "\n";
+    return text;
+}
+
+const FaultCase FaultCases[] = {
+    // A quote that is not closed: the rows after it are read, and it is said.
+    {"a quote never closed takes in no row", CsvTable, "x,y\n1,2\n2,\"3\n3,4\n4,5\n", nullptr, nullptr, 0,
+     "x: 1 2 3 4\ny: 2 3 4 5\n",
+     "curview: t.csv: line 3: a quote opens and is not closed; it would take in the 2 lines after it, so its field "
+     "ends at its line's end\n"},
+    {"the rest of its line is its field", CsvTable, "x,a,b\n1,2,3\n2,\"4,5\n3,6,7\n", nullptr, nullptr, 0,
+     "x: 1 2 3\na: 2 _ 6\nb: 3 _ 7\n",
+     "curview: t.csv: line 3: a quote opens and is not closed; it would take in the 1 line after it, so its field "
+     "ends at its line's end\n"
+     "curview: t.csv: 1 empty value drawn as a gap\n"
+     "curview: t.csv: 1 value that is not a number drawn as a gap\n"},
+    {"in the header", CsvTable, "x,\"y\n1,2\n3,4\n", nullptr, nullptr, 0, "x: 1 3\ny: 2 4\n",
+     "curview: t.csv: line 1: a quote opens and is not closed; it would take in the 2 lines after it, so its field "
+     "ends at its line's end\n"},
+    {"lines are counted past comments and a preamble", CsvTable, "# made by hand\nx,y\n\n1,\"2\n# note\n3,4", nullptr,
+     nullptr, 0, "x: 1 3\ny: 2 4\n",
+     "curview: t.csv: line 4: a quote opens and is not closed; it would take in the 2 lines after it, so its field "
+     "ends at its line's end\n"},
+    {"CRLF line ends", CsvTable, "x,y\r\n1,\"2\r\n3,4\r\n", nullptr, nullptr, 0, "x: 1 3\ny: 2 4\n",
+     "curview: t.csv: line 2: a quote opens and is not closed; it would take in the 1 line after it, so its field "
+     "ends at its line's end\n"},
+    {"a quote closed later, not as a field's, is no close", CsvTable, "x,y\n1,\"2\n3,4\n5,\"6\"\n7,8\n", nullptr,
+     nullptr, 0, "x: 1 3 5 7\ny: 2 4 6 8\n",
+     "curview: t.csv: line 2: a quote opens and is not closed; it would take in the 2 lines after it, so its field "
+     "ends at its line's end\n"},
+    {"several such quotes: the first said, the others counted", CsvTable, "x,y\n1,\"2\n3,4\n5,\"6\n7,8\n", nullptr,
+     nullptr, 0, "x: 1 3 5 7\ny: 2 4 6 8\n",
+     "curview: t.csv: line 2: a quote opens and is not closed; it would take in the 2 lines after it, so its field "
+     "ends at its line's end (and 1 more such quote)\n"},
+    {"on the last line it takes in nothing and is not said", CsvTable, "x,y\n1,2\n3,\"4\n", nullptr, nullptr, 0,
+     "x: 1 3\ny: 2 4\n", ""},
+    {"a field over two lines whose quote closes stays one field", CsvTable,
+     "x,note,y\n1,\"two\nlines\",2\n3,\"one\" ,4\n", nullptr, "y", 0, "x: 1 3\ny: 2 4\n", ""},
+    {"a blank-separated table", WhitespaceTable, "x y\n1 \"2\n3 4\n", nullptr, nullptr, 0, "x: 1 3\ny: 2 4\n",
+     "curview: t.csv: line 2: a quote opens and is not closed; it would take in the 1 line after it, so its field "
+     "ends at its line's end\n"},
+
+    // Thousands grouped, and each column's decimal mark in a table split at semicolons.
+    {"quoted numbers with commas that group thousands", CsvTable,
+     "x,y\n1,\"100,000\"\n2,\"1,234.5\"\n3,\"-2,000,000\"\n4,\" 12,345 \"\n", nullptr, nullptr, 0,
+     "x: 1 2 3 4\ny: 100000 1234.5 -2e+06 12345\n", ""},
+    {"a grouped column is drawn by default", CsvTable, "x,a,b\n1,\"1,000\",text\n2,\"2,000\",more\n", nullptr, nullptr,
+     0, "x: 1 2\na: 1000 2000\n", ""},
+    {"marks that do not group thousands are text", CsvTable,
+     "x,y\n1,\"1,23\"\n2,\"1234,567\"\n3,\"12,3456\"\n4,\",123\"\n5,\"1,234.\"\n6,7\n", nullptr, "y", 0,
+     "x: 1 2 3 4 5 6\ny: _ _ _ _ _ 7\n", "curview: t.csv: 5 values that are not numbers drawn as gaps\n"},
+    {"grouped X", CsvTable, "x,y\n\"1,000\",1\n\"2,000\",2\n", nullptr, nullptr, 0, "x: 1000 2000\ny: 1 2\n", ""},
+    {"tabs: grouped numbers without quotes", TsvTable, "x\ty\n1\t1,234\n2\t5,678.25\n", nullptr, nullptr, 0,
+     "x: 1 2\ny: 1234 5678.25\n", ""},
+    {"semicolons: a decimal comma column's dots group thousands", CsvTable, "x;v\n1;1.234,5\n2;2,5\n3;1.000\n",
+     nullptr, nullptr, 0, "x: 1 2 3\nv: 1234.5 2.5 1000\n",
+     "curview: t.csv: column \"v\": decimal comma, its dots group thousands\n"},
+    {"semicolons: a decimal point column's commas group thousands", CsvTable, "x;v\n1;1,234.5\n2;2.5\n3;1,000\n",
+     nullptr, nullptr, 0, "x: 1 2 3\nv: 1234.5 2.5 1000\n", ""},
+    {"semicolons: each column decides for itself", CsvTable, "x;a;b\n1;2,5;2.5\n2;1.234,5;1,234.5\n3;1.000;1,000\n",
+     nullptr, nullptr, 0, "x: 1 2 3\na: 2.5 1234.5 1000\nb: 2.5 1234.5 1000\n",
+     "curview: t.csv: column \"a\": decimal comma, its dots group thousands\n"},
+    {"semicolons: one comma before three digits alone is a decimal comma", CsvTable, "x;v\n1;1,234\n2;0,5\n", nullptr,
+     nullptr, 0, "x: 1 2\nv: 1.234 0.5\n", ""},
+    {"semicolons: one point before three digits alone is a decimal point", CsvTable, "x;v\n1;1.234\n2;0.5\n", nullptr,
+     nullptr, 0, "x: 1 2\nv: 1.234 0.5\n", ""},
+    {"semicolons: repeated dots group", CsvTable, "x;v\n1;1.234.567\n2;8\n", nullptr, nullptr, 0,
+     "x: 1 2\nv: 1.23457e+06 8\n", "curview: t.csv: column \"v\": decimal comma, its dots group thousands\n"},
+    {"semicolons: the X column too", CsvTable, "x;y\n1.000,5;1\n2.000,5;2\n", nullptr, nullptr, 0,
+     "x: 1000.5 2000.5\ny: 1 2\n", "curview: t.csv: column \"x\": decimal comma, its dots group thousands\n"},
+    {"semicolons: a column not drawn is not said", CsvTable, "x;v;w\n1;2;1.234,5\n2;3;2,5\n", nullptr, "v", 0,
+     "x: 1 2\nv: 2 3\n", ""},
+    {"semicolons: quoted", CsvTable, "x;v\n1;\"1.234,5\"\n2;\"2,5\"\n", nullptr, nullptr, 0, "x: 1 2\nv: 1234.5 2.5\n",
+     "curview: t.csv: column \"v\": decimal comma, its dots group thousands\n"},
+
+    // Numbers beyond the float range: gaps in Y, rows left out for X, and said.
+    {"beyond the float range in Y: gaps", CsvTable, "x,y\n1,2\n2,1e39\n3,-4e40\n4,3e38\n5,1e999999999\n", nullptr,
+     nullptr, 0, "x: 1 2 3 4 5\ny: 2 _ _ 3e+38 _\n",
+     "curview: t.csv: 3 values beyond the float range drawn as gaps\n"},
+    {"beyond the float range in X: the row left out", CsvTable, "x,y\n1,2\n1e39,3\n2,4\n-5e50,6\n", nullptr, nullptr,
+     0, "x: 1 2\ny: 2 4\n", "curview: t.csv: 2 rows skipped because their X is beyond the float range\n"},
+    {"beyond the float range and text X, each said", CsvTable, "x,y\n1,2\n1e39,3\nabc,5\n2,4\n", nullptr, nullptr,
+     0, "x: 1 2\ny: 2 4\n",
+     "curview: t.csv: 1 row skipped because its X is beyond the float range\n"
+     "curview: t.csv: 1 row skipped because its X is not a number\n"},
+    {"tiny numbers are the zero they round to", CsvTable, "x,y\n1,1e-50\n2,-1e-400\n3,0.0000e99999\n", nullptr,
+     nullptr, 0, "x: 1 2 3\ny: 0 -0 0\n", ""},
+    {"the edge of the float range", CsvTable, "x,y\n1,3.4028235e38\n2,3.4028236e38\n3,340282350000000000000000000000000000000\n",
+     nullptr, nullptr, 0, "x: 1 2 3\ny: 3.40282e+38 _ 3.40282e+38\n",
+     "curview: t.csv: 1 value beyond the float range drawn as a gap\n"},
+    {"quoted, and with a decimal comma", CsvTable, "x;y\n1;\"1e39\"\n2;1,5e39\n3;1\n", nullptr, nullptr, 0,
+     "x: 1 2 3\ny: _ _ 1\n", "curview: t.csv: 2 values beyond the float range drawn as gaps\n"},
+    {"beyond the float range among plain rows read at once", CsvTable, RowsWith(40, 17, "2e39"), nullptr, nullptr, 0,
+     "x: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 "
+     "39\ny: 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 _ 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n",
+     "curview: t.csv: 1 value beyond the float range drawn as a gap\n"},
+    {"a header of huge numbers is no header", CsvTable, "1e39,2\n1,3\n", nullptr, nullptr, 0, "x: 1\ncolumn 2: 3\n",
+     "curview: t.csv: 1 row skipped because its X is beyond the float range\n"},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.Name; }
+
+class TableFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+// A grouped number and how it reads, or that it does not.
+struct GroupedCase {
+    const char* Text;
+    char Group, Decimal;
+    bool Reads;
+    float Value;
+};
+
+// A number's text and whether it lies beyond the float range.
+struct RangeCase {
+    const char* Text;
+    bool Beyond;
+};
+
+// The fields of one column of a table split at semicolons and the decimal mark they tell.
+struct MarksCase {
+    const char* Why;
+    std::string Rows;   // the column's fields, one a line
+    bool Comma;         // a decimal comma
+    bool GroupedByDots; // its dots group thousands
+};
+
+}  // namespace
+
+TEST_P(TableFaultTest, GivesItsDataSetAndSaysWhatItFound) {
+    const FaultCase& c = GetParam();
+    ChildOutcome child = LoadInChild(c);
+    EXPECT_EQ(child.ExitCode, c.Code);
+    EXPECT_EQ(child.Output, c.Output);
+    EXPECT_EQ(child.Errors, c.Errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableFaultTest, ::testing::ValuesIn(FaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.Name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(GroupedNumbers, ReadOnlyAsThousandsAreGrouped) {
+    const GroupedCase cases[] = {
+        {"100,000", ',', '.', true, 100000.0f},   {"1,234.5", ',', '.', true, 1234.5f},
+        {"-1,234", ',', '.', true, -1234.0f},      {"+12,345,678", ',', '.', true, 12345678.0f},
+        {"1.234,5", '.', ',', true, 1234.5f},      {"999.999.999", '.', ',', true, 999999999.0f},
+        {"1234", ',', '.', false, 0.0f},           {"1,23", ',', '.', false, 0.0f},
+        {"1234,567", ',', '.', false, 0.0f},       {",123", ',', '.', false, 0.0f},
+        {"1,234.", ',', '.', false, 0.0f},         {"1,234,5", ',', '.', false, 0.0f},
+        {"1.234,5", ',', '.', false, 0.0f},        {"1,234e3", ',', '.', false, 0.0f},
+        {"1,,234", ',', '.', false, 0.0f},         {"", ',', '.', false, 0.0f},
+    };
+    for (const GroupedCase& c : cases) {
+        float value = -1.0f;
+        const bool reads = ReadGroupedNumber(c.Text, c.Text + std::strlen(c.Text), c.Group, c.Decimal, &value);
+        EXPECT_EQ(reads, c.Reads) << c.Text;
+        EXPECT_EQ(value, reads ? c.Value : -1.0f) << c.Text << (reads ? "" : ": nothing written");
+    }
+}
+
+TEST(FloatRange, BeyondIsTheMagnitudeAboveTheLargestFloat) {
+    const RangeCase cases[] = {
+        {"1e39", true},          {"-1e39", true},          {"3.4028236e38", true},   {"1e99999999999", true},
+        {"0.00001e44", true},    {"340282360000000000000000000000000000000", true},
+        {"3.4028235e38", false}, {"3e38", false},          {"1e-50", false},         {"0e999", false},
+        {"0.0000", false},       {"-0.001e-400", false},   {"12", false},            {" 5e40 ", true},
+    };
+    for (const RangeCase& c : cases)
+        EXPECT_EQ(BeyondFloatRange(c.Text, c.Text + std::strlen(c.Text)), c.Beyond) << c.Text;
+}
+
+TEST(DecimalMarks, EachColumnToldByWhatItsFieldsCanMean) {
+    const MarksCase cases[] = {
+        {"a comma before other than three digits", "2,5\n1\n", true, false},
+        {"a point before other than three digits", "2.5\n1\n", false, false},
+        {"both marks: the last is the decimal", "1.234,5\n", true, true},
+        {"both marks the other way", "1,234.5\n", false, false},
+        {"repeated commas group", "1,234,567\n", false, false},
+        {"repeated dots group", "1.234.567\n", true, true},
+        {"one comma before three digits alone: comma", "1,234\n", true, false},
+        {"one point before three digits alone: point", "1.234\n", false, false},
+        {"no marks at all: comma, as a table at semicolons has been read", "1\n2\n", true, false},
+        {"the fields that tell outweigh", "1.234\n2,5\n3,25\n", true, true},
+        {"as many each way: commas win", "2,5\n2.5\n", true, false},
+        {"text, dates and signs tell nothing", "abc\n2020-01-02\n-2.5\n", false, false},
+    };
+    for (const MarksCase& c : cases) {
+        std::string text = "0;" + c.Rows;
+        for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size(); at = text.find('\n', at + 1))
+            text.insert(at + 1, "0;");
+        TableCursor cursor{text.data(), text.data() + text.size(), ';', {}, 0};
+        SetDelimiter(&cursor, ';');
+        const DecimalMarks marks = DecideDecimalMarks(cursor, nullptr, 2);
+        ASSERT_EQ(marks.CommaColumns.size(), 2u) << c.Why;
+        EXPECT_EQ(marks.CommaColumns[1], c.Comma ? 1 : 0) << c.Why;
+        EXPECT_EQ(marks.GroupedByDots[1], c.GroupedByDots ? 1 : 0) << c.Why;
+        EXPECT_EQ(marks.AnyGroupedByDots, c.GroupedByDots ? 1 : 0) << c.Why;
+    }
+}
