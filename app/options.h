@@ -36,6 +36,7 @@ struct CommandLineRecord {
     const char* TimeFormat = nullptr;  // --time-format FORMAT: how the X times are written, null: decided
     uint8_t Utc = 0;                   // 1 with --utc, 0
     int64_t LastMicros = 0;            // --last DURATION, microseconds, 0: none (or --last N)
+    const char* By = nullptr;          // --by COLUMN: the column a long-format table is split by, null
 };
 
 // ---- State --------------------------------------------------------------

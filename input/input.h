@@ -16,6 +16,7 @@
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;
 //   table_reports.*               the lines that say what of a table is not drawn;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
+//   table_by.*                    a long-format table split by the values of one column (--by);
 //   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
@@ -51,6 +52,7 @@ struct InputRequest {
     char Delimiter = 0;       // a table's delimiter (-d, or as its content told): ',', ';', '\t' or ' ' for runs
                               // of blanks; 0: told by the format and the reader
     int Preamble = 0;         // records before a table's first as its content told (a preamble line), 0
+    const char* By = nullptr; // --by: the column a long-format table is split by, null
 };
 
 // What a read of the input answers: loaded, or the status to end with and its message.

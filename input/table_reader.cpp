@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 #include "input/decimal_marks.h"
+#include "input/table_by.h"
 #include "input/table_records.h"
 #include "input/table_reports.h"
 #include "input/table_store.h"
@@ -140,6 +141,8 @@ static void ReadColumnNames(TableLoad* load, const char* text) {
         if (ReadField(fields[c], decimalComma, load->Cursor.End, &value) == TextField)
             load->Header = true;
     }
+    if (load->Request->NamesGiven)
+        load->Header = true;
     if (!load->Header && QuotedOverPlainNumbers(*load, text))
         load->Header = true;
     for (int c = 0; c < table.Columns; ++c)
@@ -296,6 +299,8 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
 }
 
 int LoadTableText(const char* text, size_t size, const TableRequest* request, InputResult* result) {
+    if (request->By)
+        return LoadSplitTable(text, size, request, result);
     ReleaseLongTable();
     ClearDataSet();
     ClearTimeAxis();
