@@ -179,7 +179,8 @@ static void GatherRows(TableCursor* cursor, const std::vector<FieldSpan>* first,
         if (!firstPending && !ReadRecord(cursor, &fields))
             break;
         const size_t present = record->size();
-        const int group = static_cast<size_t>(columns.By) < present ? GroupOf((*record)[columns.By], &groups, split) : -1;
+        const int group =
+            static_cast<size_t>(columns.By) < present ? GroupOf((*record)[columns.By], &groups, split) : -1;
         if (group < 0) {
             ++split->NoGroupRows;
             continue;

@@ -49,12 +49,14 @@ static bool DrawnColumn(const TablePlanRecord& plan, int c) {
 void ReportTablePlan() {
     const TablePlanRecord& plan = TablePlan;
     const char* source = plan.Source.c_str();
-    if (plan.QuoteLine > 0)
+    if (plan.QuoteLine > 0) {
+        const std::string more =
+            plan.QuotesMore > 0 ? " (and " + Counted(plan.QuotesMore, "more such quote", "more such quotes") + ")" : "";
         ReportLine(source, "line " + std::to_string(plan.QuoteLine) +
                                ": a quote opens and is not closed; it would take in the " +
                                Counted(plan.QuoteLinesAfter, "line", "lines") +
-                               " after it, so its field ends at its line's end" +
-                               (plan.QuotesMore > 0 ? " (and " + Counted(plan.QuotesMore, "more such quote", "more such quotes") + ")" : ""));
+                               " after it, so its field ends at its line's end" + more);
+    }
     for (size_t c = 0; c < plan.GroupedByDots.size() && c < plan.Names.size(); ++c)
         if (plan.GroupedByDots[c] && DrawnColumn(plan, static_cast<int>(c)))
             ReportLine(source, "column \"" + plan.Names[c] + "\": decimal comma, its dots group thousands");

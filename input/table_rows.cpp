@@ -306,7 +306,8 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             if (isPoint && plan.TimeX) {
                 // A time X that does not read is counted as what it is, and its row left out.
                 isPoint = ReadTimeXField(field[plan.XColumn], plan, &micros, &zoned);
-                xKind = isPoint ? DateTimeField : ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
+                xKind = isPoint ? DateTimeField
+                                : ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
                 x = 0.0f;
             } else if (isPoint) {
                 xKind = ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);

@@ -1,9 +1,10 @@
 // The faults of reading a table that would lose or misread its data, each a
 // table of cases: a quote that is not closed, numbers whose thousands are
-// grouped and each column's decimal mark, numbers beyond the float range. Each
-// case is a table text, the columns asked for, the data set it gives (written
-// out as text), its exit code and what it writes on standard error; and the
-// grouped numbers, the float range and the decimal marks one by one.
+// grouped and each column's decimal mark, numbers beyond the float range; and
+// a long-format table split by a column (--by). Each case is a table text, the
+// columns asked for, the data set it gives (written out as text), its exit
+// code and what it writes on standard error; and the grouped numbers, the
+// float range and the decimal marks one by one.
 #include <gtest/gtest.h>
 #include <cfloat>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/options.h"
 #include "app/series_gaps.h"
 #include "input/decimal_marks.h"
 #include "input/field_classes.h"
@@ -33,6 +35,7 @@ struct FaultCase {
     int Code;             // LoadTableText's result
     const char* Output;   // standard output: the data set as DescribeTable writes it, or the message
     const char* Errors;   // standard error
+    const char* By = nullptr;  // --by, or null
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -66,11 +69,15 @@ ChildOutcome LoadInChild(const FaultCase& c) {
     return RunInChild([&] {
         std::atexit(EndWithLeakCheck);
         TableRequest request{c.Format, c.X, c.Y, "t.csv"};
+        request.By = c.By;
         int code = LoadTableText(c.Text.data(), c.Text.size(), &request);
         if (code != 0) {
             std::fflush(stdout);
             _exit(code);
         }
+        if (c.By)
+            std::printf("y title: %s\nheld: %ld\n", DataSet.YAxisTitle,
+                        LongTableHeld() ? static_cast<long>(LongTable.RowCount) : 0L);
         std::fputs(DescribeTable().c_str(), stdout);
         ReleaseDataSet();
         ReleaseLongTable();
@@ -168,7 +175,8 @@ const FaultCase FaultCases[] = {
      "curview: t.csv: 1 row skipped because its X is not a number\n"},
     {"tiny numbers are the zero they round to", CsvTable, "x,y\n1,1e-50\n2,-1e-400\n3,0.0000e99999\n", nullptr,
      nullptr, 0, "x: 1 2 3\ny: 0 -0 0\n", ""},
-    {"the edge of the float range", CsvTable, "x,y\n1,3.4028235e38\n2,3.4028236e38\n3,340282350000000000000000000000000000000\n",
+    {"the edge of the float range", CsvTable,
+     "x,y\n1,3.4028235e38\n2,3.4028236e38\n3,340282350000000000000000000000000000000\n",
      nullptr, nullptr, 0, "x: 1 2 3\ny: 3.40282e+38 _ 3.40282e+38\n",
      "curview: t.csv: 1 value beyond the float range drawn as a gap\n"},
     {"quoted, and with a decimal comma", CsvTable, "x;y\n1;\"1e39\"\n2;1,5e39\n3;1\n", nullptr, nullptr, 0,
@@ -179,6 +187,67 @@ const FaultCase FaultCases[] = {
      "curview: t.csv: 1 value beyond the float range drawn as a gap\n"},
     {"a header of huge numbers is no header", CsvTable, "1e39,2\n1,3\n", nullptr, nullptr, 0, "x: 1\ncolumn 2: 3\n",
      "curview: t.csv: 1 row skipped because its X is beyond the float range\n"},
+};
+
+// A long-format table of rows X values, each with the groups A and B, A first: A is X, B is -X.
+std::string LongFormat(int rows) {
+    std::string text = "t,g,v\n";
+    for (int i = 0; i < rows; ++i)
+        text += std::to_string(i) + ",A," + std::to_string(i) + "\n" + std::to_string(i) + ",B," +
+                std::to_string(-i) + "\n";
+    return text;
+}
+
+const FaultCase ByCases[] = {
+    {"a series for each value", CsvTable, "date,symbol,price\n1,A,10\n1,B,20\n2,A,11\n2,B,21\n", nullptr, nullptr, 0,
+     "y title: price\nheld: 0\nx: 1 2\nA: 10 11\nB: 20 21\n", "", "symbol"},
+    {"over the union of the X, gaps where a value has no row", CsvTable, "t,g,v\n1,A,1\n2,B,2\n3,A,3\n", nullptr,
+     nullptr, 0, "y title: v\nheld: 0\nx: 1 2 3\nA: 1 _ 3\nB: _ 2 _\n", "", "g"},
+    {"X in order", CsvTable, "t,g,v\n3,A,1\n1,A,2\n2,B,3\n2.5,A,4\n", nullptr, nullptr, 0,
+     "y title: v\nheld: 0\nx: 1 2 2.5 3\nA: 2 _ 4 1\nB: _ 3 _ _\n", "", "g"},
+    {"the first six values as they first appear, the others said", CsvTable,
+     "t,g,v\n1,F,6\n1,E,5\n1,D,4\n1,C,3\n1,B,2\n1,A,1\n1,H,8\n1,G,7\n2,H,8\n", nullptr, nullptr, 0,
+     "y title: v\nheld: 0\nx: 1\nF: 6\nE: 5\nD: 4\nC: 3\nB: 2\nA: 1\n",
+     "curview: t.csv: --by \"g\": 2 more values (3 rows) left out, at most 6 are drawn: H, G\n", "g"},
+    {"the value column by -y", CsvTable, "t,g,a,b\n1,A,1,10\n2,A,2,20\n", nullptr, "b", 0,
+     "y title: b\nheld: 0\nx: 1 2\nA: 10 20\n", "", "g"},
+    {"else the first number column, past text ones", CsvTable, "t,g,name,v\n1,A,x,5\n2,A,y,6\n", nullptr, nullptr, 0,
+     "y title: v\nheld: 0\nx: 1 2\nA: 5 6\n", "", "g"},
+    {"split by the first column: X is the second", CsvTable, "symbol,day,close\nA,1,5\nA,2,6\nB,1,7\n", nullptr,
+     nullptr, 0, "y title: close\nheld: 0\nx: 1 2\nA: 5 6\nB: 7 _\n", "", "symbol"},
+    {"by number, X by -x", CsvTable, "g,v,t\nA,5,2\nA,6,1\n", "t", "v", 0, "y title: v\nheld: 0\nx: 1 2\nA: 6 5\n",
+     "", "1"},
+    {"rows without a value, repeated rows and empty values, each said", CsvTable,
+     "t,g,v\n1,A,1\n2,,2\n3,A,\n1,A,9\n4\n", nullptr, nullptr, 0, "y title: v\nheld: 0\nx: 1 3\nA: 1 _\n",
+     "curview: t.csv: 2 rows left out: no value in column \"g\"\n"
+     "curview: t.csv: 1 row left out: the same \"g\" has a row at that X already\n"
+     "curview: t.csv: 1 empty value drawn as a gap\n", "g"},
+    {"names with quotes and delimiters", CsvTable, "t,g,v\n1,\"a, \"\"b\"\"\",5\n1,\"2020\",\"6\"\n", nullptr,
+     nullptr, 0, "y title: v\nheld: 0\nx: 1\na, \"b\": 5\n2020: 6\n", "", "g"},
+    {"semicolons keep their decimal marks", CsvTable, "t;g;v\n1;A;2,5\n2;A;1.234,5\n1;B;3\n", nullptr, nullptr, 0,
+     "y title: v\nheld: 0\nx: 1 2\nA: 2.5 1234.5\nB: 3 _\n",
+     "curview: t.csv: column \"A\": decimal comma, its dots group thousands\n", "g"},
+    {"split at blanks", WhitespaceTable, "t g v\n1 A 1\n1 \"B C\" 2\n", nullptr, nullptr, 0,
+     "y title: v\nheld: 0\nx: 1\nA: 1\nB C: 2\n", "", "g"},
+    {"a quote not closed is named at its line of the long table", CsvTable, "t,g,v\n1,A,1\n2,A,\"2\n3,A,3\n", nullptr,
+     nullptr, 0, "y title: v\nheld: 0\nx: 1 2 3\nA: 1 2 3\n",
+     "curview: t.csv: line 3: a quote opens and is not closed; it would take in the 1 line after it, so its field "
+     "ends at its line's end\n", "g"},
+    {"beyond 16000 X: the long table", CsvTable, LongFormat(16001), nullptr, nullptr, 0,
+     "y title: v\nheld: 16001\nx: 0 16000\nA: 0 16000\nB: -16000 0\n", "", "g"},
+    {"times as X, in time order", CsvTable,
+     "date,g,v\n2020-01-02,A,1\n2020-01-01,A,2\n2020-01-01,B,3\n2020-01-03,B,4\n", nullptr, nullptr, 0, "y title: v\nheld: 0\nx: 0 86400 172800\nA: 2 1 _\nB: 3 _ 4\n", "", "g"},
+    {"no such column", CsvTable, "t,g,v\n1,A,1\n", nullptr, nullptr, 1, "", "curview: t.csv: no column \"h\"\n", "h"},
+    {"more than one value column", CsvTable, "t,g,a,b\n1,A,1,2\n", nullptr, "a,b", 1, "",
+     "curview: t.csv: --by takes one value column with -y, not \"a,b\"\n", "g"},
+    {"the column split by as X", CsvTable, "t,g,v\n1,A,1\n", "g", nullptr, 1, "",
+     "curview: t.csv: --by \"g\" is the X column; choose the X with -x\n", "g"},
+    {"row numbers as X", CsvTable, "t,g,v\n1,A,1\n", "0", nullptr, 1, "",
+     "curview: t.csv: --by needs an X column; -x 0 numbers the rows, which a split table has not\n", "g"},
+    {"no number column", CsvTable, "t,g,v\n1,A,x\n", nullptr, nullptr, 1, "",
+     "curview: t.csv: no number column to split by \"g\"; choose the values with -y\n", "g"},
+    {"a header alone", CsvTable, "t,g,v\n", nullptr, "v", 4, "Number of data points is 0\n", "", "g"},
+    {"an empty text", CsvTable, "", nullptr, nullptr, 4, "Number of data points is 0\n", "", "g"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.Name; }
@@ -224,6 +293,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableFaultTest, ::testing::ValuesIn(FaultCases),
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+INSTANTIATE_TEST_SUITE_P(By, TableFaultTest, ::testing::ValuesIn(ByCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.Name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(SplitByOption, IsRefusedWithFollowAndNamedInTheHelp) {
+    ChildOutcome child = RunInChild([] {
+        char* argv[] = {const_cast<char*>("curview"), const_cast<char*>("--by"), const_cast<char*>("g"),
+                        const_cast<char*>("--follow"), const_cast<char*>("t.csv"), nullptr};
+        std::fflush(stdout);
+        _exit(ParseCommandLine(5, argv, ViewerProgram));
+    });
+    EXPECT_EQ(child.ExitCode, 1);
+    EXPECT_EQ(child.Errors.rfind("curview: --by cannot be used with --follow: a split table is read whole, not "
+                                 "followed; 'g'\n", 0), 0u) << child.Errors;
+    ChildOutcome given = RunInChild([] {
+        char* argv[] = {const_cast<char*>("curview"), const_cast<char*>("--by"), const_cast<char*>("g"),
+                        const_cast<char*>("t.csv"), nullptr};
+        const int status = ParseCommandLine(4, argv, ViewerProgram);
+        std::printf("%d %s", status, CommandLine.By ? CommandLine.By : "(none)");
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_EQ(given.Output, std::to_string(GoOnStatus) + " g");
+    EXPECT_NE(OptionHelpLines(ViewerProgram).find("--by COLUMN"), std::string::npos);
+    EXPECT_NE(OptionHelpLines(RenderProgram).find("--by COLUMN"), std::string::npos);
+}
 
 TEST(GroupedNumbers, ReadOnlyAsThousandsAreGrouped) {
     const GroupedCase cases[] = {
