@@ -79,6 +79,19 @@ DecimalMarks DecideDecimalMarks(TableCursor cursor, const std::vector<FieldSpan>
         marks.CommaColumns.push_back(comma ? 1 : 0);
         marks.GroupedByDots.push_back(grouped ? 1 : 0);
         marks.AnyGroupedByDots = marks.AnyGroupedByDots || grouped;
+        marks.Marked.push_back(column.AnyComma || column.AnyPoint ? 1 : 0);
     }
     return marks;
+}
+
+// NOTE: where both decide alike, so do their sums: more votes each way, or as many with the same marks.
+bool MarksStand(const std::vector<uint8_t>& heldComma, const std::vector<uint8_t>& heldGrouped,
+                const DecimalMarks& added) {
+    for (size_t c = 0; c < added.Marked.size(); ++c) {
+        const uint8_t comma = c < heldComma.size() ? heldComma[c] : 1;
+        const uint8_t grouped = c < heldGrouped.size() ? heldGrouped[c] : 0;
+        if (added.Marked[c] && (added.CommaColumns[c] != comma || (added.GroupedByDots[c] && !grouped)))
+            return false;
+    }
+    return true;
 }

@@ -14,6 +14,7 @@ struct DecimalMarks {
     std::vector<uint8_t> CommaColumns;   // 1 for each column that writes a decimal comma, 0 for a point
     std::vector<uint8_t> GroupedByDots;  // 1 for each comma column one of whose fields has dots that group, 0
     uint8_t AnyGroupedByDots = 0;        // 1 when a column's GroupedByDots is 1, 0
+    std::vector<uint8_t> Marked;         // 1 for each column a number field of which holds a comma or a point, 0
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -23,3 +24,8 @@ struct DecimalMarks {
 // other than three digits, the other mark repeated) counts for it; the mark that more fields mean wins;
 // with none or as many, a column whose numbers hold points and no comma writes a point, any other a comma.
 DecimalMarks DecideDecimalMarks(TableCursor cursor, const std::vector<FieldSpan>* first, int columns);
+// True when the marks of lines added to a table (added, decided over them alone) leave the marks held
+// as they are: each column whose added fields hold a mark decides as held, and groups by dots only where
+// held. Then the marks decided over all the lines are those held.
+bool MarksStand(const std::vector<uint8_t>& heldComma, const std::vector<uint8_t>& heldGrouped,
+                const DecimalMarks& added);

@@ -9,6 +9,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/shown_store.h"
+#include "input/decimal_marks.h"
 #include "input/table_records.h"
 #include "longdata/long_table.h"
 #include "platform/far_heap.h"
@@ -200,6 +201,10 @@ TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* r
     if (std::memchr(text, '"', size) && (!EndsOutsideQuotes(cursor) || !QuotesAllClose(cursor)))
         return TableNeedsReload;
     try {
+        // In a table split at semicolons the lines may change a column's decimal mark: read again whole then.
+        if (plan.Rows.DecimalComma && !MarksStand(plan.Rows.CommaColumns, plan.GroupedByDots,
+                                                  DecideDecimalMarks(cursor, nullptr, plan.Rows.Columns)))
+            return TableNeedsReload;
         return AppendRows(cursor);
     } catch (const std::bad_alloc&) {
         // As the native loader ends without memory: what was had is released first.
