@@ -1,8 +1,12 @@
 // The decimal mark of each column of a table split at semicolons: one pass
-// over its records that weighs what the marks of each number field can mean.
-// Rests on the table's records and the grouped numbers of the field classes.
+// over its records that weighs what the marks of each number field can mean,
+// a long text's in pieces on the cores. Rests on the table's records, the
+// grouped numbers of the field classes and the cores shared out
+// (longdata/side_by_side.h).
 #include "input/decimal_marks.h"
+#include <cstring>
 #include "input/field_classes.h"
+#include "longdata/side_by_side.h"
 
 // ---- Records ------------------------------------------------------------
 
@@ -57,8 +61,8 @@ static void WeighField(const FieldSpan& field, MarkVotes* votes) {
     // NOTE: one mark before three digits (1,234 or 1.234) can mean either, and tells nothing.
 }
 
-DecimalMarks DecideDecimalMarks(TableCursor cursor, const std::vector<FieldSpan>* first, int columns) {
-    std::vector<MarkVotes> votes(static_cast<size_t>(columns > 0 ? columns : 0));
+// Weighs the fields of every record from cursor on (first before them when given) into votes.
+static void WeighRecords(TableCursor cursor, const std::vector<FieldSpan>* first, std::vector<MarkVotes>* votes) {
     std::vector<FieldSpan> fields;
     bool firstPending = first != nullptr;
     for (;;) {
@@ -68,11 +72,43 @@ DecimalMarks DecideDecimalMarks(TableCursor cursor, const std::vector<FieldSpan>
         else if (!ReadRecord(&cursor, &fields))
             break;
         firstPending = false;
-        for (size_t c = 0; c < record->size() && c < votes.size(); ++c)
-            WeighField((*record)[c], &votes[c]);
+        for (size_t c = 0; c < record->size() && c < votes->size(); ++c)
+            WeighField((*record)[c], &(*votes)[c]);
     }
+}
+
+// A long text without quotes is weighed in pieces of whole lines on the cores, their votes then added up.
+DecimalMarks DecideDecimalMarks(TableCursor cursor, const std::vector<FieldSpan>* first, int columns) {
+    constexpr size_t PieceBytes = size_t(4) << 20;  // bytes of text a piece of its own must have, 4 MB
+    const size_t width = static_cast<size_t>(columns > 0 ? columns : 0);
+    const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
+    size_t count = size / PieceBytes;
+    if (count > 4 * UsableCores())
+        count = 4 * UsableCores();
+    if (count < 2 || std::memchr(cursor.Next, '"', size))
+        count = 1;
+    std::vector<std::vector<MarkVotes>> votes(count, std::vector<MarkVotes>(width));
+    std::vector<TableCursor> pieces(count, cursor);
+    for (size_t k = 0; k + 1 < count; ++k) {
+        const char* guess = cursor.Next + size / count * (k + 1);
+        const void* feed = guess > pieces[k].Next ? std::memchr(guess, '\n', size_t(cursor.End - guess)) : nullptr;
+        const char* end = feed ? static_cast<const char*>(feed) + 1 : cursor.End;
+        pieces[k].End = end;
+        pieces[k + 1].Next = end;
+    }
+    RunJobs(count, count > 1 ? UsableCores() : 1, [&](size_t k) {
+        WeighRecords(pieces[k], k == 0 ? first : nullptr, &votes[k]);
+    });
     DecimalMarks marks;
-    for (const MarkVotes& column : votes) {
+    for (size_t c = 0; c < width; ++c) {
+        MarkVotes column;
+        for (const std::vector<MarkVotes>& piece : votes) {
+            column.Comma += piece[c].Comma;
+            column.Point += piece[c].Point;
+            column.AnyComma = column.AnyComma || piece[c].AnyComma;
+            column.AnyPoint = column.AnyPoint || piece[c].AnyPoint;
+            column.DotsGroupOne = column.DotsGroupOne || piece[c].DotsGroupOne;
+        }
         const bool comma = column.Comma != column.Point ? column.Comma > column.Point
                                                         : !(column.AnyPoint && !column.AnyComma);
         const bool grouped = comma && column.DotsGroupOne;

@@ -122,6 +122,10 @@ const FaultCase FaultCases[] = {
      nullptr, 0, "x: 1 3 5 7\ny: 2 4 6 8\n",
      "curview: t.csv: line 2: a quote opens and is not closed; it would take in the 2 lines after it, so its field "
      "ends at its line's end (and 1 more such quote)\n"},
+    {"one quote among many rows keeps every row after it", CsvTable, RowsWith(20000, 1, "\"1"), nullptr, nullptr, 0,
+     "x: 0 19999\ny: 1 1\n",
+     "curview: t.csv: line 3: a quote opens and is not closed; it would take in the 19998 lines after it, so its "
+     "field ends at its line's end\n"},
     {"on the last line it takes in nothing and is not said", CsvTable, "x,y\n1,2\n3,\"4\n", nullptr, nullptr, 0,
      "x: 1 3\ny: 2 4\n", ""},
     {"a field over two lines whose quote closes stays one field", CsvTable,
