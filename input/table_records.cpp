@@ -244,13 +244,6 @@ bool DelimiterChoiceSettled(const char* text, const char* end) {
     return false;
 }
 
-bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end) {
-    for (const FieldSpan& field : fields)
-        if (field.Begin + field.Length == end && end[-1] == '\n')
-            return true;
-    return false;
-}
-
 bool QuoteRunsToEnd(const TableCursor& cursor) { return cursor.QuoteToEnd; }
 
 bool EndsOutsideQuotes(TableCursor cursor) {

@@ -81,9 +81,6 @@ char ChooseCsvDelimiter(const char* text, const char* end);
 // True when the delimiter ChooseCsvDelimiter chose for the text at text cannot change with more text
 // after end: its scan, which turns at every quote, met a line end outside quotes.
 bool DelimiterChoiceSettled(const char* text, const char* end);
-// True when a field of a record runs to the end of text that ends in a line feed: a field in quotes
-// that the text ends before its closing quote, so that more text would go on in it.
-bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end);
 // True when the records cursor has read opened a quote that never closes in a text that ends in a
 // line feed, so that more text would go on in its field.
 bool QuoteRunsToEnd(const TableCursor& cursor);
