@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include "app/app.h"
 #include "input/column_plan.h"
+#include "input/decimal_marks.h"
 #include "input/field_classes.h"
 #include "input/table_records.h"
 #include "input/table_reports.h"
@@ -138,7 +139,9 @@ static std::string FindSplitColumns(const TableRecord& table, const TableRequest
     split->X = request->XColumn ? FindColumn(table, request->XColumn) : (split->By == 0 ? 1 : 0);
     if (split->X < 0)
         return ColumnRefusal(table, request->XColumn, split->X);
-    if (split->X >= table.Columns || split->X == split->By)
+    if (split->X >= table.Columns)
+        return "--by \"" + std::string(request->By) + "\" leaves no column for X";
+    if (split->X == split->By)
         return "--by \"" + std::string(request->By) + "\" is the X column; choose the X with -x";
     if (request->YColumns) {
         if (std::strchr(request->YColumns, ','))
@@ -208,18 +211,19 @@ static void GatherRows(TableCursor* cursor, const std::vector<FieldSpan>* first,
     }
 }
 
-// Puts the rows in the order of their X when every X is a number, as read by the table's decimal mark;
-// other X (times) stay in the order they first appear, which the loader puts in time order. Counts each
-// group's rows without a value whose X reads as a number or a time.
+// Puts the rows in the order of their X when every X is a number (or none, which the loader leaves out),
+// as read with the X column's decimal mark; other X (times) stay in the order they first appear, which
+// the loader puts in time order. Counts each group's rows without a value whose X reads as a number or
+// a time.
 static void OrderRows(std::vector<SplitRow>* rows, bool decimalComma, const char* end, SplitTable* split) {
     bool numbers = true;
     split->Absent.assign(static_cast<size_t>(split->Groups), 0);
     for (SplitRow& row : *rows) {
         const FieldSpan field{row.X.Begin, row.X.Length, false, false, 0.0f};
         float value = 0.0f;
-        const FieldClass kind = row.X.Quoted ? TextField : ReadField(field, decimalComma, end, &value);
-        numbers = numbers && kind == NumberField;
-        row.XValue = value;
+        const FieldClass kind = ReadField(field, decimalComma, end, &value);
+        numbers = numbers && (kind == NumberField || kind == HugeField || kind == MissingField);
+        row.XValue = kind == NumberField ? value : 0.0f;
         if (kind == NumberField || kind == DateTimeField)
             for (int g = 0; g < split->Groups; ++g)
                 split->Absent[static_cast<size_t>(g)] += row.Cells[g].Begin == nullptr;
@@ -280,12 +284,18 @@ std::string SplitLongTable(const char* text, size_t size, const TableRequest* re
     split->Delimiter = cursor.Delimiter == 0 ? '\t' : cursor.Delimiter;
     std::vector<SplitRow> rows;
     std::vector<std::string> names;
+    const TableCursor rowsStart = cursor;
     GatherRows(&cursor, firstRow, columns, text, &rows, &names, split);
     split->Groups = static_cast<int>(names.size());
     split->UnclosedQuote = cursor.UnclosedQuote;
     split->UnclosedLines = cursor.UnclosedLines;
     split->UnclosedQuotes = cursor.UnclosedQuotes;
-    OrderRows(&rows, decimalComma, cursor.End, split);
+    bool xComma = decimalComma;
+    if (decimalComma) {
+        const DecimalMarks marks = DecideDecimalMarks(rowsStart, firstRow, table.Columns);
+        xComma = marks.CommaColumns[size_t(columns.X)] != 0;
+    }
+    OrderRows(&rows, xComma, cursor.End, split);
     WriteWideTable(rows, table.Names[size_t(columns.X)], names, split);
     return std::string();
 }
