@@ -47,6 +47,12 @@ struct SplitColumns {
     int Value = -1;  // the value column, -1 until chosen
 };
 
+// The groups met so far: by a value's name, and by its text as written, which most rows repeat.
+struct GroupIndex {
+    std::unordered_map<std::string, int> ByName;       // each value's group
+    std::unordered_map<std::string_view, int> ByText;  // the group of each text met, as written
+};
+
 // ---- Operations ---------------------------------------------------------
 
 // The field's text as written, white space around it trimmed.
@@ -153,9 +159,8 @@ static std::string FindSplitColumns(const TableRecord& table, const TableRequest
     return std::string();
 }
 
-// The group of a row's value of the column split by: its index among the groups in the order they first
-// appear, MaxSeries and beyond for those left out. Empty values have none (-1).
-static int GroupOf(const FieldSpan& field, std::unordered_map<std::string, int>* groups, SplitTable* split) {
+// The group of a value by its name, a new one for a name not met yet.
+static int NamedGroupOf(const FieldSpan& field, std::unordered_map<std::string, int>* groups, SplitTable* split) {
     const std::string name = ColumnName(field);
     if (name.empty())
         return -1;
@@ -169,13 +174,26 @@ static int GroupOf(const FieldSpan& field, std::unordered_map<std::string, int>*
     return group;
 }
 
+// The group of a row's value of the column split by: its index among the groups in the order they first
+// appear, MaxSeries and beyond for those left out. Empty values have none (-1).
+static int GroupOf(const FieldSpan& field, GroupIndex* index, SplitTable* split) {
+    const std::string_view text(field.Begin, field.Length);
+    const auto known = index->ByText.find(text);
+    if (known != index->ByText.end())
+        return known->second;
+    const int group = NamedGroupOf(field, &index->ByName, split);
+    index->ByText.emplace(text, group);
+    return group;
+}
+
 // Gathers each X's row of values from the data rows at cursor (first before them when given) into rows,
 // the group names into names. NOTE: a group's first row at an X is kept; the others are counted.
 static void GatherRows(TableCursor* cursor, const std::vector<FieldSpan>* first, const SplitColumns& columns,
                        const char* text, std::vector<SplitRow>* rows, std::vector<std::string>* names,
                        SplitTable* split) {
-    std::unordered_map<std::string, int> groups;
+    GroupIndex groups;
     std::unordered_map<std::string_view, size_t> rowOfX;
+    rowOfX.reserve(static_cast<size_t>(std::count(cursor->Next, cursor->End, '\n')) + 1);
     std::vector<FieldSpan> fields;
     for (bool firstPending = first != nullptr;; firstPending = false) {
         const std::vector<FieldSpan>* record = firstPending ? first : &fields;
@@ -228,9 +246,9 @@ static void OrderRows(std::vector<SplitRow>* rows, bool decimalComma, const char
             for (int g = 0; g < split->Groups; ++g)
                 split->Absent[static_cast<size_t>(g)] += row.Cells[g].Begin == nullptr;
     }
-    if (numbers)
-        std::stable_sort(rows->begin(), rows->end(),
-                         [](const SplitRow& a, const SplitRow& b) { return a.XValue < b.XValue; });
+    const auto before = [](const SplitRow& a, const SplitRow& b) { return a.XValue < b.XValue; };
+    if (numbers && !std::is_sorted(rows->begin(), rows->end(), before))
+        std::stable_sort(rows->begin(), rows->end(), before);
 }
 
 // Writes the wide table: a header of names in quotes, then a row for each X.
