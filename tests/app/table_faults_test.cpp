@@ -17,6 +17,7 @@
 #include "app/series_gaps.h"
 #include "input/decimal_marks.h"
 #include "input/field_classes.h"
+#include "input/input_source.h"
 #include "input/table_reader.h"
 #include "longdata/long_table.h"
 #include "tests/support/leak_check.h"
@@ -317,25 +318,47 @@ INSTANTIATE_TEST_SUITE_P(By, TableFaultTest, ::testing::ValuesIn(ByCases),
                              return name;
                          });
 
-TEST(SplitByOption, IsRefusedWithFollowAndNamedInTheHelp) {
-    ChildOutcome child = RunInChild([] {
-        char* argv[] = {const_cast<char*>("curview"), const_cast<char*>("--by"), const_cast<char*>("g"),
-                        const_cast<char*>("--follow"), const_cast<char*>("t.csv"), nullptr};
-        std::fflush(stdout);
-        _exit(ParseCommandLine(5, argv, ViewerProgram));
-    });
-    EXPECT_EQ(child.ExitCode, 1);
-    EXPECT_EQ(child.Errors.rfind("curview: --by cannot be used with --follow: a split table is read whole, not "
-                                 "followed; 'g'\n", 0), 0u) << child.Errors;
-    ChildOutcome given = RunInChild([] {
-        char* argv[] = {const_cast<char*>("curview"), const_cast<char*>("--by"), const_cast<char*>("g"),
-                        const_cast<char*>("t.csv"), nullptr};
-        const int status = ParseCommandLine(4, argv, ViewerProgram);
-        std::printf("%d %s", status, CommandLine.By ? CommandLine.By : "(none)");
-        std::fflush(stdout);
-        _exit(0);
-    });
-    EXPECT_EQ(given.Output, std::to_string(GoOnStatus) + " g");
+TEST(SplitByOption, IsTakenRefusedWithFollowOrForANativeFileAndNamedInTheHelp) {
+    struct LineCase {
+        std::vector<std::string> Words;  // the command line after the program's name
+        int Status;                      // ParseCommandLine's answer
+        const char* Errors;              // what it writes on standard error, up to the usage line
+        const char* By;                  // CommandLine.By after it, "(none)" when null
+    };
+    const LineCase cases[] = {
+        {{"--by", "g", "t.csv"}, GoOnStatus, "", "g"},
+        {{"--by=symbol", "-y", "close", "t.csv"}, GoOnStatus, "", "symbol"},
+        {{"--by", "g", "--follow", "t.csv"}, 1,
+         "curview: --by cannot be used with --follow: a split table is read whole, not followed; 'g'\n", "g"},
+        {{"--follow", "--by", "g", "t.csv"}, 1,
+         "curview: --by cannot be used with --follow: a split table is read whole, not followed; 'g'\n", "g"},
+        {{"--by", "", "t.csv"}, 1, "curview: --by needs a column name or number: ''\n", "(none)"},
+    };
+    for (const LineCase& c : cases) {
+        ChildOutcome child = RunInChild([&c] {
+            std::vector<char*> argv = {const_cast<char*>("curview")};
+            for (const std::string& word : c.Words)
+                argv.push_back(const_cast<char*>(word.c_str()));
+            argv.push_back(nullptr);
+            const int status = ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), ViewerProgram);
+            std::printf("%d %s", status, CommandLine.By ? CommandLine.By : "(none)");
+            std::fflush(stdout);
+            _exit(0);
+        });
+        EXPECT_EQ(child.Output, std::to_string(c.Status) + " " + c.By) << c.Words[0];
+        EXPECT_EQ(child.Errors.substr(0, std::strlen(c.Errors)), c.Errors) << c.Words[0];
+        if (c.Status == GoOnStatus) {
+            EXPECT_EQ(child.Errors, "") << c.Words[0];
+        }
+    }
+    InputRequest request{};
+    request.By = "g";
+    const std::string native = "T\nX\nY\nA\n1\n5\n";
+    const InputResult result = LoadInputText(request, native.data(), native.size(), NativeFormat, "t.dat", true);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Message, "curview: t.dat: --by splits a table, and this is read as a native data file; give -f "
+                              "csv if it is a table\n");
+    EXPECT_EQ(result.ToError, 1);
     EXPECT_NE(OptionHelpLines(ViewerProgram).find("--by COLUMN"), std::string::npos);
     EXPECT_NE(OptionHelpLines(RenderProgram).find("--by COLUMN"), std::string::npos);
 }
