@@ -163,10 +163,12 @@ static int RunCommandLoop() {
 }
 
 InputRequest CommandLineInputRequest() {
-    return InputRequest{CommandLine.FileName, CommandLine.Format, CommandLine.XColumn, CommandLine.YColumns,
-                        CommandLine.Title, CommandLine.XLabel, CommandLine.YLabel, CommandLine.Follow,
-                        CommandLine.LastRows, CommandLineProgramName(CommandLine.Program),
-                        CommandLine.TimeFormat, CommandLine.Utc, CommandLine.LastMicros, CommandLine.Delimiter};
+    InputRequest request{CommandLine.FileName, CommandLine.Format, CommandLine.XColumn, CommandLine.YColumns,
+                         CommandLine.Title, CommandLine.XLabel, CommandLine.YLabel, CommandLine.Follow,
+                         CommandLine.LastRows, CommandLineProgramName(CommandLine.Program),
+                         CommandLine.TimeFormat, CommandLine.Utc, CommandLine.LastMicros, CommandLine.Delimiter};
+    request.By = CommandLine.By;
+    return request;
 }
 
 // NOTE: the usage line follows every status 1 of the input: a column request that cannot be met.

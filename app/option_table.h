@@ -12,7 +12,7 @@
 
 // Long options without a short one get codes above every character.
 enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption,
-                            AxesOption, LogOption, TimeFormatOption, UtcOption, ScaleOption };
+                            AxesOption, LogOption, TimeFormatOption, UtcOption, ScaleOption, ByOption };
 
 // The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
 constexpr int RendererOwnOption = 0;
@@ -85,6 +85,11 @@ inline constexpr OptionRow OptionTable[] = {
      "up to six Y columns, by name or number, separated by\n"
      "commas; the default is the first six number columns\n"
      "after X",
+     nullptr},
+    {"by", 0, "COLUMN", BothTake, ByOption, AnyValue, 0,
+     "split a long-format table into a series for each value\n"
+     "of COLUMN (the first six), of the -y column or else the\n"
+     "first number column",
      nullptr},
     {"title", 0, "TEXT", BothTake, TitleOption, AnyValue, 0, "the plot title", nullptr},
     {"xlabel", 0, "TEXT", BothTake, XLabelOption, AnyValue, 0, "the X axis title", nullptr},

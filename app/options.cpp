@@ -194,6 +194,11 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
                 return RefuseOption(program, "-y needs column names or numbers:", optarg);
             CommandLine.YColumns = optarg;
             break;
+        case ByOption:
+            if (optarg[0] == '\0')
+                return RefuseOption(program, "--by needs a column name or number:", optarg);
+            CommandLine.By = optarg;
+            break;
         case TitleOption: CommandLine.Title = optarg; break;
         case XLabelOption: CommandLine.XLabel = optarg; break;
         case YLabelOption: CommandLine.YLabel = optarg; break;
@@ -269,6 +274,10 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             return RefuseOption(program, "unknown option", optionText);
         }
     }
+    // NOTE: a split table is read whole; rows appended to it would each need the split again.
+    if (CommandLine.By && CommandLine.Follow)
+        return RefuseOption(program, "--by cannot be used with --follow: a split table is read whole, not followed;",
+                            CommandLine.By);
     if (optind < argc) {
         CommandLine.FileName = argv[optind];
         CommandLine.FileIndex = optind;

@@ -37,6 +37,7 @@ struct CommandLineRecord {
     uint8_t Utc = 0;                   // 1 with --utc, 0
     int64_t LastMicros = 0;            // --last DURATION, microseconds, 0: none (or --last N)
     int Scale = 1;                     // --scale N: curview-render's picture at N times its size, 1 to 8; 1
+    const char* By = nullptr;          // --by COLUMN: the column a long-format table is split by, null
 };
 
 // ---- State --------------------------------------------------------------

@@ -1,7 +1,7 @@
 // What must hold after the table reader has taken any bytes: shared by the
 // table fuzzer (fuzz/fuzz_table.cpp) and the table corpus test (tests/app/).
-// An input is a request line (format, X column, Y columns, "keep") and the
-// table after it; the loader's invariants hold with one change, a series value
+// An input is a request line (format, X column, Y columns, "keep", "by=COLUMN")
+// and the table after it; the loader's invariants hold with one change, a series value
 // is finite or a gap, and every run handed to the curves holds no gap; a
 // table that loads is drawn and moved with the invariants kept.
 // Rests on the loader's and the reduction's invariants (fuzz/), the table
@@ -27,9 +27,10 @@ struct TableInput {
     std::string Format;     // first word of the request line: csv, tsv or table; anything else is csv
     std::string XColumn;    // second word; "-" or none for the first column
     std::string YColumns;   // third word; "-" or none for the default columns
-    bool KeepNewest;        // a fourth word "keep"
+    bool KeepNewest;        // a fourth or fifth word "keep"
     const char* Text;       // the table: everything after the request line
     size_t Size;            // its bytes
+    std::string By;         // a fourth or fifth word "by=COLUMN": the column split by (--by); empty: none
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -40,7 +41,7 @@ inline TableInput SplitTableInput(const uint8_t* data, size_t size) {
     const void* feed = std::memchr(text, '\n', size);
     size_t lineLength = feed ? static_cast<size_t>(static_cast<const char*>(feed) - text) : size;
     std::string line(text, lineLength);
-    std::string words[4];
+    std::string words[5];
     size_t at = 0;
     for (std::string& word : words) {
         while (at < line.size() && line[at] == ' ')
@@ -50,7 +51,12 @@ inline TableInput SplitTableInput(const uint8_t* data, size_t size) {
         at = end == std::string::npos ? line.size() : end;
     }
     size_t skipped = feed ? lineLength + 1 : size;
-    return TableInput{words[0], words[1], words[2], words[3] == "keep", text + skipped, size - skipped};
+    TableInput input{words[0], words[1], words[2], words[3] == "keep" || words[4] == "keep", text + skipped,
+                     size - skipped, std::string()};
+    for (int k = 3; k < 5; ++k)
+        if (words[k].rfind("by=", 0) == 0 && words[k].size() > 3)
+            input.By = words[k].substr(3);
+    return input;
 }
 
 // The request of a table input; the strings it points into belong to input.
@@ -58,7 +64,9 @@ inline TableRequest TableRequestOf(const TableInput& input) {
     uint8_t format = input.Format == "tsv" ? TsvTable : input.Format == "table" ? WhitespaceTable : CsvTable;
     const char* x = input.XColumn.empty() || input.XColumn == "-" ? nullptr : input.XColumn.c_str();
     const char* y = input.YColumns.empty() || input.YColumns == "-" ? nullptr : input.YColumns.c_str();
-    return TableRequest{format, x, y, "fuzz.csv", static_cast<uint8_t>(input.KeepNewest), 0};
+    TableRequest request{format, x, y, "fuzz.csv", static_cast<uint8_t>(input.KeepNewest), 0};
+    request.By = input.By.empty() ? nullptr : input.By.c_str();
+    return request;
 }
 
 // Null when every run of points between the gaps of every series holds values only, the runs

@@ -3,6 +3,7 @@
 // the columns kept that the data rows are read with. Rests on the table's
 // records and field classes.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "input/field_classes.h"
@@ -23,6 +24,8 @@ struct ColumnCounts {
     long Texts;         // other fields that are not numbers and not missing, 0
     long PointEmpty;    // missing or absent fields in rows that became points, 0
     long PointOther;    // text or date fields in rows that became points, 0
+    long Huge;          // numbers beyond the float range, 0
+    long PointHuge;     // numbers beyond the float range in rows that became points, 0
 };
 
 // The whole table as read: column names, counts and the values of the rows that became points.
@@ -39,7 +42,10 @@ struct TableRecord {
 struct ColumnPlan {
     int Columns = 0;            // columns of the first record, at most MaxTableColumns
     int XColumn = 0;            // the X column, RowNumberColumn for the row number
-    bool DecimalComma = false;  // true when a comma stands for the decimal point (tables split at semicolons)
+    bool DecimalComma = false;  // true when a comma may stand for the decimal point (tables split at semicolons)
+    std::vector<uint8_t> CommaColumns;  // with DecimalComma, 1 for each column that writes a decimal comma
+                                        // (its dots group thousands), 0 for one that writes a point; empty: all 1
+    uint8_t GroupingDots = 0;   // 1 when the dots of a column that writes a decimal comma group thousands, 0
     std::vector<int> Kept;      // the columns kept, in column order; X among them unless the row number
     std::vector<int> SlotOf;    // for each column its index in Kept, -1 when it is not kept
     uint8_t TimeX = 0;          // 1 when X is read as times (input/time_column.h), 0
@@ -48,6 +54,10 @@ struct ColumnPlan {
 
 // ---- Operations ---------------------------------------------------------
 
+// True when the fields of column c of the plan's rows write a decimal comma.
+inline bool CommaIn(const ColumnPlan& plan, int c) {
+    return plan.DecimalComma && (plan.CommaColumns.empty() || plan.CommaColumns[static_cast<size_t>(c)] != 0);
+}
 // The column that request names, by header name first, then by its 1-based number; -2 when none.
 int FindColumn(const TableRecord& table, const std::string& request);
 // The refusal of a request that FindColumn answered with column (NoSuchColumn or SeveralColumns):

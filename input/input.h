@@ -10,11 +10,13 @@
 //   number_grammar.h, short_decimals.h   the number grammar of the values, and its quick short decimals;
 //   table_records.*               a table's records and fields, lines without a record, the delimiter;
 //   field_classes.*               a field's class (number, missing, date or time, text) and its value;
+//   decimal_marks.*               each column's decimal mark in a table split at semicolons;
 //   column_plan.*                 the columns of a table, those asked for, those drawn, the plan rows are read with;
 //   table_rows.*                  the data rows read with a plan, a long text in pieces on the cores;
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;
 //   table_reports.*               the lines that say what of a table is not drawn;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
+//   table_by.*                    a long-format table split by the values of one column (--by);
 //   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
@@ -50,6 +52,7 @@ struct InputRequest {
     char Delimiter = 0;       // a table's delimiter (-d, or as its content told): ',', ';', '\t' or ' ' for runs
                               // of blanks; 0: told by the format and the reader
     int Preamble = 0;         // records before a table's first as its content told (a preamble line), 0
+    const char* By = nullptr; // --by: the column a long-format table is split by, null
 };
 
 // What a read of the input answers: loaded, or the status to end with and its message.

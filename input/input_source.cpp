@@ -14,6 +14,7 @@
 #include "input/compressed_text.h"
 #include "input/format_decision.h"
 #include "input/native_text.h"
+#include "input/table_reports.h"
 #include "input/text_encoding.h"
 #include "input/stream_input.h"
 #include "input/table_reader.h"
@@ -60,6 +61,9 @@ static uint8_t TableFormatOf(uint8_t format) {
 
 InputResult LoadInputText(const InputRequest& request, const char* text, size_t size, uint8_t format,
                           const char* name, bool quiet) {
+    if ((format == NativeFormat || format == AutoFormat) && request.By)
+        return InputFailure(UsageStatus, ReportLineText(name, "--by splits a table, and this is read as a native "
+                                                              "data file; give -f csv if it is a table"), true);
     if (format == NativeFormat || format == AutoFormat) {
         TextFile file;
         if (!OpenTextBuffer(&file, text, size))
@@ -72,6 +76,7 @@ InputResult LoadInputText(const InputRequest& request, const char* text, size_t 
     if (request.Delimiter == ',' || request.Delimiter == ';')
         table.Delimiter = request.Delimiter;
     table.Preamble = request.Preamble;
+    table.By = request.By;
     InputResult result;
     LoadTableText(text, size, &table, &result);
     return result;

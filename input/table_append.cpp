@@ -9,6 +9,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/shown_store.h"
+#include "input/decimal_marks.h"
 #include "input/table_records.h"
 #include "input/time_column.h"
 #include "longdata/long_table.h"
@@ -121,6 +122,8 @@ static std::vector<ColumnCounts> AddedCounts(const std::vector<ColumnCounts>& be
         counts[c].Texts += table.Counts[c].Texts;
         counts[c].PointEmpty += table.Counts[c].PointEmpty;
         counts[c].PointOther += table.Counts[c].PointOther;
+        counts[c].Huge += table.Counts[c].Huge;
+        counts[c].PointHuge += table.Counts[c].PointHuge;
     }
     return counts;
 }
@@ -198,9 +201,14 @@ TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* r
         return TableAppended;
     TableCursor cursor{text, text + size, ',', {}, 0};
     SetDelimiter(&cursor, plan.Delimiter);
-    if (std::memchr(text, '"', size) && !EndsOutsideQuotes(cursor))
+    // NOTE: a quote not closed is said by the load, which reads the whole text again.
+    if (std::memchr(text, '"', size) && (!EndsOutsideQuotes(cursor) || !QuotesAllClose(cursor)))
         return TableNeedsReload;
     try {
+        // In a table split at semicolons the lines may change a column's decimal mark: read again whole then.
+        if (plan.Rows.DecimalComma && !MarksStand(plan.Rows.CommaColumns, plan.GroupedByDots,
+                                                  DecideDecimalMarks(cursor, nullptr, plan.Rows.Columns)))
+            return TableNeedsReload;
         return AppendRows(cursor);
     } catch (const std::bad_alloc&) {
         // As the native loader ends without memory: what was had is released first.

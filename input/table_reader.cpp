@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "input/decimal_marks.h"
+#include "input/table_by.h"
 #include "input/table_records.h"
 #include "input/table_reports.h"
 #include "input/table_store.h"
@@ -39,6 +41,7 @@ struct TableLoad {
     ColumnPlan Plan;               // the plan the rows were read with
     std::vector<RowPiece> Pieces;  // the rows read
     TimeXDecision TimeX;           // the form of a time X decided over the column, none
+    DecimalMarks Marks;            // a table split at semicolons: each column's decimal mark, none
 };
 
 // ---- State --------------------------------------------------------------
@@ -94,7 +97,7 @@ static bool ReadFirstRecord(const char* text, size_t size, TableLoad* load) {
                                   DelimiterChoiceSettled(cursor.Next, cursor.End);
     if (!ReadRecord(&cursor, &load->Fields))
         return false;
-    load->EndsInRecord = request->KeepNewest && delimiterSettled && !FieldRunsToEnd(load->Fields, cursor.End) &&
+    load->EndsInRecord = request->KeepNewest && delimiterSettled && !QuoteRunsToEnd(cursor) &&
                          (!std::memchr(cursor.Next, '"', static_cast<size_t>(cursor.End - cursor.Next)) ||
                           EndsOutsideQuotes(cursor));
     return true;
@@ -138,11 +141,13 @@ static void ReadColumnNames(TableLoad* load, const char* text) {
         if (ReadField(fields[c], decimalComma, load->Cursor.End, &value) == TextField)
             load->Header = true;
     }
+    if (load->Request->NamesGiven)
+        load->Header = true;
     if (!load->Header && QuotedOverPlainNumbers(*load, text))
         load->Header = true;
     for (int c = 0; c < table.Columns; ++c)
         table.Names.push_back(load->Header ? ColumnName(fields[c]) : "column " + std::to_string(c + 1));
-    table.Counts.assign(static_cast<size_t>(table.Columns), ColumnCounts{0, 0, 0, 0, 0});
+    table.Counts.assign(static_cast<size_t>(table.Columns), ColumnCounts{0, 0, 0, 0, 0, 0, 0});
 }
 
 // The columns asked for, as far as the names and numbers tell; status 0, or the failure.
@@ -166,6 +171,10 @@ static InputResult FindRequestedColumns(TableLoad* load) {
 
 // Reads the data rows with plan and counts what they hold. Throws std::bad_alloc without memory.
 static void ReadRowsWith(TableLoad* load, ColumnPlan plan) {
+    if (plan.DecimalComma) {
+        plan.CommaColumns = load->Marks.CommaColumns;
+        plan.GroupingDots = load->Marks.AnyGroupedByDots;
+    }
     load->Pieces.clear();
     load->Plan = std::move(plan);
     ReadAndCount(load->Cursor, load->Fields, !load->Header, load->Plan, &load->Pieces, &load->Table);
@@ -191,6 +200,8 @@ static InputResult ReadDataRowsOf(TableLoad* load) {
     const int columns = load->Table.Columns;
     ColumnPlan first = FirstPlan(load->Cursor, load->Fields, load->Header, columns, load->XColumn, decimalComma,
                                  load->DefaultY, load->Ys);
+    if (decimalComma)
+        load->Marks = DecideDecimalMarks(load->Cursor, load->Header ? nullptr : &load->Fields, columns);
     const bool hasX = load->XColumn != RowNumberColumn;
     const bool formatAsked = hasX && TableTimeFormatSet();
     ReadRowsWith(load, formatAsked ? WithTimeX(std::move(first), 0) : std::move(first));
@@ -243,6 +254,7 @@ static void KeepTablePlan(TableLoad* load) {
     plan.Source = load->Source;
     plan.Names = std::move(load->Table.Names);
     plan.Counts = std::move(load->Table.Counts);
+    plan.GroupedByDots = std::move(load->Marks.GroupedByDots);
     plan.Held = 1;
 }
 
@@ -257,6 +269,8 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
         result = ReadDataRowsOf(load);
     if (result.Status != 0)
         return result;
+    // Each piece's cursor starts as a copy of the one past the first record: the last holds every quote.
+    const TableCursor quotes = load->Pieces.empty() ? load->Cursor : load->Pieces.back().Cursor;
     // The newest LastRows rows when asked, every row otherwise.
     const size_t points = load->Table.Points;
     const size_t lastRows = load->Request->LastRows;
@@ -275,10 +289,18 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     ComputeFullScale();
     KeepTablePlan(load);
     TablePlan.TimeLeftOut = timeLeftOut;
+    // A quote that is not closed is said when it would have taken in lines: the rows after it are read.
+    TablePlan.QuoteLine = 0;
+    TablePlan.QuoteLinesAfter = quotes.UnclosedLines;
+    TablePlan.QuotesMore = quotes.UnclosedQuotes - 1;
+    if (quotes.UnclosedQuote && (quotes.UnclosedLines > 0 || quotes.UnclosedQuotes > 1))
+        TablePlan.QuoteLine = LineOf(text, quotes.UnclosedQuote);
     return result;
 }
 
 int LoadTableText(const char* text, size_t size, const TableRequest* request, InputResult* result) {
+    if (request->By)
+        return LoadSplitTable(text, size, request, result);
     ReleaseLongTable();
     ClearDataSet();
     ClearTimeAxis();

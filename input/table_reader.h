@@ -35,6 +35,8 @@ struct TableRequest {
     int64_t LastMicros = 0;            // --last DURATION: only rows within it of the newest time, 0: every row
     char Delimiter = 0;      // a csv table's delimiter (',' or ';') as the content or -d told it; 0: the reader's choice
     int Preamble = 0;        // lines holding a record before the table's first (a preamble line), passed over; 0
+    const char* By = nullptr;  // --by: the column a long-format table is split by (input/table_by.h), null
+    uint8_t NamesGiven = 0;    // 1: the first record names the columns, whatever it holds, 0
 };
 
 // How the table the data set holds was read, so that lines appended to its text can be read the
@@ -60,6 +62,10 @@ struct TablePlanRecord {
     std::string Source;                // the name shown and reported by, empty
     std::vector<std::string> Names;    // name of each column, empty
     std::vector<ColumnCounts> Counts;  // one per column, empty
+    std::vector<uint8_t> GroupedByDots;  // 1 for each column whose dots group thousands (decimal comma), empty
+    long QuoteLine = 0;                // the line (1 the first) where a quote opens that never closes, 0: none
+    long QuoteLinesAfter = 0;          // the lines after its own that it would have taken in, 0
+    long QuotesMore = 0;               // more such quotes after it, 0
 };
 
 enum TableAppendResult : uint8_t {

@@ -45,8 +45,28 @@ static void SkipLinesWithoutRecord(TableCursor* cursor) {
     cursor->Next = PastLinesWithoutRecord(cursor->Next, cursor->End);
 }
 
+// The count of line feeds from begin to end.
+static long LineFeedsIn(const char* begin, const char* end) {
+    long feeds = 0;
+    for (const char* p = begin; p < end; ++p)
+        feeds += *p == '\n';
+    return feeds;
+}
+
+// True when the closing quote at p ends its field as a field's quote does: the text's end, a delimiter
+// or a line end after it, blanks between them allowed.
+static bool ClosesField(const TableCursor* cursor, const char* p) {
+    const char* q = p + 1;
+    while (q < cursor->End && IsBlank(*q))
+        ++q;
+    return q >= cursor->End || *q == '\n' || *q == '\r' || cursor->Delimiter == 0 || *q == cursor->Delimiter;
+}
+
 // Reads a field in double quotes, cursor on the opening quote: up to the closing quote, a doubled
 // quote standing for one; characters between the closing quote and the next delimiter are dropped.
+// A quote that is not closed (see ReadRecord) ends its field at its line's end, kept in the cursor.
+// NOTE: a field holds line breaks only when its quote closes as a field's does: one stray quote would
+// otherwise take in the lines after it, which are the table's rows as written.
 static FieldSpan ReadQuotedField(TableCursor* cursor) {
     const char* p = cursor->Next + 1;
     FieldSpan field{p, 0, false, false, 0.0f};
@@ -61,6 +81,26 @@ static FieldSpan ReadQuotedField(TableCursor* cursor) {
         }
         ++p;
     }
+    const char* lineEnd = field.Begin;
+    while (lineEnd < p && *lineEnd != '\n' && *lineEnd != '\r')
+        ++lineEnd;
+    if (lineEnd < p && (p == cursor->End || !ClosesField(cursor, p))) {
+        // The lines after its own it would take in: to the closing quote's, or to the text's end.
+        long lines = LineFeedsIn(lineEnd, p);
+        if (p == cursor->End)
+            lines += cursor->End[-1] != '\n' ? 0 : -1;
+        if (!cursor->UnclosedQuote) {
+            cursor->UnclosedQuote = cursor->Next;
+            cursor->UnclosedLines = lines;
+        }
+        ++cursor->UnclosedQuotes;
+        cursor->QuoteToEnd = cursor->QuoteToEnd || (p == cursor->End && cursor->End[-1] == '\n');
+        field.Length = static_cast<size_t>(lineEnd - field.Begin);
+        cursor->Next = lineEnd;
+        return field;
+    }
+    if (p == cursor->End && !cursor->UnclosedQuote)
+        cursor->UnclosedQuote = cursor->Next;  // on its last line: it takes in no line
     field.Length = static_cast<size_t>(p - field.Begin);
     if (p < cursor->End)
         ++p;
@@ -204,20 +244,25 @@ bool DelimiterChoiceSettled(const char* text, const char* end) {
     return false;
 }
 
-bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end) {
-    for (const FieldSpan& field : fields)
-        if (field.Begin + field.Length == end && end[-1] == '\n')
-            return true;
-    return false;
-}
+bool QuoteRunsToEnd(const TableCursor& cursor) { return cursor.QuoteToEnd; }
 
 bool EndsOutsideQuotes(TableCursor cursor) {
     std::vector<FieldSpan> fields;
-    while (ReadRecord(&cursor, &fields))
-        if (FieldRunsToEnd(fields, cursor.End))
-            return false;
-    return true;
+    cursor.QuoteToEnd = false;
+    while (ReadRecord(&cursor, &fields)) {
+    }
+    return !QuoteRunsToEnd(cursor);
 }
+
+bool QuotesAllClose(TableCursor cursor) {
+    std::vector<FieldSpan> fields;
+    cursor.UnclosedQuotes = 0;
+    while (ReadRecord(&cursor, &fields)) {
+    }
+    return cursor.UnclosedQuotes == 0;
+}
+
+long LineOf(const char* text, const char* p) { return 1 + LineFeedsIn(text, p); }
 
 long CopyField(const FieldSpan& field, char* buffer, size_t size) {
     if (!field.Escaped) {

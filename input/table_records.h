@@ -1,6 +1,7 @@
 // Records and fields of a table held in memory: the cursor that splits the
 // text into records (fields in double quotes may hold delimiters, doubled
-// quotes and line breaks), the lines that hold no record, the byte order mark,
+// quotes and line breaks; a quote that never closes ends its field at its
+// line's end), the lines that hold no record, the byte order mark,
 // the choice of a csv text's delimiter and the text of a field. Rests on
 // nothing but the standard library.
 #pragma once
@@ -30,6 +31,10 @@ struct TableCursor {
     char Delimiter;    // ',', ';' or '\t'; 0 for runs of blanks
     bool Stops[256];   // true for the characters that end a field not in quotes, after SetDelimiter
     long PassedOver;   // fields passed over beyond MaxTableColumns in the records read, 0
+    const char* UnclosedQuote = nullptr;  // the first opening quote read that is not closed (see ReadRecord), null
+    long UnclosedLines = 0;               // the lines after its own that it would have taken in, 0
+    long UnclosedQuotes = 0;              // opening quotes read that are not closed, 0
+    bool QuoteToEnd = false;              // true when one of them runs to the end of a text ending in a line feed
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -65,7 +70,9 @@ const char* PastLinesWithoutRecord(const char* p, const char* end);
 size_t FirstRecordLineEnd(const char* text, size_t size);
 // Sets the delimiter of cursor and the characters that end a field not in quotes.
 void SetDelimiter(TableCursor* cursor, char delimiter);
-// Reads the next record into fields, at least one field; false when the text holds no more.
+// Reads the next record into fields, at least one field; false when the text holds no more. A field whose
+// opening quote is not closed, because the text ends first or because its closing quote after a line
+// break is followed by other than a delimiter or a line end, ends at its line's end instead.
 bool ReadRecord(TableCursor* cursor, std::vector<FieldSpan>* fields);
 // The delimiter of a csv text whose first record starts at text: ';' when that record holds a
 // semicolon outside quotes and either more semicolons than commas or only commas between two
@@ -74,11 +81,15 @@ char ChooseCsvDelimiter(const char* text, const char* end);
 // True when the delimiter ChooseCsvDelimiter chose for the text at text cannot change with more text
 // after end: its scan, which turns at every quote, met a line end outside quotes.
 bool DelimiterChoiceSettled(const char* text, const char* end);
-// True when a field of a record runs to the end of text that ends in a line feed: a field in quotes
-// that the text ends before its closing quote, so that more text would go on in it.
-bool FieldRunsToEnd(const std::vector<FieldSpan>& fields, const char* end);
+// True when the records cursor has read opened a quote that never closes in a text that ends in a
+// line feed, so that more text would go on in its field.
+bool QuoteRunsToEnd(const TableCursor& cursor);
 // True when the records from cursor on end at its end outside quotes.
 bool EndsOutsideQuotes(TableCursor cursor);
+// True when every quote that opens a field in the records from cursor on is closed (see ReadRecord).
+bool QuotesAllClose(TableCursor cursor);
+// The line (1 the first) of text where the character at p stands.
+long LineOf(const char* text, const char* p);
 // Copies the characters of field into buffer, a doubled quote as one; returns the length copied,
 // or -1 when it does not fit in size - 1 characters. The copy is terminated by a zero.
 long CopyField(const FieldSpan& field, char* buffer, size_t size);

@@ -36,9 +36,30 @@ std::string Counted(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// True when column c is the plan's X or one of its series.
+static bool DrawnColumn(const TablePlanRecord& plan, int c) {
+    if (c == plan.Rows.XColumn)
+        return true;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s)
+        if (plan.YColumns[s] == c)
+            return true;
+    return false;
+}
+
 void ReportTablePlan() {
     const TablePlanRecord& plan = TablePlan;
     const char* source = plan.Source.c_str();
+    if (plan.QuoteLine > 0) {
+        const std::string more =
+            plan.QuotesMore > 0 ? " (and " + Counted(plan.QuotesMore, "more such quote", "more such quotes") + ")" : "";
+        ReportLine(source, "line " + std::to_string(plan.QuoteLine) +
+                               ": a quote opens and is not closed; it would take in the " +
+                               Counted(plan.QuoteLinesAfter, "line", "lines") +
+                               " after it, so its field ends at its line's end" + more);
+    }
+    for (size_t c = 0; c < plan.GroupedByDots.size() && c < plan.Names.size(); ++c)
+        if (plan.GroupedByDots[c] && DrawnColumn(plan, static_cast<int>(c)))
+            ReportLine(source, "column \"" + plan.Names[c] + "\": decimal comma, its dots group thousands");
     std::vector<int> ys, leftOut;
     if (plan.DefaultY)
         ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
@@ -56,11 +77,17 @@ void ReportTablePlan() {
                                std::to_string(MaxTableColumns) + "th not read");
     if (plan.DayOrderGuessed)
         ReportLine(source, plan.Names[static_cast<size_t>(plan.Rows.XColumn)] + ": " + GuessedDayOrderNote);
-    if (plan.SkippedRows > 0 && plan.Rows.TimeX)
-        ReportLine(source, Counted(plan.SkippedRows, "row skipped because its X does not read as a time",
+    const bool hasX = plan.Rows.XColumn >= 0 && static_cast<size_t>(plan.Rows.XColumn) < plan.Counts.size();
+    const long hugeX = hasX ? plan.Counts[static_cast<size_t>(plan.Rows.XColumn)].Huge : 0;
+    const long skipped = plan.SkippedRows - hugeX;
+    if (hugeX > 0)
+        ReportLine(source, Counted(hugeX, "row skipped because its X is beyond the float range",
+                                   "rows skipped because their X is beyond the float range"));
+    if (skipped > 0 && plan.Rows.TimeX)
+        ReportLine(source, Counted(skipped, "row skipped because its X does not read as a time",
                                    "rows skipped because their X does not read as a time"));
-    else if (plan.SkippedRows > 0)
-        ReportLine(source, Counted(plan.SkippedRows, "row skipped because its X is not a number",
+    else if (skipped > 0)
+        ReportLine(source, Counted(skipped, "row skipped because its X is not a number",
                                    "rows skipped because their X is not a number"));
     if (plan.TimeLeftOut > 0)
         ReportLine(source, Counted(plan.TimeLeftOut, "older row left out", "older rows left out") +
@@ -72,13 +99,18 @@ void ReportTablePlan() {
                                ", --last keeps the newest " + std::to_string(plan.LastRows));
     long empty = 0;
     long other = 0;
+    long huge = 0;
     for (int16_t s = 0; s < plan.SeriesCount; ++s) {
         empty += plan.Counts[plan.YColumns[s]].PointEmpty;
         other += plan.Counts[plan.YColumns[s]].PointOther;
+        huge += plan.Counts[plan.YColumns[s]].PointHuge;
     }
     if (empty > 0)
         ReportLine(source, Counted(empty, "empty value drawn as a gap", "empty values drawn as gaps"));
     if (other > 0)
         ReportLine(source, Counted(other, "value that is not a number drawn as a gap",
                                    "values that are not numbers drawn as gaps"));
+    if (huge > 0)
+        ReportLine(source, Counted(huge, "value beyond the float range drawn as a gap",
+                                   "values beyond the float range drawn as gaps"));
 }

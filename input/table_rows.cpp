@@ -93,9 +93,11 @@ static void CountException(ColumnExceptions* counts, FieldClass kind, bool isPoi
     counts->Missing += kind == MissingField;
     counts->Dates += kind == DateTimeField;
     counts->Texts += kind == TextField;
+    counts->Huge += kind == HugeField;
     if (isPoint) {
         counts->PointMissing += kind == MissingField;
         counts->PointOther += kind == TextField || kind == DateTimeField;
+        counts->PointHuge += kind == HugeField;
     }
 }
 
@@ -223,7 +225,7 @@ static bool ReadPlainRecordWithFieldX(TableCursor* cursor, const ColumnPlan& pla
     const size_t columns = static_cast<size_t>(plan.Columns);
     if (!timeX) {
         float x = 0.0f;
-        const FieldClass kind = ReadField(xField, plan.DecimalComma, end, &x);
+        const FieldClass kind = ReadField(xField, CommaIn(plan, plan.XColumn), end, &x);
         if (kind == NumberField)
             return false;
         CountException(&rows->Exceptions[static_cast<size_t>(plan.XColumn)], kind, false);
@@ -260,7 +262,7 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
                      RowsRead* rows) {
     const int columns = plan.Columns;
     const size_t kept = plan.Kept.size();
-    rows->Exceptions.assign(static_cast<size_t>(columns), ColumnExceptions{0, 0, 0, 0, 0});
+    rows->Exceptions.assign(static_cast<size_t>(columns), ColumnExceptions{0, 0, 0, 0, 0, 0, 0});
     rows->RowsWith.assign(static_cast<size_t>(columns) + 1, 0);
     rows->PointsWith.assign(static_cast<size_t>(columns) + 1, 0);
     if (!rows->FixedRoom)
@@ -269,10 +271,11 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     ColumnExceptions* exceptions = rows->Exceptions.data();
     // Records of plain numbers only are read at once in a table split at a delimiter.
     // Not for a time X, whose field is read as a time even when it is a number (--time-format epoch).
-    const bool plainRecords = cursor->Delimiter != 0 && plan.Columns > 0 && !plan.TimeX;
+    // Nor where the dots of a column group thousands.
+    const bool plainRecords = cursor->Delimiter != 0 && plan.Columns > 0 && !plan.TimeX && !plan.GroupingDots;
     // Records of plain numbers but X, a field not in quotes, are read at once too: with a time X its time,
     // without one an X that is no number (the first reading of a column of times).
-    const bool fieldXRecords = cursor->Delimiter != 0 && plan.Columns > 0 && plan.XColumn >= 0;
+    const bool fieldXRecords = cursor->Delimiter != 0 && plan.Columns > 0 && plan.XColumn >= 0 && !plan.GroupingDots;
     // The time forms of X are counted in a reading without a time X, to decide whether X is one.
     const bool countForms = !plan.TimeX && plan.XColumn >= 0;
     rows->XForms = TimeFieldCounts{};
@@ -303,10 +306,11 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             if (isPoint && plan.TimeX) {
                 // A time X that does not read is counted as what it is, and its row left out.
                 isPoint = ReadTimeXField(field[plan.XColumn], plan, &micros, &zoned);
-                xKind = isPoint ? DateTimeField : ReadField(field[plan.XColumn], plan.DecimalComma, cursor->End, &x);
+                xKind = isPoint ? DateTimeField
+                                : ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
                 x = 0.0f;
             } else if (isPoint) {
-                xKind = ReadField(field[plan.XColumn], plan.DecimalComma, cursor->End, &x);
+                xKind = ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
                 isPoint = xKind == NumberField;
                 // NOTE: a number fits no time form, so only the other fields are classified.
                 if (countForms && xKind != NumberField)
@@ -320,7 +324,7 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             float value = x;
             FieldClass kind = xKind;
             if (c != plan.XColumn)
-                kind = ReadField(field[c], plan.DecimalComma, cursor->End, &value);
+                kind = ReadField(field[c], CommaIn(plan, c), cursor->End, &value);
             if (kind != NumberField)
                 CountException(&exceptions[c], kind, isPoint);
             if (isPoint && slotOf[c] >= 0)
@@ -370,7 +374,7 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
     const size_t kept = plan.Kept.size();
     const size_t count = pieces.size();
     const size_t columns = static_cast<size_t>(plan.Columns);
-    sum.Exceptions.assign(columns, ColumnExceptions{0, 0, 0, 0, 0});
+    sum.Exceptions.assign(columns, ColumnExceptions{0, 0, 0, 0, 0, 0, 0});
     sum.RowsWith.assign(columns + 1, 0);
     sum.PointsWith.assign(columns + 1, 0);
     sum.Capacity = total;
@@ -387,6 +391,8 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
             into.Texts += add.Texts;
             into.PointMissing += add.PointMissing;
             into.PointOther += add.PointOther;
+            into.Huge += add.Huge;
+            into.PointHuge += add.PointHuge;
         }
         for (size_t c = 0; c <= columns; ++c) {
             sum.RowsWith[c] += rows.RowsWith[c];
@@ -509,7 +515,7 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
 // Adds up what the pieces read into table: the counts of every column and the points.
 static void CountPieces(const std::vector<RowPiece>& pieces, TableRecord* table) {
     const size_t columns = static_cast<size_t>(table->Columns);
-    table->Counts.assign(columns, ColumnCounts{0, 0, 0, 0, 0});
+    table->Counts.assign(columns, ColumnCounts{0, 0, 0, 0, 0, 0, 0});
     table->Points = 0;
     table->SkippedRows = 0;
     for (const RowPiece& piece : pieces) {
@@ -525,6 +531,8 @@ static void CountPieces(const std::vector<RowPiece>& pieces, TableRecord* table)
             sum.Texts += add.Texts;
             sum.PointEmpty += add.PointMissing + (static_cast<long>(rows.Points) - pointsWith);
             sum.PointOther += add.PointOther;
+            sum.Huge += add.Huge;
+            sum.PointHuge += add.PointHuge;
         }
         table->Points += rows.Points;
         table->SkippedRows += rows.Records - static_cast<long>(rows.Points);

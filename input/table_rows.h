@@ -29,6 +29,8 @@ struct ColumnExceptions {
     long Texts;         // other fields that are not numbers, 0
     long PointMissing;  // missing fields in rows that became points, 0
     long PointOther;    // text, date or time fields in rows that became points, 0
+    long Huge;          // numbers beyond the float range, 0
+    long PointHuge;     // those of them in rows that became points, 0
 };
 
 // An array of floats from the big arrays, owned: released with the record unless handed on.

@@ -534,6 +534,9 @@ TEST(FollowingByAppending, LinesThatChangeThePlanAreLoadedWhole) {
         {"every column becomes text", nullptr, nullptr, "x,a\n1,2\n", "3,u\n4,v\n"},
         {"row numbers count on over skipped rows", "0", nullptr, "a\n1\nq\n", "2\n\n3\n"},
         {"the delimiter is chosen past an open quote", nullptr, nullptr, "a\"b,c\n1,2\n", "3,4\"5;6\n7,8\n"},
+        {"a column's decimal mark turns", nullptr, nullptr, "x;a\n1;1.234\n", "2;2,5\n3;2,5\n"},
+        {"a column's dots come to group thousands", nullptr, nullptr, "x;a\n1;2,5\n2;3\n", "3;1.234,5\n4;1.000\n"},
+        {"a quote not closed comes", nullptr, nullptr, "x,a\n1,2\n", "3,\"4\n5,6\n7,8\n"},
     };
     for (const PlanCase& plan : cases) {
         TableCase table;

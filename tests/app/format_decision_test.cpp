@@ -127,9 +127,11 @@ TEST(FormatByContent, TheFuzzCorpusIsDecidedAsItsNamesSay) {
             ReleaseStreamText(&undone);
         }
         const ContentDecision decision = Decide(text);
-        const bool native = path.find("native") != std::string::npos;
-        const bool table = path.find("table") != std::string::npos || path.find("semicolons") != std::string::npos ||
-                           path.find("preamble") != std::string::npos;
+        // The seed's own name, not the folders above it (a checkout may be named anything).
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const bool native = name.find("native") != std::string::npos;
+        const bool table = name.find("table") != std::string::npos || name.find("semicolons") != std::string::npos ||
+                           name.find("preamble") != std::string::npos;
         if (native) {
             EXPECT_EQ(decision.Verdict, ContentNative) << path;
         }

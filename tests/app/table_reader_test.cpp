@@ -143,7 +143,8 @@ const TableCase TableCases[] = {
 
     // Numbers and gaps.
     {"native number grammar with blanks around it", CsvTable, "x,y\n 1 ,  2.5e1\n.5,5.\n+2,1e39\n-3,-1E-2\n",
-     nullptr, nullptr, 0, "title: t.csv\nx title: x\ny title: y\nx: 1 0.5 2 -3\ny: 25 5 0 -0.01\n", ""},
+     nullptr, nullptr, 0, "title: t.csv\nx title: x\ny title: y\nx: 1 0.5 2 -3\ny: 25 5 _ -0.01\n",
+     "curview: t.csv: 1 value beyond the float range drawn as a gap\n"},
     {"text after a number, nan, NA, inf and hex are gaps", CsvTable,
      "x,y\n1,12kg\n2,nan\n3,NA\n4,inf\n5,0x10\n6,-\n7,1e\n8,7\n", nullptr, "y", 0,
      "title: t.csv\nx title: x\ny title: y\nx: 1 2 3 4 5 6 7 8\ny: _ _ _ _ _ _ _ 7\n",
