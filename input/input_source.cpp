@@ -1,9 +1,10 @@
 // The input a request names, read into the DataSet. A regular file in the
-// native format is opened and loaded exactly as it always was; a table, and
+// native format is opened and loaded exactly as it always was; a regular
+// table file is mapped and read where it lies; compressed or UTF-16 text, and
 // anything read as a stream (standard input, a pipe, a FIFO, a device), is
 // first read whole into memory. Every failure is answered, never ended.
 // Rests on the native loader (app/app.h), the table reader, the native check,
-// the stream reading, the platform's text file and display.
+// the mapped text, the stream reading, the platform's text file and display.
 #include "input/input_source.h"
 #include <strings.h>
 #include <unistd.h>
@@ -13,10 +14,12 @@
 #include "app/app.h"
 #include "input/compressed_text.h"
 #include "input/format_decision.h"
+#include "input/mapped_text.h"
 #include "input/native_text.h"
 #include "input/text_encoding.h"
 #include "input/stream_input.h"
 #include "input/table_reader.h"
+#include "longdata/long_table.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
@@ -153,6 +156,58 @@ static InputResult LoadWholeText(const InputRequest& request, int descriptor, bo
     return result;
 }
 
+// The failure of a file that was cut short while its rows were read where they lie.
+static InputResult ShrunkFileFailure(const char* name) {
+    return InputFailure(CannotOpenStatus,
+                        std::string("curview: ") + name +
+                            ": the file was cut short while it was read; stopped reading, open it again once it is"
+                            " written\n",
+                        true);
+}
+
+// Reads a regular file where it lies, mapped, with the steps LoadWholeText takes on its text; mapped is
+// false, with nothing done, when the file cannot be mapped or its text is compressed or UTF-16 (it is then
+// read whole). The rows are read quietly under the mapping's guard and the messages written only once
+// the text read is known to be the file's.
+static InputResult LoadMappedFile(const InputRequest& request, int descriptor, uint8_t format, bool* mapped) {
+    const char* name = InputDisplayName(request.Path);
+    MappedText text;
+    *mapped = MapTextFile(descriptor, request.Path, &text) && CompressionOf(text.Bytes, text.Size) == NotCompressed &&
+              EncodingOf(text.Bytes, text.Size) == Utf8Text;
+    if (!*mapped)
+        return InputResult{};
+    InputResult result;
+    InputRequest told = request;
+    const bool whole = ReadMappedText(text, descriptor, [&] {
+        if (ContentTells(request))
+            format = FormatOfContent(text.Bytes, text.Size, format, &told);
+        if (format == NativeFormat)
+            result = RefuseColumnsOfNativeInput(request, name);
+        if (result.Status == 0)
+            result = LoadInputText(told, text.Bytes, text.Size, format, name, true);
+    });
+    close(descriptor);
+    if (!whole) {
+        ReleaseLongTable();
+        ClearDataSet();
+        return ShrunkFileFailure(name);
+    }
+    if (format != NativeFormat) {
+        WriteInputMessage(&result);
+        if (result.Status == 0)
+            ReportTablePlan();
+    }
+    // NOTE: the mapping is given back here, before the picture; its pages stay in the page cache.
+    return result;
+}
+
+// Reads a regular file that is not read natively where it lies, else whole.
+static InputResult LoadTableFile(const InputRequest& request, int descriptor, uint8_t format) {
+    bool mapped = false;
+    InputResult result = LoadMappedFile(request, descriptor, format, &mapped);
+    return mapped ? result : LoadWholeText(request, descriptor, true, format);
+}
+
 InputResult LoadInput(const InputRequest& request) {
     const char* path = request.Path;
     const char* name = InputDisplayName(path);
@@ -188,7 +243,9 @@ InputResult LoadInput(const InputRequest& request) {
     if (!whole)
         result = RefuseColumnsOfNativeInput(request, name);
     if (result.Status == 0)
-        result = whole ? LoadWholeText(told, descriptor, regular, format) : LoadNativeFile(descriptor, path);
+        result = !whole ? LoadNativeFile(descriptor, path)
+                 : regular ? LoadTableFile(told, descriptor, format)
+                           : LoadWholeText(told, descriptor, regular, format);
     else
         close(descriptor);
     if (result.Status == 0)
