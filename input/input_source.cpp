@@ -7,6 +7,7 @@
 // the mapped text, the stream reading, the platform's text file and display.
 #include "input/input_source.h"
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -165,28 +166,43 @@ static InputResult ShrunkFileFailure(const char* name) {
                         true);
 }
 
+// Where a mapped input's text is read from, and what is done with it.
+struct MappedInputRecord {
+    int Descriptor;         // the input's descriptor, never closed here
+    off_t Offset;           // the byte of the file its text starts at (standard input may stand past its start)
+    bool NativeReadsWhole;  // true: text that is read natively is read from the mapping; false: not mapped
+};
+
 // Reads a regular file where it lies, mapped, with the steps LoadWholeText takes on its text; mapped is
-// false, with nothing done, when the file cannot be mapped or its text is compressed or UTF-16 (it is then
-// read whole). The rows are read quietly under the mapping's guard and the messages written only once
-// the text read is known to be the file's.
-static InputResult LoadMappedFile(const InputRequest& request, int descriptor, uint8_t format, bool* mapped) {
+// false, with nothing done, when the file cannot be mapped, its text is compressed or UTF-16, or it is
+// read natively and the input asks so (it is then read as before). The rows are read quietly under the
+// mapping's guard and the messages written only once the text read is known to be the file's.
+static InputResult LoadMappedFile(const InputRequest& request, const MappedInputRecord& input, uint8_t format,
+                                  bool* mapped) {
     const char* name = InputDisplayName(request.Path);
-    MappedText text;
-    *mapped = MapTextFile(descriptor, request.Path, &text) && CompressionOf(text.Bytes, text.Size) == NotCompressed &&
-              EncodingOf(text.Bytes, text.Size) == Utf8Text;
+    MappedText file;
+    *mapped = MapTextFile(input.Descriptor, request.Path, &file) && input.Offset >= 0 &&
+              size_t(input.Offset) <= file.Size;
     if (!*mapped)
         return InputResult{};
-    InputResult result;
+    const char* text = file.Bytes + input.Offset;
+    const size_t size = file.Size - size_t(input.Offset);
     InputRequest told = request;
-    const bool whole = ReadMappedText(text, descriptor, [&] {
-        if (ContentTells(request))
-            format = FormatOfContent(text.Bytes, text.Size, format, &told);
-        if (format == NativeFormat)
+    InputResult result;
+    // Every byte of the mapping is read under its guard, the first ones that tell the format too.
+    const bool whole = ReadMappedText(file, input.Descriptor, [&] {
+        *mapped = CompressionOf(text, size) == NotCompressed && EncodingOf(text, size) == Utf8Text;
+        if (*mapped && ContentTells(request))
+            format = FormatOfContent(text, size, format, &told);
+        *mapped = *mapped && (format != NativeFormat || input.NativeReadsWhole);
+        if (*mapped && format == NativeFormat)
             result = RefuseColumnsOfNativeInput(request, name);
-        if (result.Status == 0)
-            result = LoadInputText(told, text.Bytes, text.Size, format, name, true);
+        if (*mapped && result.Status == 0)
+            result = LoadInputText(told, text, size, format, name, true);
     });
-    close(descriptor);
+    if (!*mapped && whole)
+        return InputResult{};
+    *mapped = true;
     if (!whole) {
         ReleaseLongTable();
         ClearDataSet();
@@ -204,8 +220,24 @@ static InputResult LoadMappedFile(const InputRequest& request, int descriptor, u
 // Reads a regular file that is not read natively where it lies, else whole.
 static InputResult LoadTableFile(const InputRequest& request, int descriptor, uint8_t format) {
     bool mapped = false;
-    InputResult result = LoadMappedFile(request, descriptor, format, &mapped);
-    return mapped ? result : LoadWholeText(request, descriptor, true, format);
+    InputResult result = LoadMappedFile(request, MappedInputRecord{descriptor, 0, true}, format, &mapped);
+    if (!mapped)
+        return LoadWholeText(request, descriptor, true, format);
+    close(descriptor);
+    return result;
+}
+
+// Reads standard input: a table in a regular file where it lies, from where standard input stands;
+// anything else, a native text among them, as a stream, as it always was.
+static InputResult LoadStandardInput(const InputRequest& request, uint8_t format) {
+    struct stat status;
+    bool mapped = false;
+    InputResult result;
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
+        const MappedInputRecord input{STDIN_FILENO, lseek(STDIN_FILENO, 0, SEEK_CUR), false};
+        result = LoadMappedFile(request, input, format, &mapped);
+    }
+    return mapped ? result : LoadWholeText(request, STDIN_FILENO, false, format);
 }
 
 InputResult LoadInput(const InputRequest& request) {
@@ -243,9 +275,10 @@ InputResult LoadInput(const InputRequest& request) {
     if (!whole)
         result = RefuseColumnsOfNativeInput(request, name);
     if (result.Status == 0)
-        result = !whole ? LoadNativeFile(descriptor, path)
-                 : regular ? LoadTableFile(told, descriptor, format)
-                           : LoadWholeText(told, descriptor, regular, format);
+        result = !whole          ? LoadNativeFile(descriptor, path)
+                 : regular       ? LoadTableFile(told, descriptor, format)
+                 : standardInput ? LoadStandardInput(told, format)
+                                 : LoadWholeText(told, descriptor, regular, format);
     else
         close(descriptor);
     if (result.Status == 0)
