@@ -17,6 +17,7 @@
 #include "input/input_source.h"
 #include "input/mapped_text.h"
 #include "input/table_reader.h"
+#include "longdata/big_arrays.h"
 #include "longdata/long_table.h"
 #include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
@@ -278,4 +279,37 @@ TEST(MappedInput, ATableAboveFourGibibytesOpens) {
     std::remove(path.c_str());
     EXPECT_EQ(child.ExitCode, 0) << child.Output << child.Errors;
     EXPECT_EQ(child.Output.substr(0, child.Output.find(' ', 5)), "rows " + std::to_string(rows));
+}
+
+// A table whose rows cannot fit in the memory the machine has is refused before they are read, as the
+// loader refuses for memory ("Out of memory", code 3), nothing held; with the memory it needs it loads.
+TEST(MappedInput, RowsThatCannotFitAreRefusedBeforeTheyAreRead) {
+    const std::string text = NumberedRows(400000);
+    const std::string path = WriteScratch("many.csv", text);
+    struct Case {
+        size_t Available;  // the memory the machine is taken to have
+        std::string Answer;
+    };
+    const size_t needed = 2 * 3 * 400000 * sizeof(float);  // X and two series, read and stored
+    const Case cases[] = {
+        {size_t(1) << 20, "Out of memory\ncode 3\n"},
+        {needed - 4096, "Out of memory\ncode 3\n"},
+        {needed + (size_t(1) << 20), "code 0\nrows 400000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Available);
+        ChildOutcome child = RunInChild([&] {
+            BigHeapSetAvailable(c.Available);
+            TablePieces.PieceBytesMin = size_t(1) << 20;
+            InputResult result = LoadInput(RequestFor(path.c_str()));
+            WriteInputMessage(&result);
+            std::printf("code %d\n", result.Status);
+            if (result.Status == 0)
+                std::printf("rows %zu\n", LongTable.RowCount);
+            std::fflush(stdout);
+            _exit(0);
+        });
+        EXPECT_EQ(child.Output, c.Answer);
+        EXPECT_EQ(child.Errors, "");
+    }
 }
