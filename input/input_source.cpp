@@ -32,6 +32,15 @@ constexpr int TableEndingCount = 3;
 constexpr const char* TableEndings[TableEndingCount] = {".csv", ".tsv", ".tab"};
 constexpr uint8_t TableEndingFormats[TableEndingCount] = {CsvFormat, TsvFormat, TsvFormat};
 
+// ---- Records ------------------------------------------------------------
+
+// Where a mapped input's text is read from, and what is done with it.
+struct MappedInputRecord {
+    int Descriptor;         // the input's descriptor, never closed here
+    off_t Offset;           // the byte of the file its text starts at (standard input may stand past its start)
+    bool NativeReadsWhole;  // true: text that is read natively is read from the mapping; false: not mapped
+};
+
 // ---- Operations ---------------------------------------------------------
 
 uint8_t FormatForName(const char* path) {
@@ -165,13 +174,6 @@ static InputResult ShrunkFileFailure(const char* name) {
                             " written\n",
                         true);
 }
-
-// Where a mapped input's text is read from, and what is done with it.
-struct MappedInputRecord {
-    int Descriptor;         // the input's descriptor, never closed here
-    off_t Offset;           // the byte of the file its text starts at (standard input may stand past its start)
-    bool NativeReadsWhole;  // true: text that is read natively is read from the mapping; false: not mapped
-};
 
 // Reads a regular file where it lies, mapped, with the steps LoadWholeText takes on its text; mapped is
 // false, with nothing done, when the file cannot be mapped, its text is compressed or UTF-16, or it is
