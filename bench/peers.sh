@@ -7,12 +7,14 @@
 # are not installed are named and skipped. The tables are seeded
 # (bench/make_table.sh): 1M and 10M rows of 7 columns, 50M and 100M of 4.
 # Then curview-render on the 10M-row table on 1, 2, 4, 8 and all cores, and
-# its memory: the largest RssAnon seen while it runs and its peak RSS.
+# its memory: the largest RssAnon seen while it runs and its peak RSS; and,
+# under an X server, the viewer's first frame with the curves on that table.
 # Usage: bench/peers.sh [BUILD_DIR]   (default: build)
 #   ROWS (default "1000000 10000000 50000000 100000000"): the tables, by rows;
 #   ROUNDS (default 3): runs of each command, in turning order;
 #   DATA (default a temporary directory): where the tables are kept (and made when missing);
-#   SLOW_ROWS (default 10000000): gnuplot and Kst2, which draw every row one by one, only up to this.
+#   SLOW_ROWS (default 10000000): gnuplot and Kst2, which draw every row one by one, only up to this;
+#   FIRST_FRAME_ONLY=1: only the first frame in the window (tests/window/with_xvfb.sh 1024x768x24 bench/peers.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/bench/timing_lib.sh"
@@ -112,6 +114,9 @@ report() {
   printf '%-20s %s   %s\n' "$1" "$times" "$ratios"
 }
 
+scaleRows=10000000
+[[ " $rowsList " == *" 10000000 "* ]] || scaleRows=$(echo $rowsList | awk '{ print $1 }')
+if [[ -z ${FIRST_FRAME_ONLY:-} ]]; then
 echo "machine: $cores cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "each command $rounds times, interleaved; wall ms min, median, max; then its time / curview-render's in the same round"
 for rows in $rowsList; do
@@ -130,8 +135,6 @@ for rows in $rowsList; do
 done
 
 # The cores: the 10M-row table (or the largest asked below it) on 1, 2, 4, 8 and every core.
-scaleRows=10000000
-[[ " $rowsList " == *" 10000000 "* ]] || scaleRows=$(echo $rowsList | awk '{ print $1 }')
 file=$(table_of "$scaleRows")
 names=() commands=()
 for n in 1 2 4 8 "$cores"; do
@@ -166,3 +169,22 @@ for rows in $rowsList; do
     raw = r * c * 4 / 1048576
     printf "%10d rows: RssAnon %8.1f MiB, peak RSS %8.1f MiB, raw floats %8.1f MiB, RssAnon / raw %.2f\n", r, a / 1024, p / 1024, raw, a / 1024 / raw }'
 done
+fi
+
+# The first frame with the curves in the window on the 10M-row table (or the first asked), from the
+# viewer's start: the median of STARTS starts (default 5), under an X server (tests/window/with_xvfb.sh).
+echo
+timer="$build/bench/frame_time"
+if [[ -z ${DISPLAY:-} || ! -x $timer || ! -x $build/curview ]]; then
+  echo "first frame: skipped (needs DISPLAY, $build/curview and $timer: run under tests/window/with_xvfb.sh)"
+  exit 0
+fi
+file=$(table_of "$scaleRows")
+cd "$(dirname "$file")"
+name=$(basename "$file")
+"$render" "$name" -o "$work/first.png"
+firsts=()
+for ((i = 0; i < ${STARTS:-5}; i++)); do
+  firsts+=("$("$timer" first "$work/first.png" "curview - " "$build/curview" "$name" | sed -n 's/^first frame \([0-9.]*\) ms$/\1/p')")
+done
+echo "first frame: $scaleRows rows, ${#firsts[@]} starts: ${firsts[*]} ms; median $(printf '%s\n' "${firsts[@]}" | median_of_lines) ms"

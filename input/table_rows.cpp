@@ -427,8 +427,10 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
         total += room[k];
     }
     const size_t kept = plan.Kept.size();
-    // NOTE: rows that cannot fit beside their copy into the store are refused before they are read.
-    if (!BigHeapCanHold(2 * kept * total * sizeof(float)))
+    // NOTE: rows that cannot fit in memory are refused before they are read: the columns kept, a column
+    // more (row numbers for X, or a copy where the store cannot take the arrays over) and their index.
+    const size_t columnBytes = total * sizeof(float);
+    if (!BigHeapCanHold((kept + 1) * columnBytes + kept * columnBytes / 4))
         throw std::bad_alloc();
     RowPiece whole{};
     whole.Rows.Owned.resize(kept);

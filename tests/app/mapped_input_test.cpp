@@ -290,7 +290,8 @@ TEST(MappedInput, RowsThatCannotFitAreRefusedBeforeTheyAreRead) {
         size_t Available;  // the memory the machine is taken to have
         std::string Answer;
     };
-    const size_t needed = 2 * 3 * 400000 * sizeof(float);  // X and two series, read and stored
+    // X and two series, a column more beside them and the index, a quarter of the three.
+    const size_t needed = 4 * 400000 * sizeof(float) + 3 * 400000 * sizeof(float) / 4;
     const Case cases[] = {
         {size_t(1) << 20, "Out of memory\ncode 3\n"},
         {needed - 4096, "Out of memory\ncode 3\n"},
