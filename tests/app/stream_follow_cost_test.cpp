@@ -1,12 +1,14 @@
 // Following a stream that has not formed a table yet: each arrival is read
 // once, never all the text held again, so that a stream that never forms a
 // table costs little CPU while it is waited for. The CPU is measured as the
-// ticks of the following process over a second of the stream, not as wall
-// time.
+// ticks of the following process over each of two seconds of the stream, not
+// as wall time: a follower that reads all it holds at each arrival spends
+// more in the second second, holding twice as much, than in the first.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -19,7 +21,7 @@ namespace {
 
 constexpr int ArrivalsASecond = 100;      // writes of the stream a second
 constexpr int LinesAnArrival = 1000;      // lines of each write
-constexpr long MostTicksASecond = 20;     // CPU ticks the follower may use in the measured second
+constexpr long MostTicksASecond = 20;     // CPU ticks the follower may use in the second second in any case
 
 // ---- Operations ---------------------------------------------------------
 
@@ -48,8 +50,9 @@ void WriteArrivals(int descriptor, const std::string& lines, int arrivals) {
 }  // namespace
 
 // A stream of text lines that never form a table (no number column), read with -f csv and --follow:
-// over the second second of the stream, while 1 MB a second arrives and several are held, the follower
-// uses at most a fifth of a core.
+// over the second second of the stream, while 2.7 MB a second arrive and more are held, the follower uses
+// no more than half as much again as over the first, or at most a fifth of a core (a build with the
+// sanitizers reads each arrival slower, never more often).
 TEST(FollowingAStream, AStreamThatNeverFormsATableReadsEachArrivalOnce) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
@@ -83,6 +86,6 @@ TEST(FollowingAStream, AStreamThatNeverFormsATableReadsEachArrivalOnce) {
     signal(SIGPIPE, SIG_DFL);
     ASSERT_GE(before, 0) << "the follower ended before the stream did";
     ASSERT_GE(after, 0) << "the follower ended before the stream did";
-    EXPECT_LE(after - before, MostTicksASecond);
+    EXPECT_LE(after - before, std::max(MostTicksASecond, before * 3 / 2)) << "first second " << before << " ticks";
     EXPECT_TRUE(WIFSIGNALED(status)) << "the follower ended of itself";
 }
