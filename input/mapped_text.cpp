@@ -24,6 +24,7 @@ static struct sigaction PreviousBusAction;       // the action for SIGBUS before
 
 // ---- Operations ---------------------------------------------------------
 
+// The bytes of a page of memory.
 static size_t PageBytes() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
 MappedText::~MappedText() { ReleaseMappedText(this); }

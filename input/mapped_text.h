@@ -12,9 +12,9 @@
 
 // A file's text mapped, owned: unmapped with the record.
 struct MappedText {
-    const char* Bytes = nullptr;  // the file's bytes, a zero byte after the last; null when none are mapped
+    const char* Bytes = nullptr;  // the file's bytes, a zero byte after the last, null
     size_t Size = 0;              // bytes of the file mapped, 0
-    size_t Reserved = 0;          // bytes of address space held: the text rounded up to pages and one more page, 0
+    size_t Reserved = 0;          // bytes of address space held: the text rounded up to pages, and a page, 0
     MappedText() = default;
     MappedText(const MappedText&) = delete;
     MappedText& operator=(const MappedText&) = delete;
