@@ -13,6 +13,7 @@
 #   ROWS (default "1000000 10000000 50000000 100000000"): the tables, by rows;
 #   ROUNDS (default 3): runs of each command, in turning order;
 #   DATA (default a temporary directory): where the tables are kept (and made when missing);
+#   KST_READS_CSV=1: Kst2 is timed (its ASCII source set to read commas, see below);
 #   SLOW_ROWS (default 10000000): gnuplot and Kst2, which draw every row one by one, only up to this;
 #   FIRST_FRAME_ONLY=1: only the first frame in the window (tests/window/with_xvfb.sh 1024x768x24 bench/peers.sh).
 set -euo pipefail
@@ -41,12 +42,15 @@ table_of() {
 have_r=0 have_duckdb=0 have_kst=0 have_gnuplot=0
 if command -v Rscript >/dev/null && Rscript -e 'library(data.table)' >/dev/null 2>&1; then have_r=1; fi
 if command -v node >/dev/null && node -e "require.resolve('@duckdb/node-api')" >/dev/null 2>&1; then have_duckdb=1; fi
-command -v kst2 >/dev/null && have_kst=1
+# Kst2 (2.0.8) reads commas only once its ASCII source is set to a custom delimiter (its data
+# wizard keeps that in its settings); without it the plot comes out empty, so it is timed only when
+# KST_READS_CSV=1 says it is set so.
+command -v kst2 >/dev/null && [[ ${KST_READS_CSV:-} == 1 ]] && have_kst=1
 command -v gnuplot >/dev/null && have_gnuplot=1
 absent=()
 [[ $have_r == 1 ]] || absent+=("R data.table (Rscript with library(data.table))")
 [[ $have_duckdb == 1 ]] || absent+=("DuckDB (node with @duckdb/node-api)")
-[[ $have_kst == 1 ]] || absent+=("Kst2 (kst2)")
+[[ $have_kst == 1 ]] || absent+=("Kst2 (kst2, with KST_READS_CSV=1 once its ASCII source reads commas)")
 [[ $have_gnuplot == 1 ]] || absent+=("gnuplot")
 for peer in "${absent[@]}"; do echo "peers: not installed, skipped: $peer"; done
 
@@ -70,7 +74,7 @@ commands_of() {
   fi
   if [[ $have_kst == 1 && $rows -le $slowRows ]]; then
     names+=(kst2)
-    commands+=("kst2 '$file' -x 1 $(for ((c = 2; c <= columns; c++)); do printf -- '-y %d ' "$c"; done) --png '$work/k.png'")
+    commands+=("QT_QPA_PLATFORM=offscreen kst2 '$file' -x 1 $(for ((c = 2; c <= columns; c++)); do printf -- '-y %d ' "$c"; done) --png '$work/k.png'")
   fi
   if [[ $have_gnuplot == 1 && $rows -le $slowRows ]]; then
     printf "set terminal png size 640,480\nset output '%s'\nset datafile separator ','\nplot for [i=2:%d] '%s' skip 1 using 1:i with lines notitle\n" \
