@@ -3,8 +3,9 @@
 // ends, inside quotes, beside a byte 26; no final line end; an empty file);
 // a file cut short while it is mapped is refused cleanly, never by a bus
 // error; standard input that is a regular file is read where it lies, past the
-// bound of a stream; and a table of more than 4 GiB opens where the disk has
-// room for it.
+// bound of a stream; rows that cannot fit in memory are refused before they
+// are read; and a table of more than 4 GiB opens where the disk has room for
+// it (the test says so when it skips).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/statvfs.h>
