@@ -49,8 +49,8 @@ static bool GrowOutput(GrowingText* out, bool* tooLarge) {
     if (out->Capacity - out->Size > 1)
         return true;
     size_t wanted = out->Capacity == 0 ? FirstOutputBytes : out->Capacity * 2;
-    if (wanted > RegularFileByteLimit + 1)
-        wanted = RegularFileByteLimit + 1;
+    if (wanted > DecompressedByteLimit + 1)
+        wanted = DecompressedByteLimit + 1;
     if (wanted <= out->Capacity) {
         *tooLarge = true;
         return false;

@@ -23,7 +23,7 @@ uint8_t CompressionOf(const char* bytes, size_t size);
 // The name of a kind as messages say it: "gzip", "xz", "zstd".
 const char* CompressionName(uint8_t kind);
 // Replaces text's bytes (compressed data of kind) by the text they hold, at most
-// RegularFileByteLimit bytes; status 0, or the failure: damaged or cut data
+// DecompressedByteLimit bytes; status 0, or the failure: damaged or cut data
 // ("curview: NAME: damaged gzip data", status 2), more text than that bound (status 2), or
 // "Out of memory" (status 3). On a failure text is left empty. Nothing is written.
 InputResult DecompressText(uint8_t kind, const char* programName, const char* name, StreamText* text);

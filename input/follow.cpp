@@ -393,15 +393,33 @@ static void StartFollowingFile(int descriptor) {
     CountNewLines(0);
 }
 
-// Reads what the stream brings until it would load, or until it ends.
+// True when the lines of a table's text from tried to size, read under its first line, load: text that
+// did not load up to tried may have come to form a table only then, and is then read whole again.
+static bool ArrivedLinesLoad(size_t tried, size_t size) {
+    if (tried == 0)
+        return true;
+    const size_t first = FirstRecordLineEnd(Follow.Text.Bytes, tried);
+    std::string arrived(Follow.Text.Bytes, first);
+    arrived.append(Follow.Text.Bytes + tried, size - tried);
+    return LoadText(arrived.data(), arrived.size());
+}
+
+// Reads what the stream brings until it would load, or until it ends. A table's text is tried again
+// only with whole lines that arrived, and read whole again only when they load under its first line,
+// so that a stream that never forms a table costs what arrives, not all it holds, at each arrival.
 static void StartFollowingStream(int descriptor) {
+    size_t tried = 0;  // bytes of the text that were tried and did not load
     for (;;) {
         ReadFollowedStream();
         if (Follow.Ended || Follow.Failure.Status != 0)
             return;
-        size_t size = LoadableSize();
-        if (size > 0 && LoadText(Follow.Text.Bytes, size))
-            return;
+        const size_t size = LoadableSize();
+        if (size > tried) {
+            const bool native = Follow.Format == NativeFormat;
+            if ((native || ArrivedLinesLoad(tried, size)) && LoadText(Follow.Text.Bytes, size))
+                return;
+            tried = native ? 0 : size;
+        }
         if (Follow.Failure.Status != 0)
             return;
         pollfd wait = {descriptor, POLLIN, 0};

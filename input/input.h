@@ -3,6 +3,7 @@
 //   input.h, input.cpp            the request, the result of a read and its messages (this file);
 //   input_source.*                the input named by a request: opened, read whole or natively, titled;
 //   stream_input.*                whole inputs read into memory: streams, pipes, FIFOs, regular files;
+//   mapped_text.*                 a regular file's text mapped and read where it lies, guarded against its shrinking;
 //   native_text.*                 the native file's count line and the check that a text is a native file;
 //   format_decision.*             the format told by content: plainly a table, a strict native header, or neither;
 //   compressed_text.*             gzip, xz and zstd data told by their first bytes and undone;

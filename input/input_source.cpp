@@ -1,11 +1,13 @@
 // The input a request names, read into the DataSet. A regular file in the
-// native format is opened and loaded exactly as it always was; a table, and
+// native format is opened and loaded exactly as it always was; a regular
+// table file is mapped and read where it lies; compressed or UTF-16 text, and
 // anything read as a stream (standard input, a pipe, a FIFO, a device), is
 // first read whole into memory. Every failure is answered, never ended.
 // Rests on the native loader (app/app.h), the table reader, the native check,
-// the stream reading, the platform's text file and display.
+// the mapped text, the stream reading, the platform's text file and display.
 #include "input/input_source.h"
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +15,13 @@
 #include "app/app.h"
 #include "input/compressed_text.h"
 #include "input/format_decision.h"
+#include "input/mapped_text.h"
 #include "input/native_text.h"
 #include "input/table_reports.h"
 #include "input/text_encoding.h"
 #include "input/stream_input.h"
 #include "input/table_reader.h"
+#include "longdata/long_table.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
@@ -28,6 +32,15 @@
 constexpr int TableEndingCount = 3;
 constexpr const char* TableEndings[TableEndingCount] = {".csv", ".tsv", ".tab"};
 constexpr uint8_t TableEndingFormats[TableEndingCount] = {CsvFormat, TsvFormat, TsvFormat};
+
+// ---- Records ------------------------------------------------------------
+
+// Where a mapped input's text is read from, and what is done with it.
+struct MappedInputRecord {
+    int Descriptor;         // the input's descriptor, never closed here
+    off_t Offset;           // the byte of the file its text starts at (standard input may stand past its start)
+    bool NativeReadsWhole;  // true: text that is read natively is read from the mapping; false: not mapped
+};
 
 // ---- Operations ---------------------------------------------------------
 
@@ -158,6 +171,82 @@ static InputResult LoadWholeText(const InputRequest& request, int descriptor, bo
     return result;
 }
 
+// The failure of a file that was cut short while its rows were read where they lie.
+static InputResult ShrunkFileFailure(const char* name) {
+    return InputFailure(CannotOpenStatus,
+                        std::string("curview: ") + name +
+                            ": the file was cut short while it was read; stopped reading, open it again once it is"
+                            " written\n",
+                        true);
+}
+
+// Reads a regular file where it lies, mapped, with the steps LoadWholeText takes on its text; mapped is
+// false, with nothing done, when the file cannot be mapped, its text is compressed or UTF-16, or it is
+// read natively and the input asks so (it is then read as before). The rows are read quietly under the
+// mapping's guard and the messages written only once the text read is known to be the file's.
+static InputResult LoadMappedFile(const InputRequest& request, const MappedInputRecord& input, uint8_t format,
+                                  bool* mapped) {
+    const char* name = InputDisplayName(request.Path);
+    MappedText file;
+    *mapped = MapTextFile(input.Descriptor, request.Path, &file) && input.Offset >= 0 &&
+              size_t(input.Offset) <= file.Size;
+    if (!*mapped)
+        return InputResult{};
+    const char* text = file.Bytes + input.Offset;
+    const size_t size = file.Size - size_t(input.Offset);
+    InputRequest told = request;
+    InputResult result;
+    // Every byte of the mapping is read under its guard, the first ones that tell the format too.
+    const bool whole = ReadMappedText(file, input.Descriptor, [&] {
+        *mapped = CompressionOf(text, size) == NotCompressed && EncodingOf(text, size) == Utf8Text;
+        if (*mapped && ContentTells(request))
+            format = FormatOfContent(text, size, format, &told);
+        *mapped = *mapped && (format != NativeFormat || input.NativeReadsWhole);
+        if (*mapped && format == NativeFormat)
+            result = RefuseColumnsOfNativeInput(request, name);
+        if (*mapped && result.Status == 0)
+            result = LoadInputText(told, text, size, format, name, true);
+    });
+    if (!*mapped && whole)
+        return InputResult{};
+    *mapped = true;
+    if (!whole) {
+        ReleaseLongTable();
+        ClearDataSet();
+        return ShrunkFileFailure(name);
+    }
+    if (format != NativeFormat) {
+        WriteInputMessage(&result);
+        if (result.Status == 0)
+            ReportTablePlan();
+    }
+    // NOTE: the mapping is given back here, before the picture; its pages stay in the page cache.
+    return result;
+}
+
+// Reads a regular file that is not read natively where it lies, else whole.
+static InputResult LoadTableFile(const InputRequest& request, int descriptor, uint8_t format) {
+    bool mapped = false;
+    InputResult result = LoadMappedFile(request, MappedInputRecord{descriptor, 0, true}, format, &mapped);
+    if (!mapped)
+        return LoadWholeText(request, descriptor, true, format);
+    close(descriptor);
+    return result;
+}
+
+// Reads standard input: a table in a regular file where it lies, from where standard input stands;
+// anything else, a native text among them, as a stream, as it always was.
+static InputResult LoadStandardInput(const InputRequest& request, uint8_t format) {
+    struct stat status;
+    bool mapped = false;
+    InputResult result;
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
+        const MappedInputRecord input{STDIN_FILENO, lseek(STDIN_FILENO, 0, SEEK_CUR), false};
+        result = LoadMappedFile(request, input, format, &mapped);
+    }
+    return mapped ? result : LoadWholeText(request, STDIN_FILENO, false, format);
+}
+
 InputResult LoadInput(const InputRequest& request) {
     const char* path = request.Path;
     const char* name = InputDisplayName(path);
@@ -193,7 +282,10 @@ InputResult LoadInput(const InputRequest& request) {
     if (!whole)
         result = RefuseColumnsOfNativeInput(request, name);
     if (result.Status == 0)
-        result = whole ? LoadWholeText(told, descriptor, regular, format) : LoadNativeFile(descriptor, path);
+        result = !whole          ? LoadNativeFile(descriptor, path)
+                 : regular       ? LoadTableFile(told, descriptor, format)
+                 : standardInput ? LoadStandardInput(told, format)
+                                 : LoadWholeText(told, descriptor, regular, format);
     else
         close(descriptor);
     if (result.Status == 0)

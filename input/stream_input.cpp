@@ -1,5 +1,5 @@
 // Reading a whole input into memory: chunks read with read(2) into a growing
-// buffer, bounded by StreamByteLimit, a regular file by RegularFileByteLimit.
+// buffer, bounded by StreamByteLimit, a regular file by memory alone.
 // Rests on POSIX descriptors and the input's result and its failures.
 #include "input/stream_input.h"
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,13 +27,6 @@ static InputResult EndlessStreamFailure(const char* name) {
                         true);
 }
 
-// The failure of a regular file larger than any table the viewer reads.
-static InputResult LargeFileFailure(const char* name) {
-    return InputFailure(CannotOpenStatus,
-                        std::string("curview: ") + name + ": more than 4 GiB; too large a file, stopped reading\n",
-                        true);
-}
-
 // Gives text room for capacity bytes; false without memory.
 static bool GrowText(StreamText* text, size_t* capacity, size_t wanted) {
     char* bytes = static_cast<char*>(std::realloc(text->Bytes, wanted));
@@ -44,11 +38,11 @@ static bool GrowText(StreamText* text, size_t* capacity, size_t wanted) {
 }
 
 // Makes room for ReadChunkSize more bytes and the zero after them; fails past the bound,
-// StreamByteLimit for a stream, RegularFileByteLimit for a regular file, and without memory.
+// StreamByteLimit for a stream, none for a regular file (SIZE_MAX), and without memory.
 static bool ReserveChunk(const char* name, StreamText* text, size_t* capacity, InputResult* failure,
                          size_t limit = StreamByteLimit) {
     if (text->Size >= limit) {
-        *failure = limit == StreamByteLimit ? EndlessStreamFailure(name) : LargeFileFailure(name);
+        *failure = EndlessStreamFailure(name);
         return false;
     }
     size_t needed = text->Size + ReadChunkSize + 1;
@@ -130,11 +124,10 @@ InputResult ReadRegularFileOn(int descriptor, const char* path, const char* name
     struct stat status;
     const off_t offset = lseek(descriptor, 0, SEEK_CUR);
     if (fstat(descriptor, &status) == 0 && offset >= 0 && status.st_size > offset &&
-        size_t(status.st_size - offset) < RegularFileByteLimit &&
         !GrowText(text, &capacity, text->Size + size_t(status.st_size - offset) + ReadChunkSize + 1))
         return NoMemoryFailure();
     for (;;) {
-        if (!ReserveChunk(name, text, &capacity, &result, RegularFileByteLimit))
+        if (!ReserveChunk(name, text, &capacity, &result, SIZE_MAX))
             return result;
         ssize_t got = read(descriptor, text->Bytes + text->Size, capacity - 1 - text->Size);
         if (got > 0) {

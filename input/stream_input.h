@@ -10,8 +10,8 @@
 
 // No table or data file the viewer can show comes near this; an endless stream stops here.
 constexpr size_t StreamByteLimit = size_t(64) << 20;
-// A regular file has an end of its own; a table file of tens of millions of rows stays below this.
-constexpr size_t RegularFileByteLimit = size_t(4) << 30;
+// Compressed data undone give at most this much text: data that would give more are taken for a bomb.
+constexpr size_t DecompressedByteLimit = size_t(4) << 30;
 constexpr long StreamEnded = -1;  // ReadStreamAvailable's answer at the end of its input
 constexpr long StreamFailed = -2;  // ReadStreamAvailable's answer when its read fails
 constexpr long StreamReadSlice = long(1) << 20;  // bytes ReadStreamAvailable takes at most in one call
@@ -36,8 +36,8 @@ InputResult ReadStreamToEnd(int descriptor, const char* path, const char* name, 
 // then has been added), or StreamFailed with the failure in failure, as above.
 long ReadStreamAvailable(int descriptor, const char* path, const char* name, StreamText* text, InputResult* failure);
 // Appends what a regular file holds from descriptor's offset to its end to text, in one block of
-// the size the file says (grown if it grows meanwhile); more than RegularFileByteLimit bytes, read
-// errors and memory fail as ReadStreamToEnd fails. A followed file is read so again as it grows:
+// the size the file says (grown if it grows meanwhile), of any size memory holds; read errors and
+// memory fail as ReadStreamToEnd fails. A followed file is read so again as it grows:
 // a file, not a stream.
 InputResult ReadRegularFileOn(int descriptor, const char* path, const char* name, StreamText* text);
 // Releases the bytes of text.

@@ -433,6 +433,11 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
         total += room[k];
     }
     const size_t kept = plan.Kept.size();
+    // NOTE: rows that cannot fit in memory are refused before they are read: the columns kept, a column
+    // more (row numbers for X, or a copy where the store cannot take the arrays over) and their index.
+    const size_t columnBytes = total * sizeof(float);
+    if (!BigHeapCanHold((kept + 1) * columnBytes + kept * columnBytes / 4))
+        throw std::bad_alloc();
     RowPiece whole{};
     whole.Rows.Owned.resize(kept);
     for (BigFloats& values : whole.Rows.Owned) {
@@ -468,14 +473,15 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
 // Reads the data rows from cursor on with plan into pieces, which then hold one piece: a text of many
 // megabytes without quotes is split at line ends into pieces (a few a core, so that the cores share them
 // out as they go) that the machine's cores read side by side and that are then folded into one; any
-// other text is read as one piece. Throws std::bad_alloc when the memory cannot be had.
+// other text is read as one piece. Rows that cannot fit in memory are refused before they are read. Throws std::bad_alloc when the memory cannot be had.
 static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                          const ColumnPlan& plan, std::vector<RowPiece>* pieces) {
     constexpr size_t PiecesPerCore = 16;  // small enough that the last pieces taken end close together
     const size_t bytesMin = TablePieces.PieceBytesMin > 0 ? TablePieces.PieceBytesMin : 1;
     const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
     const size_t cores = UsableCores();
-    size_t count = TablePieces.Pieces > 0 ? TablePieces.Pieces : (cores > 1 ? cores * PiecesPerCore : 1);
+    // NOTE: one core reads pieces too, one after the other: their room is known, and refused, before a row is read.
+    size_t count = TablePieces.Pieces > 0 ? TablePieces.Pieces : cores * PiecesPerCore;
     if (count > size / bytesMin)
         count = size / bytesMin;
     pieces->clear();

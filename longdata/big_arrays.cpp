@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 // ---- Constants ----------------------------------------------------------
@@ -19,6 +20,7 @@ constexpr size_t HugeBlockMin = 2 * HugePageBytes;  // blocks from which huge pa
 static std::atomic<long> RequestsUntilFailure = 0;  // requests left before the refused one, 0 none
 static std::atomic<long> RequestsMade = 0;          // requests so far, 0
 static std::atomic<size_t> BytesInUse = 0;          // bytes handed out and not released, 0
+static std::atomic<size_t> AvailableSet = 0;        // tests: the memory the machine is taken to have; 0 asks
 
 // ---- Operations ---------------------------------------------------------
 
@@ -83,6 +85,25 @@ void BigFree(void* block, size_t bytes) {
     BytesInUse -= bytes;
     std::free(block);
 }
+
+// NOTE: the kernel's own estimate of what can be had without swapping (free memory and the page cache it
+// can drop, the mapped text of a table among it); a machine that does not say is taken to have enough.
+bool BigHeapCanHold(size_t bytes) {
+    if (AvailableSet != 0)
+        return bytes <= AvailableSet;
+    FILE* figures = std::fopen("/proc/meminfo", "r");
+    if (!figures)
+        return true;
+    char line[128];
+    unsigned long long kibibytes = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, figures))
+        found = std::sscanf(line, "MemAvailable: %llu kB", &kibibytes) == 1;
+    std::fclose(figures);
+    return !found || bytes / 1024 <= kibibytes;
+}
+
+void BigHeapSetAvailable(size_t bytes) { AvailableSet = bytes; }
 
 void BigHeapFailRequest(long nth) { RequestsUntilFailure = nth; }
 
