@@ -87,6 +87,7 @@ static InputResult LoadNativeTextKeepingShown(const char* text, size_t size) {
 // Loads text into the data set quietly; true when it holds it. A table that fails leaves the data set
 // empty; native text that fails leaves what was shown. Running out of memory ends the following.
 static bool LoadText(const char* text, size_t size) {
+    __atomic_fetch_add(&Follow.TriedBytes, size, __ATOMIC_RELAXED);  // read by tests while following runs
     InputResult result = Follow.Format == NativeFormat
                              ? LoadNativeTextKeepingShown(text, size)
                              : LoadInputText(Follow.Request, text, size, Follow.Format, Follow.Name, true);
@@ -401,6 +402,7 @@ static bool ArrivedLinesLoad(size_t tried, size_t size) {
     const size_t first = FirstRecordLineEnd(Follow.Text.Bytes, tried);
     std::string arrived(Follow.Text.Bytes, first);
     arrived.append(Follow.Text.Bytes + tried, size - tried);
+    __atomic_fetch_add(&Follow.TriedBytes, arrived.size(), __ATOMIC_RELAXED);
     return LoadText(arrived.data(), arrived.size());
 }
 

@@ -42,6 +42,7 @@ struct FollowRecord {
     uint8_t Polled = 0;    // 1 when a regular file is looked at every FollowPollInterval, unwatched, 0
     uint64_t LastPollMs = 0;  // monotonic time an unwatched file was last looked at, in ms, 0
     uint8_t CutSaid = 0;   // 1 once the cut of a stream's text to its newest part was said, 0
+    size_t TriedBytes = 0; // bytes of text given to a load so far, as a measure of the reading's work, 0
 };
 
 // What tests ask of following: a file system's change notification refused, as where no
