@@ -1,48 +1,135 @@
-// The table's reports in short for the title: the same counts its report lines
-// give (columns left out or not read, rows skipped or left out by --last, gaps),
-// the empty values and those that are not numbers counted together as gaps.
-// Rests on the table's plan (input/table_reader.h), the choice of its Y
-// columns (input/column_plan.h) and the title's notes (app/title_notes.h).
+// The table's reports in short for the title, in the order their lines come
+// on standard error and with the same counts: what following said (a file
+// looked at every 100 ms, a stream cut to its newest part), what --by left
+// out, a quote not closed, the columns with a decimal comma, the columns left
+// out or not read, the slash dates read month first, the rows skipped or left
+// out by --last, and the gaps, the empty values and those that are not numbers
+// counted together. Rests on the table's plan (input/table_reader.h), the
+// choice of its Y columns (input/column_plan.h), the following's record
+// (input/follow.h) and the title's notes (app/title_notes.h).
 #include "app/table_notes.h"
 
 #include <vector>
 #include "app/table_axes.h"
 #include "app/title_notes.h"
 #include "input/column_plan.h"
+#include "input/follow.h"
 #include "input/table_reader.h"
 #include "input/table_reports.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr size_t NotedNameBytes = 24;  // bytes of a column's name a note keeps; a longer one ends in "~"
 
 // ---- Operations ---------------------------------------------------------
 
 // Appends part to note, "; " between them.
 static void AddPart(std::string* note, const std::string& part) { *note += (note->empty() ? "" : "; ") + part; }
 
+// A column's name as a note names it: at most NotedNameBytes, cut before a whole UTF-8 character and
+// ended with "~" when it is longer.
+static std::string NotedName(const std::string& name) {
+    if (name.size() <= NotedNameBytes)
+        return name;
+    size_t end = NotedNameBytes - 1;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end) + "~";
+}
+
+// True when column c is the plan's X or one of its series.
+static bool DrawnColumn(const TablePlanRecord& plan, int c) {
+    if (c == plan.Rows.XColumn)
+        return true;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s)
+        if (plan.YColumns[s] == c)
+            return true;
+    return false;
+}
+
+// What --by left out, as its lines say it before the table's own.
+static void AddSplitParts(const TablePlanRecord& plan, std::string* note) {
+    if (plan.ByName.empty())
+        return;
+    if (plan.ByValuesLeftOut > 0)
+        AddPart(note, Counted(plan.ByValuesLeftOut, "more value", "more values") + " of " + NotedName(plan.ByName) +
+                          " left out");
+    if (plan.ByNoValueRows > 0)
+        AddPart(note, Counted(plan.ByNoValueRows, "row", "rows") + " with no " + NotedName(plan.ByName));
+    if (plan.ByRepeatedRows > 0)
+        AddPart(note, Counted(plan.ByRepeatedRows, "repeated row", "repeated rows") + " left out");
+}
+
+// How the text and its columns were read: a quote not closed, the decimal commas, the columns not
+// drawn and the slash dates' order.
+static void AddReadingParts(const TablePlanRecord& plan, std::string* note) {
+    if (plan.QuoteLine > 0)
+        AddPart(note, "unclosed quote at line " + std::to_string(plan.QuoteLine) +
+                          (plan.QuotesMore > 0 ? " and " + std::to_string(plan.QuotesMore) + " more" : ""));
+    std::string commas;
+    for (size_t c = 0; c < plan.GroupedByDots.size() && c < plan.Names.size(); ++c)
+        if (plan.GroupedByDots[c] && DrawnColumn(plan, static_cast<int>(c)))
+            commas += (commas.empty() ? "" : ", ") + NotedName(plan.Names[c]);
+    if (!commas.empty())
+        AddPart(note, "decimal comma in " + commas);
+    std::vector<int> ys, leftOut;
+    if (plan.DefaultY)
+        ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
+    if (!leftOut.empty())
+        AddPart(note, Counted(long(leftOut.size()), "column", "columns") + " left out");
+    if (plan.UnreadColumns > 0)
+        AddPart(note, Counted(plan.UnreadColumns, "column", "columns") + " not read");
+    if (plan.DayOrderGuessed)
+        AddPart(note, "dates read month first");
+}
+
+// The rows not drawn: skipped for their X (beyond the float range, not a time, not a number) and left
+// out by --last.
+static void AddRowParts(const TablePlanRecord& plan, std::string* note) {
+    const bool hasX = plan.Rows.XColumn >= 0 && size_t(plan.Rows.XColumn) < plan.Counts.size();
+    const long hugeX = hasX ? plan.Counts[size_t(plan.Rows.XColumn)].Huge : 0;
+    const long skipped = plan.SkippedRows - hugeX;
+    if (hugeX > 0)
+        AddPart(note, Counted(hugeX, "row", "rows") + " skipped: X beyond float range");
+    if (skipped > 0)
+        AddPart(note, Counted(skipped, "row", "rows") + " skipped" + (plan.Rows.TimeX ? ": X not a time" : ""));
+    long older = plan.TimeLeftOut;
+    if (plan.LastRows > 0 && size_t(plan.Points) > plan.LastRows)
+        older += long(size_t(plan.Points) - plan.LastRows);
+    if (older > 0)
+        AddPart(note, Counted(older, "older row", "older rows") + " left out");
+}
+
+// The values drawn as gaps: empty or not a number, and beyond the float range.
+static void AddGapParts(const TablePlanRecord& plan, std::string* note) {
+    long gaps = 0, huge = 0;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
+        const ColumnCounts& counts = plan.Counts[size_t(plan.YColumns[s])];
+        gaps += counts.PointEmpty + counts.PointOther;
+        huge += counts.PointHuge;
+    }
+    if (gaps > 0)
+        AddPart(note, Counted(gaps, "gap", "gaps"));
+    if (huge > 0)
+        AddPart(note, Counted(huge, "value", "values") + " beyond float range");
+}
+
+// NOTE: the parts come in the order of the lines on standard error: following's look at an unwatched
+// file is said before the first load, --by's lines before the table's, and a stream is cut once it has
+// run on, after the first load's lines.
 std::string TableReportNote() {
     const TablePlanRecord& plan = TablePlan;
     std::string note;
     if (!plan.Held || !AxesChoice.TableShown)
         return note;
-    std::vector<int> ys, leftOut;
-    if (plan.DefaultY)
-        ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
-    if (!leftOut.empty())
-        AddPart(&note, Counted(long(leftOut.size()), "column", "columns") + " left out");
-    if (plan.UnreadColumns > 0)
-        AddPart(&note, Counted(plan.UnreadColumns, "column", "columns") + " not read");
-    if (plan.DayOrderGuessed)
-        AddPart(&note, "dates read month first");
-    if (plan.SkippedRows > 0)
-        AddPart(&note, Counted(plan.SkippedRows, "row", "rows") + " skipped");
-    long older = plan.TimeLeftOut;
-    if (plan.LastRows > 0 && size_t(plan.Points) > plan.LastRows)
-        older += long(size_t(plan.Points) - plan.LastRows);
-    if (older > 0)
-        AddPart(&note, Counted(older, "older row", "older rows") + " left out");
-    long gaps = 0;
-    for (int16_t s = 0; s < plan.SeriesCount; ++s)
-        gaps += plan.Counts[size_t(plan.YColumns[s])].PointEmpty + plan.Counts[size_t(plan.YColumns[s])].PointOther;
-    if (gaps > 0)
-        AddPart(&note, Counted(gaps, "gap", "gaps"));
+    if (Follow.Polled)
+        AddPart(&note, "polled every " + std::to_string(FollowPollInterval) + " ms");
+    AddSplitParts(plan, &note);
+    AddReadingParts(plan, &note);
+    AddRowParts(plan, &note);
+    AddGapParts(plan, &note);
+    if (Follow.CutSaid)
+        AddPart(&note, "stream cut");
     return note;
 }
 

@@ -339,7 +339,8 @@ static void ReportSplit(const SplitTable& split, const char* source) {
 }
 
 // The loader's plan of the wide table, as the long table stands: the gaps where a group has no row are
-// the split's and not empty values, and a quote not closed is the long table's.
+// the split's and not empty values, a quote not closed is the long table's, and what the split left out
+// is kept for the title's note.
 static void KeepSplitInPlan(const SplitTable& split, const char* text) {
     TablePlanRecord& plan = TablePlan;
     for (int g = 0; g < split.Groups && g < plan.SeriesCount; ++g) {
@@ -352,6 +353,10 @@ static void KeepSplitInPlan(const SplitTable& split, const char* text) {
     plan.QuotesMore = split.UnclosedQuotes - 1;
     if (split.UnclosedQuote && (split.UnclosedLines > 0 || split.UnclosedQuotes > 1))
         plan.QuoteLine = LineOf(text, split.UnclosedQuote);
+    plan.ByName = split.ByName;
+    plan.ByValuesLeftOut = static_cast<long>(split.LeftOut.size());
+    plan.ByNoValueRows = split.NoGroupRows;
+    plan.ByRepeatedRows = split.RepeatedRows;
     std::snprintf(DataSet.YAxisTitle, TitleSize, "%s", split.ValueName.c_str());
 }
 

@@ -306,6 +306,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
     ClearTimeAxis();
     TablePlan.Held = 0;
     TablePlan.Reversed = 0;
+    TablePlan.ByName.clear();  // a split table sets what its split said once the wide table is read
+    TablePlan.ByValuesLeftOut = TablePlan.ByNoValueRows = TablePlan.ByRepeatedRows = 0;
     TablePlan.LastRows = request->LastRows;  // the store asks it before the plan is kept
     SetTableTimeFormat(request->TimeFormat);
     if (!text)

@@ -66,6 +66,10 @@ struct TablePlanRecord {
     long QuoteLine = 0;                // the line (1 the first) where a quote opens that never closes, 0: none
     long QuoteLinesAfter = 0;          // the lines after its own that it would have taken in, 0
     long QuotesMore = 0;               // more such quotes after it, 0
+    std::string ByName;                // --by: the column the table was split by, empty: not split
+    long ByValuesLeftOut = 0;          // --by: values beyond the sixth, whose rows are left out, 0
+    long ByNoValueRows = 0;            // --by: rows left out without a value in the column split by, 0
+    long ByRepeatedRows = 0;           // --by: rows left out for a row of their value at their X already, 0
 };
 
 enum TableAppendResult : uint8_t {

@@ -4,7 +4,8 @@
 // text does not load, of the last one that did), strip charts (--last N)
 // among them; strip charts appended to past twice N rows compared with a
 // fresh load of their newest N rows; every allocation of an append refused in
-// turn; a native stream that runs on past the stream bound keeps its picture;
+// turn; a native stream that runs on past the stream bound keeps its picture,
+// and a table stream cut to its newest part notes it in the title;
 // and the pyramid extended and slid in random steps compared with the pyramid
 // built at once.
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "longdata/long_table.h"
 #include "longdata/minmax_pyramid.h"
 #include "app/options.h"
+#include "app/table_notes.h"
+#include "app/title_notes.h"
 #include "input/table_reader.h"
 #include "platform/far_heap.h"
 #include "tests/support/run_in_child.h"
@@ -596,6 +599,55 @@ TEST(FollowingStreamBound, ANativeStreamRunningOnKeepsItsPicture) {
     close(ends[1]);
     close(ends[0]);
     ReleaseDataSet();
+}
+
+// A table stream run on past half the stream bound is cut to its newest part: said once on standard
+// error, and noted in the title after the table's own notes, once, at every load after it.
+TEST(FollowingStreamBound, ATableStreamCutToItsNewestPartSaysSoOnceInTheTitleToo) {
+    const ChildOutcome child = RunInChild([] {
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(WrongTableCode);
+        fcntl(ends[1], F_SETPIPE_SZ, int(PipeRoom));
+        const int room = fcntl(ends[1], F_GETPIPE_SZ);
+        const std::string path = "/dev/fd/" + std::to_string(ends[0]);
+        CommandLine = CommandLineRecord{CsvFormat, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, path.c_str(), 1,
+                                        ViewerProgram};
+        const std::string start = "x,y\n0,\n1,1\n";
+        if (room <= 0 || write(ends[1], start.data(), start.size()) != ssize_t(start.size()))
+            _exit(WrongTableCode);
+        if (StartFollowing(CommandLineInputRequest()).Status != 0)
+            _exit(WrongTableCode);
+        NoteTableReports();
+        std::printf("start:%s\n", TitleNotesText().c_str());
+        long x = 2;
+        // Slices of rows, each written whole into the pipe the load before emptied.
+        auto writeSlice = [&] {
+            std::string slice;
+            for (; slice.size() + 16 < size_t(room) / 2; ++x)
+                slice += std::to_string(x) + "," + std::to_string(x % 7) + "\n";
+            if (write(ends[1], slice.data(), slice.size()) != ssize_t(slice.size()))
+                _exit(WrongTableCode);
+            LoadFollowedInputNow();
+            NoteTableReports();
+        };
+        const int most = int(StreamByteLimit / (size_t(room) / 2)) + 8;  // slices that pass half the bound
+        for (int slices = 0; !Follow.CutSaid && slices < most; ++slices)
+            writeSlice();
+        std::printf("cut:%s\n", TitleNotesText().c_str());
+        for (int more = 0; more < 3; ++more)
+            writeSlice();
+        std::printf("after:%s\n", TitleNotesText().c_str());
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_EQ(child.ExitCode, 0) << child.Errors;
+    // The first row's gap is cut away with the oldest rows.
+    EXPECT_EQ(child.Output, "start:1 gap\ncut:stream cut\nafter:stream cut\n");
+    const std::string cut = "the stream keeps only its newest rows, about 16 MiB of them, from here on\n";
+    const size_t at = child.Errors.find(cut);
+    EXPECT_NE(at, std::string::npos) << child.Errors;
+    EXPECT_EQ(child.Errors.find(cut, at + 1), std::string::npos) << child.Errors;
 }
 
 // Every allocation an append makes, refused in turn, ends the process as the loader ends it without

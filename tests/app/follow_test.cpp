@@ -2,8 +2,8 @@
 // loaded, the view follows full scale until the user sets a bound, switched
 // off series stay off, a table beyond 16000 rows keeps its newest, a file
 // truncated or replaced is read again, a file beyond the stream bound is read
-// whole, a native file half written keeps the picture shown; and which native
-// texts load without a message.
+// whole, a native file half written keeps the picture shown; which native
+// texts load without a message; and the title's notes set anew at each load.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include "app/app.h"
+#include "app/title_notes.h"
 #include "longdata/long_table.h"
 #include "input/follow.h"
 #include "input/input_source.h"
@@ -438,5 +439,85 @@ TEST(Following, AFileWithoutRowsYetIsWaitedForAsAStreamIs) {
         EXPECT_EQ(child.ExitCode, CheckedCode) << c.Name << ": " << child.Output << child.Errors;
         EXPECT_EQ(child.Output, "") << c.Name;
         EXPECT_EQ(child.Errors, "") << c.Name;
+    }
+}
+
+TEST(FollowingNotes, TheTitlesNotesAreSetAnewAtEachLoadNeverRepeated) {
+    struct Step {
+        bool Whole;         // the file written whole, not appended to
+        std::string Text;   // what is written
+        const char* Notes;  // the title's notes once it is loaded, empty: none
+    };
+    struct Case {
+        const char* Why;
+        const char* Name;
+        uint8_t RefuseNotification;
+        std::string Start;
+        const char* StartNotes;
+        std::vector<Step> Steps;
+    };
+    const std::string native = "T\nX\nY\nA\n3,1\n1\n2\n3\n";
+    const Case cases[] = {
+        {"a watched table", "watched.csv", 0, "x,y\n0,0\n1,\n2,2\n", "1 gap",
+         {{false, "3,\n4,4\n", "2 gaps"},
+          {true, "x,y\n0,\n1,\n2,\n3,3\n", "3 gaps"},
+          {false, "5,1e39\n", "3 gaps; 1 value beyond float range"},
+          {true, "x,y\n0,0\n1,1\n", ""}}},
+        {"an unwatched table: its look at the file said once, first", "unwatched.csv", 1, "x,y\n0,0\n1,\n2,2\n",
+         "polled every 100 ms; 1 gap",
+         {{false, "3,\n4,4\n", "polled every 100 ms; 2 gaps"},
+          {true, "x,y\n0,\n1,\n2,\n3,3\n", "polled every 100 ms; 3 gaps"},
+          {true, "x,y\n0,0\n1,1\n", "polled every 100 ms"}}},
+        {"an unwatched native file: no note", "unwatched.dat", 1, native, "",
+         {{true, "T\nX\nY\nA\n4,0\n10,1\n11,2\n12,3\n13,4\n", ""}}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = FollowPath(c.Name);
+        WriteWhole(path, c.Start);
+        ChildOutcome child = RunInChild([&] {
+            FollowSettings.RefuseNotification = c.RefuseNotification;
+            // Turn k keeps the title the load before it left, then writes step k.
+            static std::vector<std::string> titles;
+            titles.clear();
+            Turns.clear();
+            for (const Step& step : c.Steps)
+                Turns.push_back([&path, &step] {
+                    titles.push_back(TitleText());
+                    if (step.Whole)
+                        WriteWhole(path, step.Text);
+                    else
+                        Append(path, step.Text);
+                });
+            Turns.push_back([] { titles.push_back(TitleText()); });
+            NextTurn = 0;
+            std::vector<std::string> words = {"curview", "--follow", path};
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            HeadlessSetKeys(std::vector<int>(c.Steps.size() + 1, KeyF8));
+            HeadlessSetOnKeyRead(TakeTurn);
+            ViewerMain(static_cast<int>(words.size()), argv.data());
+            for (const std::string& title : titles)
+                std::printf("%s\n", title.c_str());
+            std::fflush(stdout);
+            _exit(CheckedCode);
+        });
+        EXPECT_EQ(child.ExitCode, CheckedCode) << c.Why << child.Errors;
+        auto title = [&](const char* notes) {
+            return "curview - " + path.substr(path.rfind('/') + 1) + (*notes ? " (" + std::string(notes) + ")" : "") + "\n";
+        };
+        std::string expected = title(c.StartNotes);
+        for (const Step& step : c.Steps)
+            expected += title(step.Notes);
+        EXPECT_EQ(child.Output, expected) << c.Why;
+        // Only the first load speaks, after the look at the file is said.
+        std::string said = c.RefuseNotification ? "curview: " + path +
+                                                      ": changes to the file cannot be watched here; looking for "
+                                                      "them every 100 ms\n"
+                                                : "";
+        if (*c.StartNotes)
+            said += "curview: " + path + ": 1 empty value drawn as a gap\n";
+        EXPECT_EQ(child.Errors, said) << c.Why;
     }
 }

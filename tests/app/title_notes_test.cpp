@@ -3,7 +3,8 @@
 // the passing note gone once its time has passed, read from an injected clock
 // and taken off at the window's wake; and the short notes of a table's
 // reports, none for a native file, through the whole viewer on the headless
-// screen.
+// screen: each line a table says on standard error has its note, with its
+// counts, in the order the lines come.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
@@ -37,6 +38,47 @@ struct TitleNotesTest : ::testing::Test {
         SetTitleNotesClock(nullptr);
     }
 };
+
+// What the viewer leaves after a run on a file: its title and standard error.
+struct ViewerRun {
+    int ExitCode;        // the child's exit code
+    std::string Title;   // the window's title when the viewer ended, empty when it was not printed
+    std::string Errors;  // standard error
+};
+
+// Runs curview with options on the scratch file name holding text, keys F8 F7, in a child.
+ViewerRun RunViewerOn(const char* name, const std::string& text, const std::vector<std::string>& options = {}) {
+    const std::string path = WriteScratch(name, text);
+    const ChildOutcome outcome = RunInChild([&] {
+        std::vector<std::string> words = {"curview"};
+        words.insert(words.end(), options.begin(), options.end());
+        words.push_back(path);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        HeadlessSetKeys({KeyF8, KeyF7});
+        int status = ViewerMain(static_cast<int>(words.size()), argv.data());
+        std::printf("title:%s\n", HeadlessTitleText());
+        std::fflush(stdout);
+        _exit(status);
+    });
+    const size_t at = outcome.Output.rfind("title:");
+    std::string title = at == std::string::npos ? "" : outcome.Output.substr(at + 6);
+    if (!title.empty() && title.back() == '\n')
+        title.pop_back();
+    return ViewerRun{outcome.ExitCode, title, outcome.Errors};
+}
+
+// Rows "t,s,v" of a long-format table: at t 1 and 2 a row for each of the values a to h, then a row
+// without a value and two rows of a at t 3.
+std::string LongTable() {
+    std::string text = "t,s,v\n";
+    for (int t = 1; t <= 2; ++t)
+        for (char s = 'a'; s <= 'h'; ++s)
+            text += std::to_string(t) + "," + s + "," + std::to_string(t) + "\n";
+    return text + "3,,4\n3,a,5\n3,a,6\n";
+}
 
 }  // namespace
 
@@ -153,5 +195,95 @@ TEST(TableTitleNotes, ATablesReportsShowShortInTheTitleAndANativeFileKeepsItsTit
         const size_t at = outcome.Output.rfind("title:");
         ASSERT_NE(at, std::string::npos) << c.Why;
         EXPECT_EQ(outcome.Output.substr(at + 6), std::string(c.Title) + "\n") << c.Why;
+    }
+}
+
+TEST(TableTitleNotes, EveryLineATableSaysHasItsNoteWithItsCountsInTheOrderTheLinesCome) {
+    struct Case {
+        const char* Why;
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Options;
+        const char* Notes;     // the notes in the title's brackets
+        const char* Said;      // a line standard error holds with the same count
+    };
+    const Case cases[] = {
+        {"a quote not closed", "quote.csv", "x,a\n1,2\n2,\"3\n3,4\n4,5\n", {}, "unclosed quote at line 3",
+         "line 3: a quote opens and is not closed; it would take in the 2 lines after it"},
+        {"two quotes not closed", "quotes.csv", "x,a\n1,2\n2,\"3\n3,4\n4,\"5\n5,6\n", {},
+         "unclosed quote at line 3 and 1 more", "(and 1 more such quote)"},
+        {"a decimal comma whose dots group thousands", "comma.csv", "x;v;w\n1;2,5;1\n2;3,5;2\n3;1.234,5;3\n", {},
+         "decimal comma in v", "column \"v\": decimal comma, its dots group thousands"},
+        {"two such columns", "commas.csv", "x;v;w\n1;2,5;1,5\n2;3,5;2,5\n3;1.234,5;1.003,5\n", {},
+         "decimal comma in v, w", "column \"w\": decimal comma"},
+        {"values beyond the float range", "huge.csv", "x,a\n1,2\n2,1e39\n3,-1e40\n4,5\n", {},
+         "2 values beyond float range", "2 values beyond the float range drawn as gaps"},
+        {"one value beyond it", "huge1.csv", "x,a\n1,2\n2,1e39\n3,4\n", {}, "1 value beyond float range",
+         "1 value beyond the float range drawn as a gap"},
+        {"an X beyond the float range", "hugex.csv", "x,a\n1,2\n1e39,3\n-1e39,3\n3,4\n4,5\n", {},
+         "2 rows skipped: X beyond float range", "2 rows skipped because their X is beyond the float range"},
+        {"an X that does not read as a time", "time.csv",
+         "t,a\n2024-01-01,1\nsoon,2\n2024-01-03,3\n2024-01-04,3\n", {}, "1 row skipped: X not a time",
+         "1 row skipped because its X does not read as a time"},
+        {"slash dates read month first", "slash.csv", "d,a\n01/02/2024,1\n01/03/2024,2\n01/04/2024,3\n", {},
+         "dates read month first", "d: dates read month first"},
+        {"--last N", "last.csv", "x,a\n1,1\n2,2\n3,3\n4,4\n5,5\n", {"--last", "2"}, "3 older rows left out",
+         "3 oldest rows left out, --last keeps the newest 2"},
+        {"--last DURATION", "lastd.csv", "t,a\n2024-01-01,1\n2024-01-02,2\n2024-01-03,3\n2024-01-04,4\n",
+         {"--last", "1d"}, "2 older rows left out", "2 older rows left out, --last keeps the newest 1 d"},
+        {"--by: values beyond the sixth, a row without a value, a repeated row", "long.csv", LongTable(),
+         {"--by", "s"}, "2 more values of s left out; 1 row with no s; 1 repeated row left out",
+         "--by \"s\": 2 more values (4 rows) left out"},
+        {"--by: only a row without a value", "long1.csv", "t,s,v\n1,a,1\n2,a,2\n2,,3\n3,,4\n", {"--by", "s"},
+         "2 rows with no s", "2 rows left out: no value in column \"s\""},
+        {"several at once, joined in the order the lines come", "many.csv",
+         "x,a\n1,2\n2,\"3\n3,\n1e39,1\n4,1e39\n5,x\n", {},
+         "unclosed quote at line 3; 1 row skipped: X beyond float range; 2 gaps; 1 value beyond float range",
+         "1 value beyond the float range drawn as a gap"},
+        {"a long column name ends in ~", "longname.csv",
+         "x;a column whose name runs on and on\n1;2,5\n2;1.234,5\n", {},
+         "decimal comma in a column whose name run~", "column \"a column whose name runs on and on\": decimal comma"},
+        {"and is cut before a whole character", "utf8name.csv",
+         "x;\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\n1;2,5\n2;1.234,5\n", {},
+         "decimal comma in \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9~", "decimal comma"},
+    };
+    for (const Case& c : cases) {
+        const ViewerRun run = RunViewerOn(c.Name, c.Text, c.Options);
+        EXPECT_EQ(run.ExitCode, 0) << c.Why << run.Errors;
+        EXPECT_EQ(run.Title, std::string("curview - ") + c.Name + " (" + c.Notes + ")") << c.Why;
+        EXPECT_NE(run.Errors.find(c.Said), std::string::npos) << c.Why << ": " << run.Errors;
+    }
+}
+
+TEST(TableTitleNotes, TheNotesComeInTheOrderOfTheLinesOnStandardError) {
+    // Each note's line, as standard error says it, in the order the notes stand.
+    const ViewerRun run = RunViewerOn("order.csv", "x,a\n1,2\n2,\"3\n3,\n1e39,1\n4,1e39\n5,x\n");
+    const char* lines[] = {"a quote opens", "X is beyond the float range", "empty value", "not a number",
+                           "value beyond the float range"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = run.Errors.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " after byte " << at << ": " << run.Errors;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(run.Title, "curview - order.csv (unclosed quote at line 3; 1 row skipped: X beyond float range; "
+                         "2 gaps; 1 value beyond float range)");
+}
+
+TEST(TableTitleNotes, ANativeFileKeepsItsTitleWhateverItHolds) {
+    // A native file's value beyond the float range is a value of its own, never a note.
+    struct Case {
+        const char* Name;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"plain.dat", "Title\nX\nY\nA,B\n3\n1,2,3\n2,3,4\n3,4,5\n"},
+        {"huge.dat", "Title\nX\nY\nA,B\n3\n1,2,3\n2,1e39,4\n3,4,5\n"},
+    };
+    for (const Case& c : cases) {
+        const ViewerRun run = RunViewerOn(c.Name, c.Text);
+        EXPECT_EQ(run.ExitCode, 0) << c.Name << run.Errors;
+        EXPECT_EQ(run.Title, std::string("curview - ") + c.Name) << c.Name;
+        EXPECT_EQ(run.Errors, "") << c.Name;
     }
 }

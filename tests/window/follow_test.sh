@@ -17,10 +17,14 @@ cd "$work" && work=$(pwd) || exit 1
 idle_tick_limit=2  # clock ticks (1/100 s) an idle follow may use in idle_seconds
 idle_seconds=3
 
-# Waits for the window titled "curview - NAME" of the run RUN; sets window.
-#   find_window NAME RUN
+# Waits for the window titled "curview - NAME" of the run RUN, or "curview - NAME (NOTES)" where the
+# extended pattern NOTES is given; sets window.
+#   find_window NAME RUN [NOTES]
 find_window() {
-    window=$(wait_for_window "$(viewer_title "$1")")
+    local pattern
+    pattern=$(viewer_title "$1")
+    [ $# -lt 3 ] || pattern="${pattern%\$}( \\($3\\))?\$"
+    window=$(wait_for_window "$pattern")
     [ -n "$window" ] || { fail "$2: no window titled 'curview - $1'"; return 1; }
 }
 
@@ -129,9 +133,19 @@ mkfifo flood
 pid=$!
 (echo 'n,level'; exec yes 1,2) > flood &
 feeder=$!
-if find_window "standard input" flood; then
+# The stream is cut to its newest rows, which the title notes, maybe before the window is seen.
+if find_window "standard input" flood "stream cut"; then
     sleep 3  # far more than the 64 MiB a stream read to its end may bring
     kill -0 "$pid" 2> /dev/null || fail "flood: curview ended while the stream flowed"
+    if grep -q 'the stream keeps only its newest rows' flood.err; then
+        # Noted at the load after the cut: looked for a while.
+        for _ in $(seq 30); do
+            title=$(xdotool getwindowname "$window")
+            [ "$title" = "curview - standard input (stream cut)" ] && break
+            sleep 0.1
+        done
+        [ "$title" = "curview - standard input (stream cut)" ] || fail "flood: the title does not note the cut: $title"
+    fi
     focus_window flood
     xdotool key Escape
     expect_end flood 5
