@@ -318,24 +318,14 @@ std::string SplitLongTable(const char* text, size_t size, const TableRequest* re
     return std::string();
 }
 
-// The lines that say what the split left out, one each.
-static void ReportSplit(const SplitTable& split, const char* source) {
-    if (!split.LeftOut.empty()) {
-        std::string list;
-        for (size_t k = 0; k < split.LeftOut.size() && k < ListedValueLimit; ++k)
-            list += (k ? ", " : "") + split.LeftOut[k];
-        if (split.LeftOut.size() > ListedValueLimit)
-            list += ", ...";
-        ReportLine(source, "--by \"" + split.ByName + "\": " +
-                               Counted(static_cast<long>(split.LeftOut.size()), "more value", "more values") + " (" +
-                               Counted(split.LeftOutRows, "row", "rows") + ") left out, at most 6 are drawn: " + list);
-    }
-    if (split.NoGroupRows > 0)
-        ReportLine(source, Counted(split.NoGroupRows, "row", "rows") + " left out: no value in column \"" +
-                               split.ByName + "\"");
-    if (split.RepeatedRows > 0)
-        ReportLine(source, Counted(split.RepeatedRows, "row", "rows") + " left out: the same \"" + split.ByName +
-                               "\" has a row at that X already");
+// The values beyond the sixth as their line lists them: the first few, and "..." for the rest.
+static std::string LeftOutList(const SplitTable& split) {
+    std::string list;
+    for (size_t k = 0; k < split.LeftOut.size() && k < ListedValueLimit; ++k)
+        list += (k ? ", " : "") + split.LeftOut[k];
+    if (split.LeftOut.size() > ListedValueLimit)
+        list += ", ...";
+    return list;
 }
 
 // The loader's plan of the wide table, as the long table stands: the gaps where a group has no row are
@@ -357,6 +347,8 @@ static void KeepSplitInPlan(const SplitTable& split, const char* text) {
     plan.ByValuesLeftOut = static_cast<long>(split.LeftOut.size());
     plan.ByNoValueRows = split.NoGroupRows;
     plan.ByRepeatedRows = split.RepeatedRows;
+    plan.ByLeftOutRows = split.LeftOutRows;
+    plan.ByLeftOutList = LeftOutList(split);
     std::snprintf(DataSet.YAxisTitle, TitleSize, "%s", split.ValueName.c_str());
 }
 
@@ -402,10 +394,8 @@ int LoadSplitTable(const char* text, size_t size, const TableRequest* request, I
     }
     if (!request->Quiet) {
         WriteInputMessage(&outcome);
-        if (outcome.Status == 0) {
-            ReportSplit(split, source);
+        if (outcome.Status == 0)
             ReportTablePlan();
-        }
     }
     const int status = outcome.Status;
     if (result)

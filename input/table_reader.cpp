@@ -307,7 +307,8 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
     TablePlan.Held = 0;
     TablePlan.Reversed = 0;
     TablePlan.ByName.clear();  // a split table sets what its split said once the wide table is read
-    TablePlan.ByValuesLeftOut = TablePlan.ByNoValueRows = TablePlan.ByRepeatedRows = 0;
+    TablePlan.ByValuesLeftOut = TablePlan.ByNoValueRows = TablePlan.ByRepeatedRows = TablePlan.ByLeftOutRows = 0;
+    TablePlan.ByLeftOutList.clear();
     TablePlan.LastRows = request->LastRows;  // the store asks it before the plan is kept
     SetTableTimeFormat(request->TimeFormat);
     if (!text)

@@ -70,6 +70,8 @@ struct TablePlanRecord {
     long ByValuesLeftOut = 0;          // --by: values beyond the sixth, whose rows are left out, 0
     long ByNoValueRows = 0;            // --by: rows left out without a value in the column split by, 0
     long ByRepeatedRows = 0;           // --by: rows left out for a row of their value at their X already, 0
+    long ByLeftOutRows = 0;            // --by: rows of the values beyond the sixth, 0
+    std::string ByLeftOutList;         // --by: the values beyond the sixth as said, the first few listed, empty
 };
 
 enum TableAppendResult : uint8_t {

@@ -46,9 +46,26 @@ static bool DrawnColumn(const TablePlanRecord& plan, int c) {
     return false;
 }
 
+// The lines that say what a split by --by left out, one each.
+static void ReportSplitOfPlan(const TablePlanRecord& plan, const char* source) {
+    if (plan.ByValuesLeftOut > 0)
+        ReportLine(source, "--by \"" + plan.ByName + "\": " +
+                               Counted(plan.ByValuesLeftOut, "more value", "more values") + " (" +
+                               Counted(plan.ByLeftOutRows, "row", "rows") + ") left out, at most 6 are drawn: " +
+                               plan.ByLeftOutList);
+    if (plan.ByNoValueRows > 0)
+        ReportLine(source, Counted(plan.ByNoValueRows, "row", "rows") + " left out: no value in column \"" +
+                               plan.ByName + "\"");
+    if (plan.ByRepeatedRows > 0)
+        ReportLine(source, Counted(plan.ByRepeatedRows, "row", "rows") + " left out: the same \"" + plan.ByName +
+                               "\" has a row at that X already");
+}
+
 void ReportTablePlan() {
     const TablePlanRecord& plan = TablePlan;
     const char* source = plan.Source.c_str();
+    if (!plan.ByName.empty())
+        ReportSplitOfPlan(plan, source);
     if (plan.QuoteLine > 0) {
         const std::string more =
             plan.QuotesMore > 0 ? " (and " + Counted(plan.QuotesMore, "more such quote", "more such quotes") + ")" : "";
