@@ -93,6 +93,67 @@ TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts) {
     return decision;
 }
 
+// NOTE: the guess only saves a reading: the reading with it counts X as the first reading would and
+// is taken only when the whole column's counts decide the same form.
+uint8_t GuessTimeXForm(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                       int xColumn, bool decimalComma) {
+    constexpr int SampleRecords = 64;  // data rows the guess is made from
+    TableCursor sample = cursor;
+    std::vector<FieldSpan> fields;
+    ColumnCounts counts{0, 0, 0, 0, 0};
+    TimeFieldCounts forms;
+    for (int record = 0; record < SampleRecords; ++record) {
+        if (record == 0 && firstIsData)
+            fields = first;
+        else if (!ReadRecord(&sample, &fields))
+            break;
+        if (xColumn < 0 || static_cast<size_t>(xColumn) >= fields.size())
+            continue;
+        float value = 0.0f;
+        const FieldClass kind = ReadField(fields[static_cast<size_t>(xColumn)], decimalComma, sample.End, &value);
+        counts.Numbers += kind == NumberField;
+        counts.Dates += kind == DateTimeField;
+        counts.Texts += kind == TextField;
+        if (kind != NumberField)
+            CountTimeXField(fields[static_cast<size_t>(xColumn)], &forms);
+    }
+    return MayBeTimeColumn(counts) ? DecideTimeXColumn(forms).Form : uint8_t(NotTime);
+}
+
+bool ReadCheckedTimeXField(const FieldSpan& field, const ColumnPlan& plan, const char* textEnd, int64_t* micros,
+                           uint8_t* zoned, FirstXField* first) {
+    char buffer[TimeFieldBufferSize];
+    const long length = TrimmedFieldText(field, buffer, sizeof buffer);
+    ClassifiedTime time;
+    if (length > 0)
+        time = ReadClassifiedTimeField(buffer, static_cast<size_t>(length), plan.TimeForm);
+    // As the first reading classes the field and counts its forms (CountTimeXField); the common ISO
+    // date-time is no number and no missing value, and fits that form alone.
+    if (time.FixedIso) {
+        first->Kind = DateTimeField;
+        first->Forms = time.Forms;
+    } else {
+        float value = 0.0f;
+        first->Kind = ReadField(field, plan.DecimalComma, textEnd, &value);
+        first->Forms = length < 0 || IsMissingText(buffer, length) ? 0 : time.Forms;
+    }
+    if (!time.Read)
+        return false;
+    *micros = time.Micros;
+    *zoned = time.Zoned;
+    return true;
+}
+
+void CountFirstXField(const FirstXField& field, ColumnExceptions* counts, TimeFieldCounts* forms) {
+    if (field.Kind == NumberField)
+        return;
+    counts->Missing += field.Kind == MissingField;
+    counts->Dates += field.Kind == DateTimeField;
+    counts->Texts += field.Kind == TextField;
+    if (field.Forms != 0)
+        AddTimeField(forms, field.Forms);
+}
+
 ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form) {
     plan.TimeX = 1;
     plan.TimeForm = TimeFormatSet ? 0 : form;

@@ -22,6 +22,12 @@ struct TimeXDecision {
     uint8_t DayOrderGuessed = 0;  // 1 when slash dates read month first because no field decided, 0
 };
 
+// What a reading without a time X counts for one X field: its class and the time forms it fits.
+struct FirstXField {
+    FieldClass Kind = NumberField;  // the field's class; NumberField: nothing is counted, NumberField
+    TimeFormMask Forms = 0;         // the forms it fits when counted with them (trimmed, short, not missing), 0
+};
+
 // ---- Operations ---------------------------------------------------------
 
 // Takes the argument of --time-format for the tables read after it (null: none); false when it is
@@ -38,6 +44,15 @@ void CountTimeXField(const FieldSpan& field, TimeFieldCounts* counts);
 // Decides the form an X column is read in from the counts of every data row's X field: the form
 // all its time fields fit, else the one most of them fit.
 TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts);
+// The form the X column is likely read in, decided as over the whole column from its first data rows
+// alone (the record in first among them when firstIsData); 0 when they say it holds no times.
+uint8_t GuessTimeXForm(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                       int xColumn, bool decimalComma);
+// Reads an X field as ReadTimeXField does, and what a reading without a time X counts for it into first.
+bool ReadCheckedTimeXField(const FieldSpan& field, const ColumnPlan& plan, const char* textEnd, int64_t* micros,
+                           uint8_t* zoned, FirstXField* first);
+// Counts what a reading without a time X counts for an X field: its class into counts, its forms into forms.
+void CountFirstXField(const FirstXField& field, ColumnExceptions* counts, TimeFieldCounts* forms);
 // The plan with X read as times of the decided form (or with --time-format when one is set).
 ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form);
 // Reads an X field as a time with the plan: its microseconds and whether it named an offset.
