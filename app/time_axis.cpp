@@ -44,7 +44,6 @@ void ClearTimeAxis() {
 void ShowTimeAxis(bool zoned, bool utc) {
     TimeAxis.Shown = 1;
     TimeAxis.Zoned = zoned ? 1 : 0;
-    TimeAxis.LongWritten = 0;
     TimeAxis.EntryText[0] = '\0';
     AxisZone = UtcZone();
     if (!zoned || utc)

@@ -4,6 +4,7 @@
 // time axis's record (app/time_axis.h).
 #include "input/time_column.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -11,13 +12,16 @@
 #include "app/series_gaps.h"
 #include "app/time_axis.h"
 #include "input/number_grammar.h"
+#include "input/table_store.h"
 #include "input/time_fields.h"
 #include "longdata/long_table.h"
+#include "longdata/side_by_side.h"
 #include "platform/far_heap.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t TimeFieldBufferSize = 128;  // bytes of an X field copied to be read as a time
+constexpr size_t ThreadedTimesMin = 1000000;  // times from which the cores share out the look at their order
 
 // ---- State --------------------------------------------------------------
 
@@ -211,10 +215,58 @@ static void StoreLongTimeTable(RowsRead* rows, const ColumnPlan& plan, const std
     TakeLongTableRows(count);
     if (!FinishLongTable() || !ShowLongTable())
         throw std::bad_alloc();
+    TimeAxis.LongOrigin = TimeAxis.X[0];
+    TimeAxis.LongWritten = 1;
+}
+
+// True when the times[0..count) never decrease, which the cores look at span by span when they are many.
+static bool TimesInOrder(const int64_t* times, size_t count) {
+    constexpr size_t SpanTimes = size_t(1) << 17;  // times a job looks at
+    const size_t spans = (count + SpanTimes - 1) / SpanTimes;
+    std::atomic<bool> ordered{true};
+    RunJobs(spans, count < ThreadedTimesMin ? 1 : UsableCores(), [times, count, &ordered](size_t span) {
+        const size_t from = span * SpanTimes;
+        const size_t to = count - from < SpanTimes ? count : from + SpanTimes;
+        for (size_t i = from > 0 ? from : 1; i < to && ordered.load(std::memory_order_relaxed); ++i)
+            if (times[i] < times[i - 1])
+                ordered.store(false, std::memory_order_relaxed);
+    });
+    return ordered.load();
+}
+
+// Stores every point of rows read in time order as a long table, as StoreLongTimeTable stores them: the
+// arrays read handed over where they can be, the times moved to the time axis, the float X written from
+// them on the cores into the X column's array. False, with nothing done, when the times are not in order.
+static bool StoreLongTimeTableInOrder(std::vector<RowPiece>* pieces, const ColumnPlan& plan,
+                                      const std::vector<int>& ys, size_t points) {
+    RowsRead& rows = (*pieces)[0].Rows;
+    if (pieces->size() != 1 || rows.Points != points || !TimesInOrder(rows.Times.data(), points))
+        return false;
+    TimeAxis.X = std::move(rows.Times);
+    TimeAxis.X.resize(points);
+    const int64_t origin = TimeAxis.X[0];
+    WriteSecondsFromMicros(TimeAxis.X.data(), points, origin,
+                           rows.Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(plan.XColumn)])]);
+    if (!HandOverTablePoints(pieces, plan, ys, 0)) {
+        if (!StartLongTable(static_cast<int16_t>(ys.size()), points))
+            throw std::bad_alloc();
+        CopyPoints(pieces, plan, ys, 0, LongTable.X, LongTable.Values);
+        TakeLongTableRows(points);
+    }
+    pieces->clear();
+    if (!FinishLongTable() || !ShowLongTable())
+        throw std::bad_alloc();
+    TimeAxis.LongOrigin = origin;
+    TimeAxis.LongWritten = 1;
+    return true;
 }
 
 void StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
                           size_t first, size_t points, int64_t lastMicros, long* leftOut) {
+    *leftOut = 0;
+    if (first == 0 && lastMicros <= 0 && points > static_cast<size_t>(MaxPoints) &&
+        StoreLongTimeTableInOrder(pieces, plan, ys, points))
+        return;
     RowsRead& rows = (*pieces)[0].Rows;
     const std::vector<size_t> order = KeptInTimeOrder(rows.Times, first, points, lastMicros, leftOut);
     if (order.size() > static_cast<size_t>(MaxPoints)) {
