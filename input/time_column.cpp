@@ -25,6 +25,7 @@ constexpr size_t ThreadedTimesMin = 1000000;  // times from which the cores shar
 
 // ---- State --------------------------------------------------------------
 
+TimeXGuessSettings TimeXGuess;
 static TimeFormat TableTimeFormat;  // the --time-format in force
 static bool TimeFormatSet = false;  // true while one is
 
@@ -101,12 +102,11 @@ TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts) {
 // is taken only when the whole column's counts decide the same form.
 uint8_t GuessTimeXForm(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                        int xColumn, bool decimalComma) {
-    constexpr int SampleRecords = 64;  // data rows the guess is made from
     TableCursor sample = cursor;
     std::vector<FieldSpan> fields;
     ColumnCounts counts{0, 0, 0, 0, 0};
     TimeFieldCounts forms;
-    for (int record = 0; record < SampleRecords; ++record) {
+    for (int record = 0; record < TimeXGuess.SampleRecords; ++record) {
         if (record == 0 && firstIsData)
             fields = first;
         else if (!ReadRecord(&sample, &fields))

@@ -28,6 +28,15 @@ struct FirstXField {
     TimeFormMask Forms = 0;         // the forms it fits when counted with them (trimmed, short, not missing), 0
 };
 
+// Whether a table's X column is read once in the form its first rows suggest (tests turn it off).
+struct TimeXGuessSettings {
+    int SampleRecords = 64;  // data rows the guess is made from; 0: none, X read as decided over the column, 64
+};
+
+// ---- State --------------------------------------------------------------
+
+extern TimeXGuessSettings TimeXGuess;
+
 // ---- Operations ---------------------------------------------------------
 
 // Takes the argument of --time-format for the tables read after it (null: none); false when it is
@@ -45,7 +54,8 @@ void CountTimeXField(const FieldSpan& field, TimeFieldCounts* counts);
 // all its time fields fit, else the one most of them fit.
 TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts);
 // The form the X column is likely read in, decided as over the whole column from its first data rows
-// alone (the record in first among them when firstIsData); 0 when they say it holds no times.
+// alone (the record in first among them when firstIsData); 0 when they say it holds no times, or when
+// TimeXGuess makes no guess.
 uint8_t GuessTimeXForm(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                        int xColumn, bool decimalComma);
 // Reads an X field as ReadTimeXField does, and what a reading without a time X counts for it into first.
