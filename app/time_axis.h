@@ -16,14 +16,16 @@
 // for 10 million rows), so an arrow writes them now and then, not each time;
 // its reduction reads the very float X the drawing of every point maps, so
 // the reduced points set exactly the pixels of all points, as for numbers.
-// Rests on the data set, view range and viewer state (app/app.h) and the
-// tick list (axes/tick_list.h); the calendar and the display zone are the
-// source's own (axes/civil_time.h, axes/time_ticks.h).
+// Rests on the data set, view range and viewer state (app/app.h), the list
+// of times (input/time_list.h) and the tick list (axes/tick_list.h); the
+// calendar and the display zone are the source's own (axes/civil_time.h,
+// axes/time_ticks.h).
 #pragma once
 #include <cstdint>
 #include <vector>
 #include "app/app.h"
 #include "axes/tick_list.h"
+#include "input/time_list.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -39,7 +41,7 @@ constexpr float TimeRangeTextY = 930.0f;  // text space, centre of the line
 struct TimeAxisRecord {
     uint8_t Shown = 0;               // 1 while the data set's X are the times below, 0
     uint8_t Zoned = 0;               // 1 when a time named its offset: shown in the display zone, 0
-    std::vector<int64_t> X;          // the time of each point of the data set, microseconds, empty
+    TimeList X;                      // the time of each point of the data set, microseconds, empty
     int64_t FullLow = 0;             // the full scale's left edge: the earliest time, microseconds, 0
     int64_t FullHigh = 0;            // its right edge: the latest time, microseconds, 0
     int64_t ViewLow = 0;             // the view's left edge, microseconds, 0

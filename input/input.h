@@ -16,6 +16,7 @@
 //   table_reports.*               the lines that say what of a table is not drawn;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
 //   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;
+//   time_list.h                   the list a time X's times are held in, its new times left unwritten;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
 //   follow.*                      following an input that grows (--follow).

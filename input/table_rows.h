@@ -11,6 +11,7 @@
 #include <vector>
 #include "input/column_plan.h"
 #include "input/time_fields.h"
+#include "input/time_list.h"
 #include "longdata/big_arrays.h"
 
 // ---- Records ------------------------------------------------------------
@@ -60,7 +61,7 @@ struct RowsRead {
     bool FixedRoom = false;                        // true when Values are parts of arrays shared with other pieces
     bool Overflowed = false;                       // true when a fixed room was too small: the rows are incomplete
     long Records = 0;                              // data rows read
-    std::vector<int64_t> Times;                    // a time X: each point's time, microseconds; empty
+    TimeList Times;                                // a time X: each point's time, microseconds; empty
     bool AnyZoned = false;                         // a time X: true when a time named its offset, false
     TimeFieldCounts XForms;                        // X not read as times, or CountsFirstX: the time forms its
                                                    // fields fit, none

@@ -176,7 +176,7 @@ bool ReadTimeXField(const FieldSpan& field, const ColumnPlan& plan, int64_t* mic
 
 // The points kept, first..points in time order: a stable sort, so that rows of one time keep the
 // order of the file, and a newest-first table comes out reversed.
-static std::vector<size_t> KeptInTimeOrder(const std::vector<int64_t>& times, size_t first, size_t points,
+static std::vector<size_t> KeptInTimeOrder(const TimeList& times, size_t first, size_t points,
                                            int64_t lastMicros, long* leftOut) {
     std::vector<size_t> order;
     int64_t newest = times[first];

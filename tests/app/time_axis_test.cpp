@@ -608,7 +608,7 @@ TEST(TimeTablePieces, PiecesGiveWhatOnePieceGives) {
         TablePieces.PieceBytesMin = split ? 100 : saved.PieceBytesMin;
         TablePieces.Pieces = split ? 9 : saved.Pieces;
         ASSERT_EQ(LoadTimeTable(text, {}, true), 0);
-        times[split] = TimeAxis.X;
+        times[split].assign(TimeAxis.X.begin(), TimeAxis.X.end());
         values[split].assign(DataSet.SeriesTable[0].Values, DataSet.SeriesTable[0].Values + DataSet.PointCount);
         EXPECT_EQ(TablePlan.SkippedRows, 1);
         ReleaseDataSet();
