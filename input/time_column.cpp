@@ -126,11 +126,24 @@ uint8_t GuessTimeXForm(const TableCursor& cursor, const std::vector<FieldSpan>& 
 
 bool ReadCheckedTimeXField(const FieldSpan& field, const ColumnPlan& plan, const char* textEnd, int64_t* micros,
                            uint8_t* zoned, FirstXField* first) {
-    char buffer[TimeFieldBufferSize];
-    const long length = TrimmedFieldText(field, buffer, sizeof buffer);
+    // A field not in quotes is read where it stands when it is the common ISO date-time, as its copy
+    // would read; any other field is copied first.
     ClassifiedTime time;
-    if (length > 0)
-        time = ReadClassifiedTimeField(buffer, static_cast<size_t>(length), plan.TimeForm);
+    if (!field.Escaped) {
+        const char* begin = field.Begin;
+        const char* end = begin + field.Length;
+        TrimWhiteSpace(&begin, &end);
+        const size_t size = static_cast<size_t>(end - begin);
+        if (size < TimeFieldBufferSize)
+            time = ReadFixedIsoTimeField(begin, size, plan.TimeForm);
+    }
+    char buffer[TimeFieldBufferSize];
+    long length = 0;
+    if (!time.FixedIso) {
+        length = TrimmedFieldText(field, buffer, sizeof buffer);
+        if (length > 0)
+            time = ReadClassifiedTimeField(buffer, static_cast<size_t>(length), plan.TimeForm);
+    }
     // As the first reading classes the field and counts its forms (CountTimeXField); the common ISO
     // date-time is no number and no missing value, and fits that form alone.
     if (time.FixedIso) {

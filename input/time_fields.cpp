@@ -414,16 +414,22 @@ TimeFormMask ClassifyTimeField(const char* text, size_t size) {
 }
 
 // NOTE: a text ReadFixedIsoDateTime reads fits IsoTime alone: ClassifyTimeField answers so at once.
-ClassifiedTime ReadClassifiedTimeField(const char* text, size_t size, uint8_t form) {
+ClassifiedTime ReadFixedIsoTimeField(const char* text, size_t size, uint8_t form) {
     ClassifiedTime field;
     if (size > 0 && ReadFixedIsoDateTime(text, size, &field.Micros, &field.Zoned)) {
         field.Forms = TimeFormBit(IsoTime);
         field.FixedIso = true;
         field.Read = form == IsoTime;
-        if (!field.Read)
-            field.Micros = 0, field.Zoned = 0;
-        return field;
     }
+    if (!field.Read)
+        field.Micros = 0, field.Zoned = 0;
+    return field;
+}
+
+ClassifiedTime ReadClassifiedTimeField(const char* text, size_t size, uint8_t form) {
+    ClassifiedTime field = ReadFixedIsoTimeField(text, size, form);
+    if (field.FixedIso)
+        return field;
     field.Forms = ClassifyTimeField(text, size);
     field.Read = ReadTimeField(text, size, form, &field.Micros, &field.Zoned);
     return field;

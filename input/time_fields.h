@@ -134,6 +134,9 @@ bool ReadTimeField(const char* text, size_t size, uint8_t form, int64_t* micros,
 // Reads the field text[0..size) in a form and finds the forms it fits, as ReadTimeField and
 // ClassifyTimeField do, the common ISO date-time read once for both. No allocation.
 ClassifiedTime ReadClassifiedTimeField(const char* text, size_t size, uint8_t form);
+// ReadClassifiedTimeField's answer for the common ISO date-time (2012-01-31T10:20:30 with a fraction or
+// an offset or neither); for every other text nothing read and FixedIso false. Reads no byte beyond size.
+ClassifiedTime ReadFixedIsoTimeField(const char* text, size_t size, uint8_t form);
 // Reads the argument of --time-format: epoch, epoch-ms, epoch-us, epoch-ns, or a pattern with a
 // % conversion. False for an empty argument or a pattern without one.
 bool ReadTimeFormatOption(const char* option, TimeFormat* format);
