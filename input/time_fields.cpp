@@ -15,6 +15,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -435,11 +436,12 @@ ClassifiedTime ReadClassifiedTimeField(const char* text, size_t size, uint8_t fo
     return field;
 }
 
+// The forms' bits one by one, the lowest first: a field fits one form, two at most.
 void AddTimeField(TimeFieldCounts* counts, TimeFormMask forms) {
     ++counts->Fields;
     counts->Times += forms != 0;
-    for (int form = 1; form < TimeFormCount; ++form)
-        counts->WithForm[form] += (forms >> form) & 1;
+    for (unsigned rest = forms & ~unsigned(TimeFormBit(NotTime)); rest != 0; rest &= rest - 1)
+        ++counts->WithForm[std::countr_zero(rest)];
 }
 
 void MergeTimeFieldCounts(TimeFieldCounts* into, const TimeFieldCounts& add) {
