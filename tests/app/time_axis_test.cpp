@@ -3,7 +3,9 @@
 // text and typed time bounds, the arrows, and points drawn at the pixel their
 // exact time maps to, in 2024, in the year 1 and in 9999; a strip chart of the
 // newest 15 minutes followed as rows arrive; long time tables whose reduced
-// drawing is the drawing of every point.
+// drawing is the drawing of every point, also after arrows that keep their
+// float X; and the X column read once in the form its first rows suggest as
+// it is read when decided over the column first, where those rows mislead.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
