@@ -1,7 +1,9 @@
-// A table's time X column: its decision over the column, the reading of its
-// fields and the storing of a time table's points in time order. Rests on the
-// times in fields, the field classes, the data set, the far heap and the
-// time axis's record (app/time_axis.h).
+// A table's time X column: its decision over the column and the guess from its
+// first rows, the reading of its fields and the storing of a time table's
+// points in time order (a long one read in order without copies). Rests on the
+// times in fields, the field classes, the data set, the far heap, the storing
+// of a table's points (table_store.h), the long table, the cores shared out
+// and the time axis's record (app/time_axis.h).
 #include "input/time_column.h"
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,12 @@
 // A table's time X column: whether the X column holds times (decided over the
-// column from the forms its fields fit, or asked for with --time-format), the
-// reading of one X field as a time, and the points of a time table stored
-// into the data set with their exact times beside it (app/time_axis.h):
-// --last DURATION applied, newest-first rows put in time order. Rests on the
-// times in fields (input/time_fields.h), the table's records, the column plan
-// and the rows read (table_rows.h).
+// column from the forms its fields fit, or asked for with --time-format), its
+// form guessed from the first rows so that one reading, checked against the
+// whole column's counts, may do, the reading of one X field as a time (also
+// with what a reading without a time X counts for it), and the points of a
+// time table stored into the data set with their exact times beside it
+// (app/time_axis.h): --last DURATION applied, newest-first rows put in time
+// order. Rests on the times in fields (input/time_fields.h), the table's
+// records, the column plan and the rows read (table_rows.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
