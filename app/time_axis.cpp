@@ -21,6 +21,12 @@
 
 constexpr int EntryLengthMax = TimeEntrySize - 1;  // characters of the typed time bound
 constexpr float TimeEntryTextY = 909.0f;           // text space, centre of the typed bound's line
+// A long table's float X are seconds from an origin that a view keeps while it lies at or before the
+// view's left edge and within LongOriginReach extents of the view's right edge; written afresh, they
+// start LongOriginLead extents before the left edge (at the earliest time at most), so that arrows
+// either way move the view many times before they are written again.
+constexpr int64_t LongOriginReach = 8;
+constexpr int64_t LongOriginLead = 2;
 
 // ---- State --------------------------------------------------------------
 
@@ -44,7 +50,6 @@ void ClearTimeAxis() {
 void ShowTimeAxis(bool zoned, bool utc) {
     TimeAxis.Shown = 1;
     TimeAxis.Zoned = zoned ? 1 : 0;
-    TimeAxis.LongWritten = 0;
     TimeAxis.EntryText[0] = '\0';
     AxisZone = UtcZone();
     if (!zoned || utc)
@@ -74,25 +79,42 @@ void SetTimeFullScale() {
     SyncTimeViewFloats();
 }
 
-// Seconds from the view's left edge to an instant, as a float. The difference is exact in 64 bits,
-// and its one rounding to a double lies far below a microsecond's worth of any pixel.
-static float SecondsFromViewLow(int64_t micros) {
-    return static_cast<float>(static_cast<double>(micros - TimeAxis.ViewLow) / 1e6);
+// Seconds from origin to an instant, as a float. The difference is exact in 64 bits, and its one
+// rounding to a double lies far below a microsecond's worth of any pixel.
+static float SecondsFrom(int64_t origin, int64_t micros) {
+    return static_cast<float>(static_cast<double>(micros - origin) / 1e6);
 }
 
-// NOTE: a long table's X are written afresh only when the view's left edge moved: a redraw of an
-// unchanged view keeps them, and its reduced points and extreme cells with them.
+// True when a long table's float X, written from origin, stay fine enough for the view: the origin at or
+// before its left edge, its right edge within LongOriginReach extents of the origin. A float then holds
+// the view's X to 2^-21 of its extent, far below a pixel.
+static bool LongOriginServesView(int64_t origin) {
+    const int64_t extent = TimeAxis.ViewHigh - TimeAxis.ViewLow;
+    return origin <= TimeAxis.ViewLow && TimeAxis.ViewHigh - origin <= LongOriginReach * extent;
+}
+
+// NOTE: a long table's X are written afresh only when the view leaves what their origin serves: a redraw
+// of an unchanged view, or of one an arrow moved a little, keeps them, and its reduced points and extreme
+// cells with them. The view's bounds are then seconds from that origin, as the X are.
 void SyncTimeViewFloats() {
-    ViewRange.ViewXMin = 0.0f;
-    ViewRange.ViewXMax = SecondsFromViewLow(TimeAxis.ViewHigh);
-    ViewRange.FullXMin = SecondsFromViewLow(TimeAxis.FullLow);
-    ViewRange.FullXMax = SecondsFromViewLow(TimeAxis.FullHigh);
+    int64_t origin = TimeAxis.ViewLow;
     if (LongTableHeld()) {
-        if (!TimeAxis.LongWritten || TimeAxis.LongOrigin != TimeAxis.ViewLow) {
-            SetLongTableXFromMicros(TimeAxis.X.data(), TimeAxis.ViewLow);
-            TimeAxis.LongOrigin = TimeAxis.ViewLow;
+        if (TimeAxis.LongWritten && LongOriginServesView(TimeAxis.LongOrigin)) {
+            origin = TimeAxis.LongOrigin;
+        } else {
+            const int64_t lead = LongOriginLead * (TimeAxis.ViewHigh - TimeAxis.ViewLow);
+            origin = TimeAxis.ViewLow - TimeAxis.FullLow > lead ? TimeAxis.ViewLow - lead : TimeAxis.FullLow;
+            origin = origin < TimeAxis.ViewLow ? origin : TimeAxis.ViewLow;
+            SetLongTableXFromMicros(TimeAxis.X.data(), origin);
+            TimeAxis.LongOrigin = origin;
             TimeAxis.LongWritten = 1;
         }
+    }
+    ViewRange.ViewXMin = SecondsFrom(origin, TimeAxis.ViewLow);
+    ViewRange.ViewXMax = SecondsFrom(origin, TimeAxis.ViewHigh);
+    ViewRange.FullXMin = SecondsFrom(origin, TimeAxis.FullLow);
+    ViewRange.FullXMax = SecondsFrom(origin, TimeAxis.FullHigh);
+    if (LongTableHeld()) {
         // The data set holds the long table's extremes, two points a series.
         DataSet.XValues[0] = ViewRange.FullXMin;
         DataSet.XValues[1] = ViewRange.FullXMax;
@@ -100,7 +122,7 @@ void SyncTimeViewFloats() {
     }
     const size_t count = TimeAxis.X.size() < size_t(DataSet.PointCount) ? TimeAxis.X.size() : size_t(DataSet.PointCount);
     for (size_t k = 0; k < count; ++k)
-        DataSet.XValues[k] = SecondsFromViewLow(TimeAxis.X[k]);
+        DataSet.XValues[k] = SecondsFrom(origin, TimeAxis.X[k]);
 }
 
 void MakeTimeAxisTicks(TickList* list) {

@@ -6,21 +6,26 @@
 // that named their offset), never as double: the years 1 to 9999 span 3.2e17
 // microseconds, more than the 2^53 a double holds exactly. The float world
 // the plot window draws in is made afresh for every redraw: world X is the
-// seconds from the view's left edge, so that a float's precision, relative
+// seconds from an origin close to the view (its left edge; for a long table
+// at most a few extents before it), so that a float's precision, relative
 // to the view's extent, lies far below a pixel for any view of any date; the
 // data set's float X and the view range's X bounds then hold those seconds.
 // NOTE: a long table's float X are written afresh from the exact times only
-// when the view's left edge moves (about 13 ms for 10 million rows); its
-// reduction then reads the very float X the drawing of every point maps, so
+// when the view leaves what their origin serves (its left edge before the
+// origin, or its right edge more than eight extents after it; about 10 ms
+// for 10 million rows), so an arrow writes them now and then, not each time;
+// its reduction reads the very float X the drawing of every point maps, so
 // the reduced points set exactly the pixels of all points, as for numbers.
-// Rests on the data set, view range and viewer state (app/app.h) and the
-// tick list (axes/tick_list.h); the calendar and the display zone are the
-// source's own (axes/civil_time.h, axes/time_ticks.h).
+// Rests on the data set, view range and viewer state (app/app.h), the list
+// of times (input/time_list.h) and the tick list (axes/tick_list.h); the
+// calendar and the display zone are the source's own (axes/civil_time.h,
+// axes/time_ticks.h).
 #pragma once
 #include <cstdint>
 #include <vector>
 #include "app/app.h"
 #include "axes/tick_list.h"
+#include "input/time_list.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -36,12 +41,13 @@ constexpr float TimeRangeTextY = 930.0f;  // text space, centre of the line
 struct TimeAxisRecord {
     uint8_t Shown = 0;               // 1 while the data set's X are the times below, 0
     uint8_t Zoned = 0;               // 1 when a time named its offset: shown in the display zone, 0
-    std::vector<int64_t> X;          // the time of each point of the data set, microseconds, empty
+    TimeList X;                      // the time of each point of the data set, microseconds, empty
     int64_t FullLow = 0;             // the full scale's left edge: the earliest time, microseconds, 0
     int64_t FullHigh = 0;            // its right edge: the latest time, microseconds, 0
     int64_t ViewLow = 0;             // the view's left edge, microseconds, 0
     int64_t ViewHigh = 0;            // the view's right edge, microseconds, 0
-    int64_t LongOrigin = 0;          // the time a long table's float X were last written from, microseconds, 0
+    int64_t LongOrigin = 0;          // the time a long table's float X were last written from: the origin
+                                     // of world X, microseconds, 0
     uint8_t LongWritten = 0;         // 1 once a long table's float X are written from LongOrigin, 0
     char EntryText[TimeEntrySize];   // the time bound being typed, at most 26 characters, empty
 };
@@ -64,7 +70,7 @@ bool TimeAxisShown();
 // they are one), then the float X of the drawing.
 void SetTimeFullScale();
 // Writes the float X of the drawing for the view: the data set's X and the view range's X bounds
-// as seconds from the view's left edge.
+// as seconds from the view's left edge, or a long table's from the origin its X were written from.
 void SyncTimeViewFloats();
 // Fills list with the time ticks of the view on the current plot window's X axis.
 void MakeTimeAxisTicks(TickList* list);

@@ -2,9 +2,10 @@
 // X (a row every 10 ms from 2024-01-01) and six series read by the table
 // reader, next to the same rows with X written as a number of seconds; and
 // the redraw of those six series at full scale, at a view of 0.1% of X, and
-// after an arrow key (which writes a time table's float X afresh), time X
-// against number X. Rests on the table reader, the long table, the time axis
-// and the headless screen.
+// after an arrow key (which keeps a time table's float X while their origin
+// serves the view), also one that writes them afresh, time X against number
+// X. Rests on the table reader, the long table, the time axis and the
+// headless screen.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,8 @@ void BM_ParseTimeTable(benchmark::State& state) {
     state.SetLabel(timeX ? "ISO date-time X" : "number X");
 }
 
-// Redraws of the loaded table: 0 at full scale, 1 at a view of 0.1% of X, 2 an arrow key on that view.
+// Redraws of the loaded table: 0 at full scale, 1 at a view of 0.1% of X, 2 an arrow key on that view,
+// 3 an arrow key on that view that writes a time table's float X afresh (as one does now and then).
 void BM_RedrawTimeTable(benchmark::State& state) {
     const bool timeX = state.range(0) == 1;
     const int kind = int(state.range(1));
@@ -96,7 +98,9 @@ void BM_RedrawTimeTable(benchmark::State& state) {
     RedrawScreen();
     bool left = true;
     for (auto _ : state) {
-        if (kind == 2) {
+        if (kind >= 2) {
+            if (kind == 3)
+                TimeAxis.LongWritten = 0;
             HandleCommandKey(left ? KeyLeft : KeyRight);
             left = !left;
         }
@@ -104,10 +108,10 @@ void BM_RedrawTimeTable(benchmark::State& state) {
     }
     ShutdownGraphics();
     state.SetLabel(std::string(timeX ? "time X" : "number X") +
-                   (kind == 0 ? ", full scale" : kind == 1 ? ", 0.1% view" : ", arrow key"));
+                   (kind == 0 ? ", full scale" : kind == 1 ? ", 0.1% view" : kind == 2 ? ", arrow key" : ", arrow key, X afresh"));
 }
 
 }  // namespace
 
 BENCHMARK(BM_ParseTimeTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(TimeRepetitions)->Iterations(1)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RedrawTimeTable)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Repetitions(TimeRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawTimeTable)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->Repetitions(TimeRepetitions)->ReportAggregatesOnly(true);

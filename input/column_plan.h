@@ -50,6 +50,7 @@ struct ColumnPlan {
     std::vector<int> SlotOf;    // for each column its index in Kept, -1 when it is not kept
     uint8_t TimeX = 0;          // 1 when X is read as times (input/time_column.h), 0
     uint8_t TimeForm = 0;       // the TimeForm X is read in, 0 when --time-format reads it; 0
+    uint8_t CountsFirstX = 0;   // 1 when a time X reading also counts X as a reading without one would, 0
 };
 
 // ---- Operations ---------------------------------------------------------

@@ -19,6 +19,7 @@
 //   table_reader.*                the table loader that runs them, and how the last table was read;
 //   table_by.*                    a long-format table split by the values of one column (--by);
 //   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;
+//   time_list.h                   the list a time X's times are held in, its new times left unwritten;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
 //   follow.*                      following an input that grows (--follow).

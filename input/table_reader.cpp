@@ -180,6 +180,43 @@ static void ReadRowsWith(TableLoad* load, ColumnPlan plan) {
     ReadAndCount(load->Cursor, load->Fields, !load->Header, load->Plan, &load->Pieces, &load->Table);
 }
 
+// Reads the data rows with the plan first and, when the X column turns out to hold times, again with X
+// read as times of the form decided over the column.
+static void ReadTimeXAsDecided(TableLoad* load, ColumnPlan first) {
+    ReadRowsWith(load, std::move(first));
+    if (load->XColumn != RowNumberColumn && MayBeTimeColumn(load->Table.Counts[load->XColumn])) {
+        load->TimeX = DecideTimeXColumn(XTimeForms(load->Pieces));
+        if (load->TimeX.Form != 0) {
+            ColumnPlan again = load->Plan;
+            ReadRowsWith(load, WithTimeX(std::move(again), load->TimeX.Form));
+        }
+    }
+}
+
+// Reads the data rows once with X read as times of the form the first rows suggest, counting X as a
+// reading without a time X would; true when the whole column's counts then decide that form, so that
+// the rows are those ReadTimeXAsDecided reads. False, with nothing read, when the first rows suggest no
+// time column. Otherwise the rows are read again as decided: with the form decided or, when the column
+// holds no times, with the plan first (the reading ReadTimeXAsDecided ends with, without its first one).
+static bool ReadGuessedTimeX(TableLoad* load, const ColumnPlan& first) {
+    const uint8_t guess = GuessTimeXForm(load->Cursor, load->Fields, !load->Header, load->XColumn,
+                                         load->Cursor.Delimiter == ';');
+    if (guess == NotTime)
+        return false;
+    ColumnPlan checked = WithTimeX(first, guess);
+    checked.CountsFirstX = 1;
+    ReadRowsWith(load, std::move(checked));
+    load->Plan.CountsFirstX = 0;
+    TimeXDecision decided;
+    if (MayBeTimeColumn(FirstReadingXCounts(load->Pieces, load->XColumn)))
+        decided = DecideTimeXColumn(XTimeForms(load->Pieces));
+    load->TimeX = decided;
+    if (decided.Form == guess)
+        return true;
+    ReadRowsWith(load, decided.Form != NotTime ? WithTimeX(first, decided.Form) : first);
+    return true;
+}
+
 // NOTE: dates and times cannot be drawn yet: a date column chosen, or left as the X, is refused.
 static InputResult RefuseDateColumns(const TableLoad& load) {
     const TableRecord& table = load.Table;
@@ -204,14 +241,10 @@ static InputResult ReadDataRowsOf(TableLoad* load) {
         load->Marks = DecideDecimalMarks(load->Cursor, load->Header ? nullptr : &load->Fields, columns);
     const bool hasX = load->XColumn != RowNumberColumn;
     const bool formatAsked = hasX && TableTimeFormatSet();
-    ReadRowsWith(load, formatAsked ? WithTimeX(std::move(first), 0) : std::move(first));
-    if (!formatAsked && hasX && MayBeTimeColumn(load->Table.Counts[load->XColumn])) {
-        load->TimeX = DecideTimeXColumn(XTimeForms(load->Pieces));
-        if (load->TimeX.Form != 0) {
-            ColumnPlan again = load->Plan;
-            ReadRowsWith(load, WithTimeX(std::move(again), load->TimeX.Form));
-        }
-    }
+    if (formatAsked)
+        ReadRowsWith(load, WithTimeX(std::move(first), 0));
+    else if (!hasX || !ReadGuessedTimeX(load, first))
+        ReadTimeXAsDecided(load, std::move(first));
     if (load->Request->LastMicros > 0 && !load->Plan.TimeX)
         return ColumnFailure(*load, "--last with a duration needs an X column of times");
     InputResult refused = RefuseDateColumns(*load);

@@ -49,6 +49,16 @@ static bool GrowRows(RowsRead* rows, size_t kept, size_t count) {
     return true;
 }
 
+// The times of the points of rows, with room for its capacity: its part of the times shared with other
+// pieces, or its own, grown to the capacity.
+static int64_t* TimesOf(RowsRead* rows) {
+    if (rows->SharedTimes)
+        return rows->SharedTimes;
+    if (rows->Times.size() < rows->Capacity)
+        rows->Times.resize(rows->Capacity);
+    return rows->Times.data();
+}
+
 // Counts the line feeds of the text from begin to end and looks for a double quote, in one pass.
 static TextScan ScanText(const char* begin, const char* end) {
     typedef signed char Bytes __attribute__((vector_size(16)));
@@ -237,13 +247,15 @@ static bool ReadPlainRecordWithFieldX(TableCursor* cursor, const ColumnPlan& pla
     }
     int64_t micros = 0;
     uint8_t zoned = 0;
-    if (!ReadTimeXField(xField, plan, &micros, &zoned))
+    FirstXField first;
+    if (plan.CountsFirstX ? !ReadCheckedTimeXField(xField, plan, end, &micros, &zoned, &first)
+                          : !ReadTimeXField(xField, plan, &micros, &zoned))
         return false;
+    if (plan.CountsFirstX)
+        CountFirstXField(first, &rows->FirstX, &rows->XForms);
     if (slotOf[plan.XColumn] >= 0)
         values[slotOf[plan.XColumn]][point] = 0.0f;
-    if (rows->Times.size() < rows->Capacity)
-        rows->Times.resize(rows->Capacity);
-    rows->Times[point] = micros;
+    TimesOf(rows)[point] = micros;
     rows->AnyZoned = rows->AnyZoned || zoned != 0;
     cursor->Next = p;
     ++rows->Records;
@@ -279,6 +291,7 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
     // The time forms of X are counted in a reading without a time X, to decide whether X is one.
     const bool countForms = !plan.TimeX && plan.XColumn >= 0;
     rows->XForms = TimeFieldCounts{};
+    rows->FirstX = ColumnExceptions{0, 0, 0, 0, 0, 0, 0};
     bool firstPending = firstIsData;
     for (;;) {
         if (!firstPending) {
@@ -305,9 +318,16 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             isPoint = plan.XColumn < present;
             if (isPoint && plan.TimeX) {
                 // A time X that does not read is counted as what it is, and its row left out.
-                isPoint = ReadTimeXField(field[plan.XColumn], plan, &micros, &zoned);
-                xKind = isPoint ? DateTimeField
-                                : ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
+                if (plan.CountsFirstX) {
+                    FirstXField first;
+                    isPoint = ReadCheckedTimeXField(field[plan.XColumn], plan, cursor->End, &micros, &zoned, &first);
+                    CountFirstXField(first, &rows->FirstX, &rows->XForms);
+                    xKind = isPoint ? DateTimeField : first.Kind;
+                } else {
+                    isPoint = ReadTimeXField(field[plan.XColumn], plan, &micros, &zoned);
+                    xKind = isPoint ? DateTimeField
+                                    : ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
+                }
                 x = 0.0f;
             } else if (isPoint) {
                 xKind = ReadField(field[plan.XColumn], CommaIn(plan, plan.XColumn), cursor->End, &x);
@@ -336,9 +356,7 @@ static void ReadRows(TableCursor* cursor, std::vector<FieldSpan>* fields, bool f
             if (plan.Kept[s] >= present)
                 rows->Values[s][point] = GapValue;
         if (plan.TimeX) {
-            if (rows->Times.size() < rows->Capacity)
-                rows->Times.resize(rows->Capacity);
-            rows->Times[point] = micros;
+            TimesOf(rows)[point] = micros;
             rows->AnyZoned = rows->AnyZoned || zoned != 0;
         }
         ++rows->PointsWith[present];
@@ -383,6 +401,9 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
         for (size_t s = 0; s < kept; ++s)
             if (rows.Values[s] != sum.Owned[s].Data + sum.Points && rows.Points > 0)
                 std::memmove(sum.Owned[s].Data + sum.Points, rows.Values[s], rows.Points * sizeof(float));
+        // A time X: each piece's times are its part of the times shared, moved together as the values.
+        if (plan.TimeX && rows.SharedTimes != sum.Times.data() + sum.Points && rows.Points > 0)
+            std::memmove(sum.Times.data() + sum.Points, rows.SharedTimes, rows.Points * sizeof(int64_t));
         for (size_t c = 0; c < columns; ++c) {
             ColumnExceptions& into = sum.Exceptions[c];
             const ColumnExceptions& add = rows.Exceptions[c];
@@ -394,13 +415,13 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
             into.Huge += add.Huge;
             into.PointHuge += add.PointHuge;
         }
+        sum.FirstX.Missing += rows.FirstX.Missing;
+        sum.FirstX.Dates += rows.FirstX.Dates;
+        sum.FirstX.Texts += rows.FirstX.Texts;
         for (size_t c = 0; c <= columns; ++c) {
             sum.RowsWith[c] += rows.RowsWith[c];
             sum.PointsWith[c] += rows.PointsWith[c];
         }
-        // A time X: each piece's times are its own, put together here.
-        if (plan.TimeX)
-            sum.Times.insert(sum.Times.end(), rows.Times.begin(), rows.Times.begin() + long(rows.Points));
         sum.AnyZoned = sum.AnyZoned || rows.AnyZoned;
         MergeTimeFieldCounts(&sum.XForms, rows.XForms);
         sum.Points += rows.Points;
@@ -408,6 +429,8 @@ static void FoldPieces(const std::vector<RowPiece>& pieces, const ColumnPlan& pl
     }
     for (BigFloats& values : sum.Owned)
         sum.Values.push_back(values.Data);
+    if (plan.TimeX)
+        sum.Times.resize(sum.Points);
 }
 
 // Reads the pieces side by side into arrays shared by them all, each piece into the part that its line
@@ -446,6 +469,8 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
             throw std::bad_alloc();
         values.Count = total;
     }
+    if (plan.TimeX)
+        whole.Rows.Times.resize(total);
     size_t at = 0;
     for (size_t k = 0; k < count; ++k) {
         RowsRead& rows = (*pieces)[k].Rows;
@@ -453,6 +478,8 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
         rows.Capacity = room[k];
         for (BigFloats& values : whole.Rows.Owned)
             rows.Values.push_back(values.Data + at);
+        if (plan.TimeX)
+            rows.SharedTimes = whole.Rows.Times.data() + at;
         at += room[k];
     }
     RunJobs(count, cores, [pieces, firstIsData, &first, &plan](size_t k) {
@@ -556,6 +583,20 @@ TimeFieldCounts XTimeForms(const std::vector<RowPiece>& pieces) {
     TimeFieldCounts counts;
     for (const RowPiece& piece : pieces)
         MergeTimeFieldCounts(&counts, piece.Rows.XForms);
+    return counts;
+}
+
+ColumnCounts FirstReadingXCounts(const std::vector<RowPiece>& pieces, int xColumn) {
+    ColumnCounts counts{0, 0, 0, 0, 0, 0, 0};
+    for (const RowPiece& piece : pieces) {
+        const RowsRead& rows = piece.Rows;
+        long rowsWithX = 0;  // rows with a field in the X column
+        for (size_t k = static_cast<size_t>(xColumn) + 1; k < rows.RowsWith.size(); ++k)
+            rowsWithX += rows.RowsWith[k];
+        counts.Numbers += rowsWithX - rows.FirstX.Missing - rows.FirstX.Dates - rows.FirstX.Texts;
+        counts.Dates += rows.FirstX.Dates;
+        counts.Texts += rows.FirstX.Texts;
+    }
     return counts;
 }
 

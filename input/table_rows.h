@@ -11,6 +11,7 @@
 #include <vector>
 #include "input/column_plan.h"
 #include "input/time_fields.h"
+#include "input/time_list.h"
 #include "longdata/big_arrays.h"
 
 // ---- Records ------------------------------------------------------------
@@ -62,9 +63,14 @@ struct RowsRead {
     bool FixedRoom = false;                        // true when Values are parts of arrays shared with other pieces
     bool Overflowed = false;                       // true when a fixed room was too small: the rows are incomplete
     long Records = 0;                              // data rows read
-    std::vector<int64_t> Times;                    // a time X: each point's time, microseconds; empty
+    TimeList Times;                                // a time X: each point's time, microseconds; empty
     bool AnyZoned = false;                         // a time X: true when a time named its offset, false
-    TimeFieldCounts XForms;                        // X not read as times: the time forms its fields fit, none
+    TimeFieldCounts XForms;                        // X not read as times, or CountsFirstX: the time forms its
+                                                   // fields fit, none
+    ColumnExceptions FirstX{0, 0, 0, 0, 0, 0, 0};  // CountsFirstX: X's fields as a reading without a time X
+                                                   // classes them (Missing, Dates, Texts), none
+    int64_t* SharedTimes = nullptr;                // FixedRoom and a time X: the piece's part of the times
+                                                   // shared with the other pieces, null: Times
 };
 
 // One piece of the data rows, read by a thread of its own.
@@ -84,8 +90,12 @@ extern TablePieceSettings TablePieces;
 // firstIsData) and adds up their counts into table. Throws std::bad_alloc when the memory cannot be had.
 void ReadAndCount(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
                   const ColumnPlan& plan, std::vector<RowPiece>* pieces, TableRecord* table);
-// The time forms the X fields of the data rows fit, as the pieces of a reading without a time X counted them.
+// The time forms the X fields of the data rows fit, as the pieces of a reading without a time X counted them
+// (or a reading with one that counted X as such a reading would: CountsFirstX).
 TimeFieldCounts XTimeForms(const std::vector<RowPiece>& pieces);
+// What a reading without a time X would have counted in the X column, from the pieces of a reading that
+// counted X as it would (CountsFirstX).
+ColumnCounts FirstReadingXCounts(const std::vector<RowPiece>& pieces, int xColumn);
 // Copies the points first.. of the pieces into x and the series' values (ys their columns), in order; each
 // piece of a large table on a thread of its own, so that each part of the arrays is filled where it is read.
 void CopyPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys, size_t first,

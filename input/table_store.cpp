@@ -15,10 +15,9 @@
 
 // ---- Operations ---------------------------------------------------------
 
-// Hands the arrays of a text read in one piece to the long table as they are, when they are its rows
-// whole: every point kept, and each series and X an array of its own (X the row number is written into
-// an array of its own). False, with nothing done, otherwise: the points are then copied.
-static bool HandOverPoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+// NOTE: X the row number is written into an array of its own; when nothing is handed over, the points
+// are copied.
+bool HandOverTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
                            size_t first) {
     if (pieces->size() != 1 || first > 0)
         return false;
@@ -109,7 +108,7 @@ void StoreTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, con
     const int16_t seriesCount = static_cast<int16_t>(ys.size());
     AxesChoice.TableShown = 1;
     if (points - first > static_cast<size_t>(MaxPoints)) {
-        if (!HandOverPoints(pieces, plan, ys, first)) {
+        if (!HandOverTablePoints(pieces, plan, ys, first)) {
             if (!StartLongTable(seriesCount, points - first))
                 throw std::bad_alloc();
             CopyPoints(pieces, plan, ys, first, LongTable.X, LongTable.Values);

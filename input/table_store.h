@@ -15,6 +15,11 @@
 // the memory cannot be had.
 void StoreTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys, size_t first,
                       size_t points);
+// Hands the arrays of a text read in one piece to the long table as they are, when they are its rows
+// whole (first 0, each series and X an array of its own); false, with nothing done, otherwise.
+// Throws std::bad_alloc when the memory cannot be had.
+bool HandOverTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
+                         size_t first);
 // Sets the series names from the names of the columns ys, the plot title to source, the X axis title to
 // the X column's name and the Y axis title to the one series' name.
 void StoreTableTitles(const TableRecord& table, int xColumn, const std::vector<int>& ys, const char* source);

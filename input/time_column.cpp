@@ -1,9 +1,12 @@
-// A table's time X column: its decision over the column, the reading of its
-// fields and the storing of a time table's points in time order. Rests on the
-// times in fields, the field classes, the data set, the far heap and the
-// time axis's record (app/time_axis.h).
+// A table's time X column: its decision over the column and the guess from its
+// first rows, the reading of its fields and the storing of a time table's
+// points in time order (a long one read in order without copies). Rests on the
+// times in fields, the field classes, the data set, the far heap, the storing
+// of a table's points (table_store.h), the long table, the cores shared out
+// and the time axis's record (app/time_axis.h).
 #include "input/time_column.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -11,16 +14,20 @@
 #include "app/series_gaps.h"
 #include "app/time_axis.h"
 #include "input/number_grammar.h"
+#include "input/table_store.h"
 #include "input/time_fields.h"
 #include "longdata/long_table.h"
+#include "longdata/side_by_side.h"
 #include "platform/far_heap.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t TimeFieldBufferSize = 128;  // bytes of an X field copied to be read as a time
+constexpr size_t ThreadedTimesMin = 1000000;  // times from which the cores share out the look at their order
 
 // ---- State --------------------------------------------------------------
 
+TimeXGuessSettings TimeXGuess;
 static TimeFormat TableTimeFormat;  // the --time-format in force
 static bool TimeFormatSet = false;  // true while one is
 
@@ -93,6 +100,79 @@ TimeXDecision DecideTimeXColumn(const TimeFieldCounts& counts) {
     return decision;
 }
 
+// NOTE: the guess only saves a reading: the reading with it counts X as the first reading would and
+// is taken only when the whole column's counts decide the same form.
+uint8_t GuessTimeXForm(const TableCursor& cursor, const std::vector<FieldSpan>& first, bool firstIsData,
+                       int xColumn, bool decimalComma) {
+    TableCursor sample = cursor;
+    std::vector<FieldSpan> fields;
+    ColumnCounts counts{0, 0, 0, 0, 0, 0, 0};
+    TimeFieldCounts forms;
+    for (int record = 0; record < TimeXGuess.SampleRecords; ++record) {
+        if (record == 0 && firstIsData)
+            fields = first;
+        else if (!ReadRecord(&sample, &fields))
+            break;
+        if (xColumn < 0 || static_cast<size_t>(xColumn) >= fields.size())
+            continue;
+        float value = 0.0f;
+        const FieldClass kind = ReadField(fields[static_cast<size_t>(xColumn)], decimalComma, sample.End, &value);
+        counts.Numbers += kind == NumberField;
+        counts.Dates += kind == DateTimeField;
+        counts.Texts += kind == TextField;
+        if (kind != NumberField)
+            CountTimeXField(fields[static_cast<size_t>(xColumn)], &forms);
+    }
+    return MayBeTimeColumn(counts) ? DecideTimeXColumn(forms).Form : uint8_t(NotTime);
+}
+
+bool ReadCheckedTimeXField(const FieldSpan& field, const ColumnPlan& plan, const char* textEnd, int64_t* micros,
+                           uint8_t* zoned, FirstXField* first) {
+    // A field not in quotes is read where it stands when it is the common ISO date-time, as its copy
+    // would read; any other field is copied first.
+    ClassifiedTime time;
+    if (!field.Escaped) {
+        const char* begin = field.Begin;
+        const char* end = begin + field.Length;
+        TrimWhiteSpace(&begin, &end);
+        const size_t size = static_cast<size_t>(end - begin);
+        if (size < TimeFieldBufferSize)
+            time = ReadFixedIsoTimeField(begin, size, plan.TimeForm);
+    }
+    char buffer[TimeFieldBufferSize];
+    long length = 0;
+    if (!time.FixedIso) {
+        length = TrimmedFieldText(field, buffer, sizeof buffer);
+        if (length > 0)
+            time = ReadClassifiedTimeField(buffer, static_cast<size_t>(length), plan.TimeForm);
+    }
+    // As the first reading classes the field and counts its forms (CountTimeXField); the common ISO
+    // date-time is no number and no missing value, and fits that form alone.
+    if (time.FixedIso) {
+        first->Kind = DateTimeField;
+        first->Forms = time.Forms;
+    } else {
+        float value = 0.0f;
+        first->Kind = ReadField(field, CommaIn(plan, plan.XColumn), textEnd, &value);
+        first->Forms = length < 0 || IsMissingText(buffer, length) ? 0 : time.Forms;
+    }
+    if (!time.Read)
+        return false;
+    *micros = time.Micros;
+    *zoned = time.Zoned;
+    return true;
+}
+
+void CountFirstXField(const FirstXField& field, ColumnExceptions* counts, TimeFieldCounts* forms) {
+    if (field.Kind == NumberField)
+        return;
+    counts->Missing += field.Kind == MissingField;
+    counts->Dates += field.Kind == DateTimeField;
+    counts->Texts += field.Kind == TextField;
+    if (field.Forms != 0)
+        AddTimeField(forms, field.Forms);
+}
+
 ColumnPlan WithTimeX(ColumnPlan plan, uint8_t form) {
     plan.TimeX = 1;
     plan.TimeForm = TimeFormatSet ? 0 : form;
@@ -111,7 +191,7 @@ bool ReadTimeXField(const FieldSpan& field, const ColumnPlan& plan, int64_t* mic
 
 // The points kept, first..points in time order: a stable sort, so that rows of one time keep the
 // order of the file, and a newest-first table comes out reversed.
-static std::vector<size_t> KeptInTimeOrder(const std::vector<int64_t>& times, size_t first, size_t points,
+static std::vector<size_t> KeptInTimeOrder(const TimeList& times, size_t first, size_t points,
                                            int64_t lastMicros, long* leftOut) {
     std::vector<size_t> order;
     int64_t newest = times[first];
@@ -150,10 +230,58 @@ static void StoreLongTimeTable(RowsRead* rows, const ColumnPlan& plan, const std
     TakeLongTableRows(count);
     if (!FinishLongTable() || !ShowLongTable())
         throw std::bad_alloc();
+    TimeAxis.LongOrigin = TimeAxis.X[0];
+    TimeAxis.LongWritten = 1;
+}
+
+// True when the times[0..count) never decrease, which the cores look at span by span when they are many.
+static bool TimesInOrder(const int64_t* times, size_t count) {
+    constexpr size_t SpanTimes = size_t(1) << 17;  // times a job looks at
+    const size_t spans = (count + SpanTimes - 1) / SpanTimes;
+    std::atomic<bool> ordered{true};
+    RunJobs(spans, count < ThreadedTimesMin ? 1 : UsableCores(), [times, count, &ordered](size_t span) {
+        const size_t from = span * SpanTimes;
+        const size_t to = count - from < SpanTimes ? count : from + SpanTimes;
+        for (size_t i = from > 0 ? from : 1; i < to && ordered.load(std::memory_order_relaxed); ++i)
+            if (times[i] < times[i - 1])
+                ordered.store(false, std::memory_order_relaxed);
+    });
+    return ordered.load();
+}
+
+// Stores every point of rows read in time order as a long table, as StoreLongTimeTable stores them: the
+// arrays read handed over where they can be, the times moved to the time axis, the float X written from
+// them on the cores into the X column's array. False, with nothing done, when the times are not in order.
+static bool StoreLongTimeTableInOrder(std::vector<RowPiece>* pieces, const ColumnPlan& plan,
+                                      const std::vector<int>& ys, size_t points) {
+    RowsRead& rows = (*pieces)[0].Rows;
+    if (pieces->size() != 1 || rows.Points != points || !TimesInOrder(rows.Times.data(), points))
+        return false;
+    TimeAxis.X = std::move(rows.Times);
+    TimeAxis.X.resize(points);
+    const int64_t origin = TimeAxis.X[0];
+    WriteSecondsFromMicros(TimeAxis.X.data(), points, origin,
+                           rows.Values[static_cast<size_t>(plan.SlotOf[static_cast<size_t>(plan.XColumn)])]);
+    if (!HandOverTablePoints(pieces, plan, ys, 0)) {
+        if (!StartLongTable(static_cast<int16_t>(ys.size()), points))
+            throw std::bad_alloc();
+        CopyPoints(pieces, plan, ys, 0, LongTable.X, LongTable.Values);
+        TakeLongTableRows(points);
+    }
+    pieces->clear();
+    if (!FinishLongTable() || !ShowLongTable())
+        throw std::bad_alloc();
+    TimeAxis.LongOrigin = origin;
+    TimeAxis.LongWritten = 1;
+    return true;
 }
 
 void StoreTimeTablePoints(std::vector<RowPiece>* pieces, const ColumnPlan& plan, const std::vector<int>& ys,
                           size_t first, size_t points, int64_t lastMicros, long* leftOut) {
+    *leftOut = 0;
+    if (first == 0 && lastMicros <= 0 && points > static_cast<size_t>(MaxPoints) &&
+        StoreLongTimeTableInOrder(pieces, plan, ys, points))
+        return;
     RowsRead& rows = (*pieces)[0].Rows;
     const std::vector<size_t> order = KeptInTimeOrder(rows.Times, first, points, lastMicros, leftOut);
     if (order.size() > static_cast<size_t>(MaxPoints)) {

@@ -15,6 +15,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -413,11 +414,34 @@ TimeFormMask ClassifyTimeField(const char* text, size_t size) {
     return fits;
 }
 
+// NOTE: a text ReadFixedIsoDateTime reads fits IsoTime alone: ClassifyTimeField answers so at once.
+ClassifiedTime ReadFixedIsoTimeField(const char* text, size_t size, uint8_t form) {
+    ClassifiedTime field;
+    if (size > 0 && ReadFixedIsoDateTime(text, size, &field.Micros, &field.Zoned)) {
+        field.Forms = TimeFormBit(IsoTime);
+        field.FixedIso = true;
+        field.Read = form == IsoTime;
+    }
+    if (!field.Read)
+        field.Micros = 0, field.Zoned = 0;
+    return field;
+}
+
+ClassifiedTime ReadClassifiedTimeField(const char* text, size_t size, uint8_t form) {
+    ClassifiedTime field = ReadFixedIsoTimeField(text, size, form);
+    if (field.FixedIso)
+        return field;
+    field.Forms = ClassifyTimeField(text, size);
+    field.Read = ReadTimeField(text, size, form, &field.Micros, &field.Zoned);
+    return field;
+}
+
+// The forms' bits one by one, the lowest first: a field fits one form, two at most.
 void AddTimeField(TimeFieldCounts* counts, TimeFormMask forms) {
     ++counts->Fields;
     counts->Times += forms != 0;
-    for (int form = 1; form < TimeFormCount; ++form)
-        counts->WithForm[form] += (forms >> form) & 1;
+    for (unsigned rest = forms & ~unsigned(TimeFormBit(NotTime)); rest != 0; rest &= rest - 1)
+        ++counts->WithForm[std::countr_zero(rest)];
 }
 
 void MergeTimeFieldCounts(TimeFieldCounts* into, const TimeFieldCounts& add) {

@@ -93,6 +93,15 @@ enum TimeFormatKind : uint8_t {
     EpochNanos = 4,     // "epoch-ns"
 };
 
+// What one field came to when read in a form and classified at once (ReadClassifiedTimeField).
+struct ClassifiedTime {
+    TimeFormMask Forms = 0;  // the forms the field fits, as ClassifyTimeField finds them, none
+    bool Read = false;       // true when it read in the form asked: Micros and Zoned are set, false
+    bool FixedIso = false;   // true when it is the common ISO date-time read at fixed places, false
+    int64_t Micros = 0;      // its time when read, microseconds, 0
+    uint8_t Zoned = 0;       // 1 when read and it named its offset, 0
+};
+
 // A --time-format, read once from its option.
 struct TimeFormat {
     uint8_t Kind = PatternFormat;  // a TimeFormatKind, PatternFormat
@@ -122,6 +131,12 @@ TimeColumnForm DecideTimeColumn(const TimeFieldCounts& counts);
 // Reads the field text[0..size) in a form: its microseconds and whether it named an offset.
 // False, with both untouched, when the field is no time of that form.
 bool ReadTimeField(const char* text, size_t size, uint8_t form, int64_t* micros, uint8_t* zoned);
+// Reads the field text[0..size) in a form and finds the forms it fits, as ReadTimeField and
+// ClassifyTimeField do, the common ISO date-time read once for both. No allocation.
+ClassifiedTime ReadClassifiedTimeField(const char* text, size_t size, uint8_t form);
+// ReadClassifiedTimeField's answer for the common ISO date-time (2012-01-31T10:20:30 with a fraction or
+// an offset or neither); for every other text nothing read and FixedIso false. Reads no byte beyond size.
+ClassifiedTime ReadFixedIsoTimeField(const char* text, size_t size, uint8_t form);
 // Reads the argument of --time-format: epoch, epoch-ms, epoch-us, epoch-ns, or a pattern with a
 // % conversion. False for an empty argument or a pattern without one.
 bool ReadTimeFormatOption(const char* option, TimeFormat* format);

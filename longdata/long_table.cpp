@@ -262,23 +262,57 @@ bool FinishLongTable() {
     return true;
 }
 
-// NOTE: each row's difference from origin is exact in 64 bits and is rounded once, to a double and
-// then to a float; both roundings keep the order, so X ordered by time stays ordered.
+// The float seconds from origin to the time micros, microseconds.
+static float SecondsFrom(int64_t origin, int64_t micros) {
+    return static_cast<float>(static_cast<double>(micros - origin) / 1e6);
+}
+
+void WriteSecondsFromMicros(const int64_t* micros, size_t count, int64_t origin, float* x) {
+    RunJobs(MinMaxPyramidSpans(count), count < ThreadedRowsMin ? 1 : UsableCores(), [x, micros, origin, count](size_t span) {
+        const size_t from = span * PyramidSpanPoints;
+        const size_t to = count - from < PyramidSpanPoints ? count : from + PyramidSpanPoints;
+        for (size_t i = from; i < to; ++i)
+            x[i] = SecondsFrom(origin, micros[i]);
+    });
+}
+
+// NOTE: both roundings of WriteSecondsFromMicros keep the order, so X ordered by time stays ordered.
+// The extremes and the order are found span by span with the writing, and the spans' taken in order.
 bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin) {
+    struct SpanX {
+        float Low, High;  // the span's smallest and largest X
+        bool Ordered;     // true when X never decreases within the span and from the row before it
+    };
     const size_t rows = LongTable.RowCount;
     float* x = LongTable.X;
-    RunJobs(MinMaxPyramidSpans(rows), rows < ThreadedRowsMin ? 1 : UsableCores(), [x, micros, origin, rows](size_t span) {
+    std::vector<SpanX> spans;
+    try {
+        spans.resize(MinMaxPyramidSpans(rows));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    RunJobs(spans.size(), rows < ThreadedRowsMin ? 1 : UsableCores(), [x, micros, origin, rows, &spans](size_t span) {
         const size_t from = span * PyramidSpanPoints;
         const size_t to = rows - from < PyramidSpanPoints ? rows : from + PyramidSpanPoints;
         for (size_t i = from; i < to; ++i)
-            x[i] = static_cast<float>(static_cast<double>(micros[i] - origin) / 1e6);
+            x[i] = SecondsFrom(origin, micros[i]);
+        SpanX& found = spans[span];
+        found = SpanX{x[from], x[from], true};
+        // The row before the span is written by another job: its X is made here as that job makes it.
+        if (from > 0)
+            found.Ordered = x[from] >= SecondsFrom(origin, micros[from - 1]);
+        for (size_t i = from + 1; i < to; ++i) {
+            found.Ordered = found.Ordered && x[i] >= x[i - 1];
+            found.Low = x[i] < found.Low ? x[i] : found.Low;
+            found.High = x[i] > found.High ? x[i] : found.High;
+        }
     });
     bool ordered = true;
-    float low = rows ? x[0] : 0.0f, high = low;
-    for (size_t i = 1; i < rows; ++i) {
-        ordered = ordered && x[i] >= x[i - 1];
-        low = x[i] < low ? x[i] : low;
-        high = x[i] > high ? x[i] : high;
+    float low = 0.0f, high = 0.0f;
+    for (size_t span = 0; span < spans.size(); ++span) {
+        ordered = ordered && spans[span].Ordered;
+        low = span == 0 || spans[span].Low < low ? spans[span].Low : low;
+        high = span == 0 || spans[span].High > high ? spans[span].High : high;
     }
     LongTable.XMin = low;
     LongTable.XMax = high;

@@ -73,6 +73,9 @@ bool ExtendLongTable(size_t row);
 // twice keep rows, are full; the pyramids slide with them and give the extremes. False when the
 // memory cannot be had.
 bool SlideLongTable(const float* rows, size_t count, size_t keep);
+// Writes x[row] = the float seconds from origin to micros[row] for count rows, each difference exact in
+// 64 bits and rounded once to a double and then to a float; the cores share a large count out.
+void WriteSecondsFromMicros(const int64_t* micros, size_t count, int64_t origin, float* x);
 // Writes the X of every row held afresh as the float seconds from origin to its time micros[row]
 // (microseconds; a time X), with the extremes, the ordering and the extreme cells that follow
 // from them, under a new generation. False when the extreme cells could not be filled (the

@@ -3,7 +3,9 @@
 // text and typed time bounds, the arrows, and points drawn at the pixel their
 // exact time maps to, in 2024, in the year 1 and in 9999; a strip chart of the
 // newest 15 minutes followed as rows arrive; long time tables whose reduced
-// drawing is the drawing of every point.
+// drawing is the drawing of every point, also after arrows that keep their
+// float X; and the X column read once in the form its first rows suggest as
+// it is read when decided over the column first, where those rows mislead.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "input/follow.h"
 #include "input/table_reader.h"
 #include "input/table_rows.h"
+#include "input/time_column.h"
 #include "longdata/long_table.h"
 #include "platform/device.h"
 #include "plot/plot.h"
@@ -607,7 +610,7 @@ TEST(TimeTablePieces, PiecesGiveWhatOnePieceGives) {
         TablePieces.PieceBytesMin = split ? 100 : saved.PieceBytesMin;
         TablePieces.Pieces = split ? 9 : saved.Pieces;
         ASSERT_EQ(LoadTimeTable(text, {}, true), 0);
-        times[split] = TimeAxis.X;
+        times[split].assign(TimeAxis.X.begin(), TimeAxis.X.end());
         values[split].assign(DataSet.SeriesTable[0].Values, DataSet.SeriesTable[0].Values + DataSet.PointCount);
         EXPECT_EQ(TablePlan.SkippedRows, 1);
         ReleaseDataSet();
@@ -696,4 +699,207 @@ TEST(TimeTablePlainRecords, ReadAtOnceAsTheGeneralReadingReads) {
         }
     }
     TablePieces = saved;
+}
+
+namespace {
+
+// FNV-1a of count bytes at data, folded into hash.
+uint64_t HashBytes(uint64_t hash, const void* data, size_t count) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211u;
+    return hash;
+}
+
+// What a load in a child came to, with the guess of the X column's form made or not (a guess of no
+// records reads the column as decided over it, twice when it holds times): its status and message, the
+// plan kept and its counts, and hashes of the times, the float X and every series' values, on standard
+// output; the reports on standard error.
+ChildOutcome LoadWithGuess(const std::string& text, bool guess) {
+    return RunInChild([&] {
+        setenv("TZ", "UTC", 1);
+        TimeXGuess.SampleRecords = guess ? TimeXGuessSettings{}.SampleRecords : 0;
+        ResetViewerState();
+        TableRequest request{CsvTable, nullptr, nullptr, "t.csv", 0, 0, 0};
+        InputResult result;
+        const int status = LoadTableText(text.data(), text.size(), &request, &result);
+        std::printf("status %d %s\n", status, result.Message.c_str());
+        if (status != 0)
+            return;
+        const TablePlanRecord& plan = TablePlan;
+        std::printf("time axis %d, time X %d form %d counting %d, points %ld skipped %ld records %ld, guessed %d\n",
+                    int(TimeAxisShown()), int(plan.Rows.TimeX), int(plan.Rows.TimeForm), int(plan.Rows.CountsFirstX),
+                    plan.Points, plan.SkippedRows, plan.Records, int(plan.DayOrderGuessed));
+        for (const ColumnCounts& c : plan.Counts)
+            std::printf("counts %ld %ld %ld %ld %ld\n", c.Numbers, c.Dates, c.Texts, c.PointEmpty, c.PointOther);
+        uint64_t times = HashBytes(14695981039346656037u, TimeAxis.X.data(), TimeAxis.X.size() * sizeof(int64_t));
+        const bool long_ = LongTableHeld();
+        const size_t count = long_ ? LongTable.RowCount : size_t(DataSet.PointCount);
+        const float* x = long_ ? LongTable.X : DataSet.XValues;
+        uint64_t values = HashBytes(14695981039346656037u, x, count * sizeof(float));
+        for (int16_t s = 0; s < DataSet.SeriesCount; ++s)
+            values = HashBytes(values, long_ ? LongTable.Values[s] : DataSet.SeriesTable[s].Values, count * sizeof(float));
+        std::printf("%zu times %016" PRIx64 ", %zu points %016" PRIx64 " %s\n", TimeAxis.X.size(), times, count, values,
+                    long_ ? "long" : "short");
+    });
+}
+
+// A table of rows whose X the make function writes for row k of rows, two number columns beside it.
+std::string RowsOfX(std::string (*make)(size_t k, size_t rows), size_t rows, bool header) {
+    std::string text = header ? "when,v,w\n" : "";
+    for (size_t k = 0; k < rows; ++k)
+        text += make(k, rows) + "," + std::to_string(k % 23) + ".5," + std::to_string(int(k % 7) - 3) + "\n";
+    return text;
+}
+
+// An ISO date-time of row k, a second apart.
+std::string IsoX(size_t k) { return IsoText(1704067200 * Second + int64_t(k) * Second + int64_t(k % 9)); }
+
+}  // namespace
+
+// The X column read once in the form its first rows suggest gives what reading it as decided over the
+// column gives, also where the first rows mislead: times first and numbers, texts or another form after
+// them (and the reverse), slash dates whose day order only later rows tell, without a header, in quotes
+// and with blanks, long tables read in pieces. The same status, messages, reports, counts, times and values.
+TEST(TimeColumnGuess, OneReadingGivesWhatTheReadingsAsDecidedGive) {
+    struct {
+        const char* Name;
+        std::string (*Make)(size_t k, size_t rows);
+        bool Header;
+    } const cases[] = {
+        {"times throughout", [](size_t k, size_t) { return IsoX(k); }, true},
+        {"times first, then more numbers",
+         [](size_t k, size_t) { return k < 100 ? IsoX(k) : std::to_string(k) + ".25"; }, true},
+        {"times first, then fewer numbers",
+         [](size_t k, size_t rows) { return k < rows - 100 ? IsoX(k) : std::to_string(k); }, true},
+        {"numbers first, then times", [](size_t k, size_t) { return k < 100 ? std::to_string(k) : IsoX(k); }, true},
+        {"times first, then texts", [](size_t k, size_t) { return k < 100 ? IsoX(k) : std::string("later"); }, true},
+        {"times first, then more dates of another form",
+         [](size_t k, size_t) {
+             return k < 100 ? IsoX(k) : "1999/" + std::to_string(1 + k % 12) + "/" + std::to_string(1 + k % 28);
+         },
+         true},
+        {"times first, then fewer dates of another form",
+         [](size_t k, size_t rows) {
+             return k < rows - 100 ? IsoX(k) : "1999/" + std::to_string(1 + k % 12) + "/" + std::to_string(1 + k % 28);
+         },
+         true},
+        {"slash dates whose day order only later rows tell",
+         [](size_t k, size_t) {
+             return k < 200 ? std::to_string(1 + k % 12) + "/" + std::to_string(1 + k / 12 % 12) + "/2001"
+                            : std::to_string(13 + k % 15) + "/" + std::to_string(1 + k % 12) + "/2001";
+         },
+         true},
+        {"slash dates no row tells the day order of",
+         [](size_t k, size_t) { return std::to_string(1 + k % 12) + "/" + std::to_string(1 + k / 12 % 12) + "/2001"; },
+         true},
+        {"dates alone, then times of day", [](size_t k, size_t) {
+             return k < 80 ? IsoX(k).substr(0, 10) : IsoX(k).substr(11, 8); }, true},
+        {"no header, times first, then numbers",
+         [](size_t k, size_t) { return k < 70 ? IsoX(k) : std::to_string(k); }, false},
+        {"no header, times with a bad one now and then",
+         [](size_t k, size_t) { return k % 61 == 5 ? std::string("2024-02-30T10:00:00") : IsoX(k); }, false},
+        {"times in quotes and with blanks, then numbers",
+         [](size_t k, size_t) {
+             return k % 5 == 0 ? "\"" + IsoX(k) + "\"" : k % 5 == 1 ? " " + IsoX(k) + " " : k < 150 ? IsoX(k)
+                                                                                         : std::to_string(k);
+         },
+         true},
+    };
+    const TablePieceSettings saved = TablePieces;
+    for (const auto& c : cases) {
+        for (size_t rows : {size_t(400), size_t(20000)}) {
+            for (bool pieces : {false, true}) {
+                if (pieces && rows < 20000)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << c.Name << ", " << rows << " rows" << (pieces ? " in pieces" : ""));
+                TablePieces = saved;
+                if (pieces) {
+                    TablePieces.PieceBytesMin = 100;
+                    TablePieces.Pieces = 9;
+                }
+                const std::string text = RowsOfX(c.Make, rows, c.Header);
+                const ChildOutcome expected = LoadWithGuess(text, false);
+                const ChildOutcome got = LoadWithGuess(text, true);
+                ASSERT_EQ(expected.ExitCode, ReturnedExitCode) << expected.Errors;
+                EXPECT_EQ(got.ExitCode, expected.ExitCode);
+                EXPECT_EQ(got.Output, expected.Output);
+                EXPECT_EQ(got.Errors, expected.Errors);
+            }
+        }
+    }
+    TablePieces = saved;
+}
+
+// Arrows on a long time table, many one way and then back, in 2024 and at the end of 9999, rows of years
+// before the view: after every few the view is drawn as from float X written from its left edge, its first
+// peak at the pixel of its exact time; the float X are written afresh only now and then; the reduced
+// drawing stays the drawing of every point.
+TEST_F(TimeScreenTest, LongTablePannedDrawsItsPointsAtTheirExactTime) {
+    constexpr size_t Rows = 20000, Sparse = 5000, PeakEvery = 400, Peak = 200;  // rows at Peak of every PeakEvery: 1
+    const struct {
+        const char* Name;
+        int64_t First;  // the first row's time
+        int64_t Step;   // microseconds from row to row
+    } cases[] = {
+        {"a 2024 log of a row a millisecond", 1714564800 * Second + 137, 1000},
+        {"the end of 9999, a row every 7 microseconds", 253402300799 * Second + 999999 - int64_t(Rows) * 7, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string text = "t,v\n";
+        // A peak stands a third of a step after its row's place, so that no view moved by tenths of its
+        // extent puts it half way between two pixels.
+        // The first Sparse rows a day apart, before the rows of the log: the views lie far from the earliest time.
+        for (size_t k = 0; k < Rows; ++k) {
+            const bool peak = k >= Sparse && k % PeakEvery == Peak;
+            const int64_t t = k < Sparse ? c.First - int64_t(Sparse - k) * Day : c.First + int64_t(k - Sparse) * c.Step;
+            text += IsoText(t + (peak ? c.Step / 3 : 0)) + (peak ? ",1\n" : ",0\n");
+        }
+        Start(text);
+        ASSERT_TRUE(LongTableHeld());
+        TimeAxis.ViewLow = TimeAxis.X[Sparse + 1000];
+        TimeAxis.ViewHigh = TimeAxis.X[Sparse + 1000 + PeakEvery];
+        ViewerState.Target = Center;
+        RedrawScreen();
+        const int64_t firstOrigin = TimeAxis.LongOrigin;
+        for (int press = 1; press <= 120; ++press) {
+            Press(press <= 80 ? KeyLeft : KeyRight);  // on a time axis the left arrow moves the view up
+            if (press == 1) {
+                EXPECT_EQ(TimeAxis.LongOrigin, firstOrigin) << "an arrow writes the float X afresh";
+            }
+            if (press % 8 != 0)
+                continue;
+            size_t peak = Sparse + (Peak + PeakEvery - Sparse % PeakEvery) % PeakEvery;
+            while (peak < Rows && TimeAxis.X[peak] < TimeAxis.ViewLow)
+                peak += PeakEvery;
+            ASSERT_LT(peak, Rows);
+            ASSERT_LE(TimeAxis.X[peak], TimeAxis.ViewHigh);
+            int row = 0;
+            EXPECT_NEAR(PeakColumn(DataSet.SeriesTable[0].Colour, &row), ExactColumn(TimeAxis.X[peak]), 1)
+                << "press " << press;
+            EXPECT_GT(row, 40) << "press " << press;
+            // The same view drawn from float X written from its left edge, as an arrow once wrote them.
+            const std::string kept = PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1);
+            const int64_t origin = TimeAxis.LongOrigin;
+            SetLongTableXFromMicros(TimeAxis.X.data(), TimeAxis.ViewLow);
+            TimeAxis.LongOrigin = TimeAxis.ViewLow;
+            RedrawScreen();
+            EXPECT_TRUE(PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1) == kept) << "press " << press;
+            SetLongTableXFromMicros(TimeAxis.X.data(), origin);
+            TimeAxis.LongOrigin = origin;
+            RedrawScreen();
+        }
+        EXPECT_NE(TimeAxis.LongOrigin, firstOrigin) << "the float X were never written afresh";
+        const std::string reduced = PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1);
+        DataSet.SeriesTable[0].Visible = 0;
+        RedrawScreen();
+        DataSet.SeriesTable[0].Visible = 1;
+        DrawEveryLongPoint(DataSet.SeriesTable[0].Colour);
+        EXPECT_TRUE(PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1) == reduced);
+        ShutdownGraphics();
+        ReleaseLongTable();
+        ReleaseDataSet();
+        ClearTimeAxis();
+    }
 }

@@ -2,7 +2,8 @@
 // threads, is the index of one pass point by point: every level's ranges and
 // places to the bit, the gap bits and count, for series of equal values, signed
 // zeros, infinities and gaps, and lengths on both sides of a span's end; and a
-// large table finished on many cores holds what it holds finished on one.
+// large table finished on many cores holds what it holds finished on one; X
+// written from times on the cores as row by row.
 // Rests on the pyramid, the long table and the cores shared out.
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -242,5 +243,49 @@ TEST(IndexInSpans, ALargeTableFinishedOnManyCoresIsTheTableFinishedOnOne) {
         EXPECT_EQ(one.find("differs"), std::string::npos) << one;
         EXPECT_NE(one.find(stepBack ? "ordered 0" : "ordered 1"), std::string::npos) << one;
         EXPECT_EQ(finish(false, stepBack), one);
+    }
+}
+
+// X written afresh from times on the cores, span by span, is X written row by row: every float to the bit,
+// the extremes and the order flag, for times in order, with a step back at a span's first row or inside
+// a span, and an origin amid them.
+TEST(IndexInSpans, XWrittenFromTimesOnTheCoresIsXWrittenRowByRow) {
+    const size_t rows = 1200000 + 77;
+    const struct {
+        const char* Name;
+        size_t StepBack;  // the row whose time lies before the row's before it; 0 none
+        size_t Origin;    // the row whose time the X are seconds from
+    } cases[] = {
+        {"in order", 0, 0},
+        {"a step back at a span's first row", 3 * PyramidSpanPoints, 0},
+        {"a step back inside a span", 5 * PyramidSpanPoints + 1234, rows / 2},
+        {"in order, the origin amid them", 0, rows - 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<int64_t> micros(rows);
+        for (size_t i = 0; i < rows; ++i)
+            micros[i] = 1704067200000000 + int64_t(i) * 1373 + int64_t(i % 7) - (i == c.StepBack && i > 0 ? 5000 : 0);
+        ASSERT_TRUE(StartLongTable(1, rows));
+        for (size_t i = 0; i < rows; ++i)
+            LongTable.Values[0][i] = float(i % 100);
+        TakeLongTableRows(rows);
+        ASSERT_TRUE(FinishLongTable());
+        const int64_t origin = micros[c.Origin];
+        ASSERT_TRUE(SetLongTableXFromMicros(micros.data(), origin));
+        bool ordered = true;
+        float low = 0.0f, high = 0.0f;
+        for (size_t i = 0; i < rows; ++i) {
+            const float x = static_cast<float>(static_cast<double>(micros[i] - origin) / 1e6);
+            ASSERT_EQ(std::bit_cast<uint32_t>(LongTable.X[i]), std::bit_cast<uint32_t>(x)) << "row " << i;
+            ordered = ordered && (i == 0 || x >= LongTable.X[i - 1]);
+            low = i == 0 || x < low ? x : low;
+            high = i == 0 || x > high ? x : high;
+        }
+        EXPECT_EQ(LongTable.XOrdered, ordered ? 1 : 0);
+        EXPECT_EQ(ordered, c.StepBack == 0);
+        EXPECT_EQ(std::bit_cast<uint32_t>(LongTable.XMin), std::bit_cast<uint32_t>(low));
+        EXPECT_EQ(std::bit_cast<uint32_t>(LongTable.XMax), std::bit_cast<uint32_t>(high));
+        ReleaseLongTable();
     }
 }
