@@ -7,6 +7,7 @@
 // command line is read here and handed to the input as one request; whether a
 // failure of the input ends the process is decided here.
 #include "app/app.h"
+#include "app/db_view.h"
 #include "app/log_axes.h"
 #include "app/table_axes.h"
 #include "input/follow.h"
@@ -135,6 +136,7 @@ static int RunCommandLoop() {
     if (CommandLine.Follow)
         StopFollowing();
     ReleaseDataSet();
+    CloseDbView();
     // A run in the same process (a test, the program fuzzer) starts with linear axes again.
     ResetLogAxes();
     ShutdownGraphics();
@@ -176,7 +178,10 @@ int RunViewer() {
     const InputRequest request = CommandLineInputRequest();
     AxesChoice.Asked = CommandLine.Axes;
     StartLogAxes(CommandLine.LogAxes);
-    EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
+    if (IsDbSourceName(request.Path))
+        EndUnlessLoaded(LoadCommandLineSource(request));
+    else
+        EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
     return RunCommandLoop();
 }
 

@@ -232,6 +232,9 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
             CommandLine.TimeFormat = optarg;
             break;
         case UtcOption: CommandLine.Utc = 1; break;
+        case TableOption: CommandLine.Table = optarg; break;
+        case WhereOption: CommandLine.Where = optarg; break;
+        case QueryOption: CommandLine.Query = optarg; break;
         case LastOption: {
             int64_t micros = 0;
             const DurationResult duration = ParseDurationMicros(optarg, &micros);

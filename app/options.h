@@ -36,6 +36,9 @@ struct CommandLineRecord {
     const char* TimeFormat = nullptr;  // --time-format FORMAT: how the X times are written, null: decided
     uint8_t Utc = 0;                   // 1 with --utc, 0
     int64_t LastMicros = 0;            // --last DURATION, microseconds, 0: none (or --last N)
+    const char* Table = nullptr;       // --table NAME: the table of a database source, null
+    const char* Where = nullptr;       // --where COND: the rows of the source drawn, null: all
+    const char* Query = nullptr;       // --query SQL: the rows of a database source, null
 };
 
 // ---- State --------------------------------------------------------------
