@@ -1,0 +1,486 @@
+// Database sources: the names and the quoting of identifiers, the column
+// bounds against the line plot's own mapping, the line picture of the rows an
+// SQLite file's engine picks against the line picture of every row (whole
+// screen, random rows with ties and NULLs, X that round to floats at column
+// edges, random views), the symbols near the plot area, the failures at the
+// start, and curview-render on a source against the same rows in a CSV file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/db_view.h"
+#include "app/long_series_plot.h"
+#include "app/series_gaps.h"
+#include "longdata/line_reduction.h"
+#include "plot/plot.h"
+#include "source/column_bounds.h"
+#include "source/db_source.h"
+#include "tests/app/program_run.h"
+#include "tests/plot/plot_fixture.h"
+#include "tests/support/test_support.h"
+#ifdef CURVIEW_WITH_SQLITE
+#include <sqlite3.h>
+#endif
+
+namespace {
+
+// ---- Records ------------------------------------------------------------
+
+// One row of a source: X and two Y, each Y possibly missing.
+struct SourceRow {
+    double X;
+    double Y[2];
+    bool Missing[2];
+};
+
+// A view of a case: the window's pixels and the world it shows.
+struct SourceView {
+    int16_t Left, Top, Right, Bottom;
+    float ViewX1, ViewY1, ViewX2, ViewY2;
+};
+
+// ---- Helpers ------------------------------------------------------------
+
+// A scratch file of this test in the build tree.
+std::string ScratchFile(const std::string& name) {
+    std::string dir = std::string(CURVIEW_BINARY_DIR) + "/db_source_test_scratch";
+    mkdir(dir.c_str(), 0755);
+    return dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+// Rows whose X mostly rise with plateaus (the same X again), sometimes step just past a float, so
+// that distinct doubles share a float, and a few Y missing in the second series.
+std::vector<SourceRow> RandomRows(std::mt19937& random, size_t count) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<SourceRow> rows(count);
+    double x = unit(random) * 200 - 100;
+    const double step = unit(random) < 0.5 ? 0.001 : 1.0;
+    for (SourceRow& row : rows) {
+        const double kind = unit(random);
+        if (kind < 0.2) {
+        } else if (kind < 0.3) {
+            x = std::nextafter(double(static_cast<float>(x)), DBL_MAX) + step * 1e-9;
+        } else {
+            x += step * unit(random) * 3;
+        }
+        row.X = x;
+        for (int s = 0; s < 2; ++s) {
+            const double shape = unit(random);
+            row.Y[s] = shape < 0.1 ? std::round(unit(random) * 4) : (shape < 0.12 ? unit(random) * 4000 - 2000
+                                                                                  : unit(random) * 300 - 150);
+            row.Missing[s] = s == 1 && unit(random) < 0.05;
+        }
+    }
+    // The rows in the order the source draws them: X, then each Y, a missing one first.
+    std::shuffle(rows.begin(), rows.end(), random);
+    std::sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
+        if (a.X != b.X)
+            return a.X < b.X;
+        for (int s = 0; s < 2; ++s) {
+            if (a.Missing[s] != b.Missing[s])
+                return a.Missing[s];
+            if (!a.Missing[s] && a.Y[s] != b.Y[s])
+                return a.Y[s] < b.Y[s];
+        }
+        return false;
+    });
+    return rows;
+}
+
+// A random view of the rows: a window of random size, X from the rows' range (sometimes a sliver,
+// sometimes wider than it), Y partly beyond the values.
+SourceView RandomView(std::mt19937& random, const std::vector<SourceRow>& rows) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    SourceView v;
+    const int16_t width = int16_t(40 + random() % 600), height = int16_t(40 + random() % 440);
+    v.Left = int16_t(random() % (640 - width));
+    v.Top = int16_t(random() % (480 - height));
+    v.Right = int16_t(v.Left + width - 1);
+    v.Bottom = int16_t(v.Top + height - 1);
+    const float a = float(rows[random() % rows.size()].X), b = float(rows[random() % rows.size()].X);
+    float low = std::min(a, b), high = std::max(a, b);
+    const float span = high - low, kind = unit(random);
+    if (kind < 0.3f) {
+        high = low + (span > 0 ? span * 0.001f : 1.0f);
+    } else if (kind < 0.5f) {
+        low -= span * unit(random) + 1;
+        high += span * unit(random) + 1;
+    }
+    if (!(high > low))
+        high = low + 1;
+    v.ViewX1 = low;
+    v.ViewX2 = high;
+    v.ViewY1 = unit(random) * 400 - 300;
+    v.ViewY2 = v.ViewY1 + 1 + unit(random) * 400;
+    return v;
+}
+
+// Places window 1 for the view as the viewer places its plot window.
+void PlaceView(const SourceView& v) {
+    PlaceWindow(v.Left, v.Top, v.Right, v.Bottom, 0.15f, 0.10f, 0.05f, 0.10f, v.ViewX1, v.ViewY1, v.ViewX2, v.ViewY2);
+}
+
+// The points of series s of every row, as a table's reader would hold them: floats, missing left out.
+void SeriesPoints(const std::vector<SourceRow>& rows, int s, std::vector<float>* x, std::vector<float>* y) {
+    x->clear();
+    y->clear();
+    for (const SourceRow& row : rows) {
+        if (row.Missing[s])
+            continue;
+        x->push_back(static_cast<float>(row.X));
+        y->push_back(static_cast<float>(row.Y[s]));
+    }
+}
+
+#ifdef CURVIEW_WITH_SQLITE
+// Writes the rows, shuffled, into a new SQLite file at path as table "read ings" (x, "y one", y2),
+// with an index on x when indexed.
+void WriteSqliteRows(const std::string& path, std::vector<SourceRow> rows, std::mt19937& random, bool indexed) {
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE \"read ings\" (x REAL, \"y one\" REAL, y2 REAL); BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO \"read ings\" VALUES (?, ?, ?)", -1, &insert, nullptr);
+    std::shuffle(rows.begin(), rows.end(), random);
+    for (const SourceRow& row : rows) {
+        sqlite3_bind_double(insert, 1, row.X);
+        for (int s = 0; s < 2; ++s) {
+            if (row.Missing[s])
+                sqlite3_bind_null(insert, 2 + s);
+            else
+                sqlite3_bind_double(insert, 2 + s, row.Y[s]);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, indexed ? "COMMIT; CREATE INDEX at_x ON \"read ings\"(x)" : "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+#endif
+
+// The request of the test table in the SQLite file at path.
+DbRequest TestTableRequest(const std::string& source) {
+    DbRequest request;
+    request.Source = source.c_str();
+    request.Table = "read ings";
+    request.XColumn = "x";
+    request.YColumns = "y one,y2";
+    return request;
+}
+
+// ---- Names and quoting --------------------------------------------------
+
+TEST(DbSourceNames, EnginesAreToldByTheStartOfTheName) {
+    const struct {
+        const char* Name;
+        uint8_t Engine;
+    } cases[] = {
+        {"sqlite:data.db", SqliteEngine},       {"sqlite:/tmp/a b.db", SqliteEngine},
+        {"postgresql://host/db", PostgresEngine}, {"postgres://u@h:5433/db", PostgresEngine},
+        {"clickhouse://h:8123/db", ClickHouseEngine}, {"data.csv", NoDbEngine},
+        {"sqlite", NoDbEngine},                 {"-", NoDbEngine},
+        {"postgresql:/x", NoDbEngine},          {"./sqlite:x", NoDbEngine},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DbEngineOfName(c.Name), c.Engine) << c.Name;
+    EXPECT_EQ(DbEngineOfName(nullptr), NoDbEngine);
+}
+
+TEST(DbSourceNames, PasswordsAreNeverShown) {
+    const struct {
+        const char* Name;
+        const char* Shown;
+    } cases[] = {
+        {"postgresql://ann:secret@db.example/metrics", "postgresql://ann:***@db.example/metrics"},
+        {"postgresql://ann@db.example/metrics", "postgresql://ann@db.example/metrics"},
+        {"postgresql://db.example/metrics?user=ann&password=secret&sslmode=require",
+         "postgresql://db.example/metrics?user=ann&password=***&sslmode=require"},
+        {"clickhouse://u:p%40ss@127.0.0.1:8123/default", "clickhouse://u:***@127.0.0.1:8123/default"},
+        {"postgresql://h:5432/db", "postgresql://h:5432/db"},
+        {"sqlite:/data/x.db", "sqlite:/data/x.db"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownSourceName(c.Name), c.Shown) << c.Name;
+}
+
+TEST(DbSourceNames, IdentifiersAreQuotedNeverPasted) {
+    const struct {
+        uint8_t Engine;
+        const char* Name;
+        const char* Quoted;
+    } cases[] = {
+        {SqliteEngine, "x", "\"x\""},
+        {SqliteEngine, "a\"; DROP TABLE t; --", "\"a\"\"; DROP TABLE t; --\""},
+        {PostgresEngine, "Mixed Case", "\"Mixed Case\""},
+        {ClickHouseEngine, "a`b\\c", "`a\\`b\\\\c`"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteIdentifier(c.Engine, c.Name), c.Quoted) << c.Name;
+}
+
+// ---- Column bounds ------------------------------------------------------
+
+using ColumnBoundsTest = PlotScreen;
+
+// Each bound is the first double whose float the line plot maps to its column or right of it: the
+// bound itself reaches the column, the double just below it does not.
+TEST_F(ColumnBoundsTest, EachBoundIsTheFirstDoubleOfItsColumn) {
+    std::mt19937 random(2027);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 40; ++trial) {
+        const float low = unit(random) * 2000 - 1000;
+        const float span = trial % 3 == 0 ? 1e-4f : unit(random) * 1000 + 1;
+        PlaceWindow(0, 0, int16_t(100 + random() % 539), 479, 0.15f, 0.10f, 0.05f, 0.10f, low, 0, low + span, 1);
+        for (uint8_t scale : {LinearXScale, LogXScale}) {
+            EnterPlotArea();
+            ColumnBoundsRecord bounds;
+            FindColumnBounds(-2, CurrentMapping.ViewportWidth + 2, scale, &bounds);
+            for (size_t k = 0; k < bounds.Low.size(); ++k) {
+                const int column = bounds.FirstColumn + int(k);
+                const double bound = bounds.Low[k];
+                ASSERT_GE(ReductionColumn(static_cast<float>(bound), scale), column) << trial << " " << k;
+                if (bound > -DBL_MAX) {
+                    ASSERT_LT(ReductionColumn(static_cast<float>(std::nextafter(bound, -DBL_MAX)), scale), column)
+                        << trial << " " << k;
+                }
+                if (k > 0) {
+                    ASSERT_LE(bounds.Low[k - 1], bound);
+                }
+            }
+            EXPECT_EQ(bounds.ToEnd, 0);
+            LeavePlotArea();
+        }
+    }
+}
+
+// ---- Line picture -------------------------------------------------------
+
+using DbSourceScreen = PlotScreen;
+
+// The property: over random rows in an SQLite file and random views, the whole screen drawn from
+// the rows the engine picks is the screen drawn from every row, for both series (the second with
+// missing values and ties broken by the first); and the engine sends at most four rows a column
+// and two neighbours.
+TEST_F(DbSourceScreen, SqliteRowsPickedDrawTheLinePictureOfEveryRow) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    std::mt19937 random(20270102);
+    const size_t sizes[] = {1, 2, 3, 40, 700, 5000, 20000};
+    const std::string path = ScratchFile("rows.db");
+    for (int set = 0; set < 14; ++set) {
+        const std::vector<SourceRow> rows = RandomRows(random, sizes[set % 7] + random() % 4);
+        WriteSqliteRows(path, rows, random, set % 2 == 0);
+        const std::string name = "sqlite:" + path;
+        DbSourceRecord source;
+        std::string error;
+        ASSERT_TRUE(OpenDbSource(TestTableRequest(name), &source, &error)) << error;
+        for (int view = 0; view < 8; ++view) {
+            const SourceView v = RandomView(random, rows);
+            for (int16_t s = 0; s < 2; ++s) {
+                SCOPED_TRACE(::testing::Message() << "set " << set << ", " << rows.size() << " rows, view " << view
+                                                  << " X " << v.ViewX1 << ".." << v.ViewX2 << ", series " << s);
+                std::vector<float> x, y;
+                SeriesPoints(rows, s, &x, &y);
+                BlankScreen();
+                PlaceView(v);
+                PlotLinesBetweenGaps(x.data(), y.data(), x.size(), 14, 0);
+                const ScreenCopy expected = CopyScreen();
+
+                BlankScreen();
+                PlaceView(v);
+                EnterPlotArea();
+                ColumnBoundsRecord bounds;
+                FindColumnBounds(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1,
+                                 LinearXScale, &bounds);
+                DbViewPoints points;
+                ASSERT_TRUE(FetchViewPoints(&source, s, bounds, &points, &error)) << error;
+                LeavePlotArea();
+                PlotLinesBetweenGaps(points.X.data(), points.Y.data(), points.X.size(), 14, 0);
+                ASSERT_EQ(ScreenDifferences(expected), "");
+                const size_t columns = size_t(CurrentMapping.ViewportWidth) + 1;
+                ASSERT_LE(points.RowsFetched, 4 * columns + 2);
+            }
+        }
+        CloseDbSource(&source);
+    }
+    std::remove(path.c_str());
+#endif
+}
+
+// Symbols: every row near the plot area while there are at most SymbolsEveryPointMax, drawn as
+// every symbol of the rows is; beyond that none are sent.
+TEST_F(DbSourceScreen, SqliteRowsNearTheAreaDrawEverySymbol) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    std::mt19937 random(7);
+    const std::string path = ScratchFile("symbols.db");
+    const std::vector<SourceRow> rows = RandomRows(random, 3000);
+    WriteSqliteRows(path, rows, random, true);
+    const std::string name = "sqlite:" + path;
+    DbSourceRecord source;
+    std::string error;
+    ASSERT_TRUE(OpenDbSource(TestTableRequest(name), &source, &error)) << error;
+    for (int view = 0; view < 10; ++view) {
+        const SourceView v = RandomView(random, rows);
+        std::vector<float> x, y;
+        SeriesPoints(rows, 1, &x, &y);
+        BlankScreen();
+        PlaceView(v);
+        PlotSymbolsBetweenGaps(x.data(), y.data(), x.size(), 10, 1);
+        const ScreenCopy expected = CopyScreen();
+
+        BlankScreen();
+        PlaceView(v);
+        EnterPlotArea();
+        ColumnBoundsRecord bounds;
+        FindColumnBounds(-SymbolReachColumns, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, LinearXScale,
+                         &bounds);
+        DbViewPoints points;
+        ASSERT_TRUE(FetchRowsBetween(&source, 1, bounds, SymbolsEveryPointMax, &points, &error)) << error;
+        DbViewPoints few;
+        if (points.X.size() > 10) {
+            EXPECT_FALSE(FetchRowsBetween(&source, 1, bounds, 10, &few, &error));
+        }
+        LeavePlotArea();
+        PlotSymbolsBetweenGaps(points.X.data(), points.Y.data(), points.X.size(), 10, 1);
+        ASSERT_EQ(ScreenDifferences(expected), "") << "view " << view;
+    }
+    CloseDbSource(&source);
+    std::remove(path.c_str());
+#endif
+}
+
+// ---- Failures at the start ------------------------------------------------
+
+// A source that cannot be opened, lacks its table or columns, or is asked wrongly gives one line,
+// "curview: SOURCE: REASON", and the status of a file that cannot be opened; no password in it.
+TEST(DbSourceStart, FailuresGiveOneLineAndStatusTwo) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    std::mt19937 random(3);
+    const std::string path = ScratchFile("start.db");
+    WriteSqliteRows(path, RandomRows(random, 10), random, false);
+    const std::string good = "sqlite:" + path, missing = "sqlite:" + ScratchFile("none.db");
+    const std::string noServer = "postgresql://ann:hunter2@127.0.0.1:1/db?connect_timeout=2";
+    const struct {
+        const std::string* Source;
+        const char* Table;
+        const char* X;
+        const char* Y;
+        const char* Query;
+        const char* Reason;  // a part of the reason
+    } cases[] = {
+        {&missing, "read ings", nullptr, nullptr, nullptr, "unable to open"},
+        {&good, "nope", nullptr, nullptr, nullptr, "no such table"},
+        {&good, "read ings", "z", nullptr, nullptr, "no column z"},
+        {&good, "read ings", "x", "y one,w", nullptr, "no column w"},
+        {&good, nullptr, nullptr, nullptr, nullptr, "name a table"},
+        {&good, "read ings", nullptr, nullptr, "SELECT 1, 2", "names its own columns"},
+        {&good, nullptr, nullptr, nullptr, "SELECT x FROM \"read ings\"", "one to six Y"},
+        {&good, nullptr, nullptr, nullptr, "SELECT x, y2 FROM \"read ings\" WHERE", "syntax error"},
+        {&noServer, "t", nullptr, nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        DbRequest request;
+        request.Source = c.Source->c_str();
+        request.Table = c.Table;
+        request.XColumn = c.X;
+        request.YColumns = c.Y;
+        request.Query = c.Query;
+        InputRequest titles{};
+        titles.ProgramName = "curview";
+        const InputResult result = LoadDbSource(request, titles);
+        const std::string start = "curview: " + ShownSourceName(c.Source->c_str()) + ": ";
+        EXPECT_EQ(result.Status, 2) << *c.Source << " " << result.Message;
+        EXPECT_EQ(result.Message.rfind(start, 0), 0u) << result.Message;
+        EXPECT_NE(result.Message.find(c.Reason), std::string::npos) << result.Message;
+        EXPECT_EQ(std::count(result.Message.begin(), result.Message.end(), '\n'), 1) << result.Message;
+        EXPECT_EQ(result.Message.find("hunter2"), std::string::npos) << result.Message;
+        EXPECT_EQ(result.ToError, 1);
+        EXPECT_EQ(DbView.Shown, 0);
+    }
+    std::remove(path.c_str());
+#endif
+}
+
+// ---- The renderer ---------------------------------------------------------
+
+// curview-render draws a source's table, zoomed and panned by keys, as it draws the same rows in a
+// CSV file (X exact floats, so that both read the same numbers), in both formats; a query and a
+// --where draw their own rows.
+TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    std::mt19937 random(11);
+    std::vector<SourceRow> rows = RandomRows(random, 30000);
+    for (SourceRow& row : rows) {
+        row.X = double(static_cast<float>(row.X));
+        row.Y[0] = double(static_cast<float>(row.Y[0]));
+        row.Y[1] = double(static_cast<float>(row.Y[1]));
+        row.Missing[1] = false;
+    }
+    const std::string db = ScratchFile("render.db");
+    WriteSqliteRows(db, rows, random, true);
+    std::ostringstream csv;
+    csv << "x,y one,y2\n";
+    csv.precision(9);
+    for (const SourceRow& row : rows)
+        csv << row.X << "," << row.Y[0] << "," << row.Y[1] << "\n";
+    const std::string csvPath = ScratchFile("render.csv");
+    std::ofstream(csvPath) << csv.str();
+    const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
+    const std::vector<std::vector<std::string>> keySets = {
+        {}, {"F10", "F10", "F10", "Up", "Up", "Up"}, {"F10", "F10", "F10", "F10", "Down", "Down", "F7"},
+        {"F7", "F10", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up"}, {"F2", "F8"}};
+    for (size_t k = 0; k < keySets.size(); ++k) {
+        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
+        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
+        std::vector<std::string> dbArgs = {"--table", "read ings", "--title", "T", "sqlite:" + db};
+        std::vector<std::string> csvArgs = {"--title", "T", csvPath};
+        for (const std::string& key : keySets[k]) {
+            dbArgs.push_back(key);
+            csvArgs.push_back(key);
+        }
+        dbArgs.insert(dbArgs.end(), {"-o", fromDb});
+        csvArgs.insert(csvArgs.end(), {"-o", fromCsv});
+        const ProgramRun a = RunProgram(render, dbArgs, Captured);
+        const ProgramRun b = RunProgram(render, csvArgs, Captured);
+        ASSERT_EQ(a.Status, 0) << a.Errors;
+        ASSERT_EQ(b.Status, 0) << b.Errors;
+        std::ifstream pa(fromDb, std::ios::binary), pb(fromCsv, std::ios::binary);
+        const std::string bytesA((std::istreambuf_iterator<char>(pa)), {}), bytesB((std::istreambuf_iterator<char>(pb)), {});
+        EXPECT_TRUE(bytesA == bytesB) << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
+    }
+    // A query of the same rows, its own ORDER BY ignored, and a --where that keeps them all.
+    const std::string fromQuery = ScratchFile("query.png"), fromWhere = ScratchFile("where.png");
+    const ProgramRun q = RunProgram(render, {"--query", "SELECT x, \"y one\", y2 FROM \"read ings\" ORDER BY y2 DESC;",
+                                             "--title", "T", "sqlite:" + db, "-o", fromQuery}, Captured);
+    const ProgramRun w = RunProgram(render, {"--table", "read ings", "--where", "x > -1e30", "--title", "T",
+                                             "sqlite:" + db, "-o", fromWhere}, Captured);
+    ASSERT_EQ(q.Status, 0) << q.Errors;
+    ASSERT_EQ(w.Status, 0) << w.Errors;
+    std::ifstream pq(fromQuery, std::ios::binary), pw(fromWhere, std::ios::binary), p0(ScratchFile("csv0.png"), std::ios::binary);
+    const std::string bytesQ((std::istreambuf_iterator<char>(pq)), {}), bytesW((std::istreambuf_iterator<char>(pw)), {}),
+        bytes0((std::istreambuf_iterator<char>(p0)), {});
+    EXPECT_TRUE(bytesQ == bytes0);
+    EXPECT_TRUE(bytesW == bytes0);
+#endif
+}
+
+}  // namespace
