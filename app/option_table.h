@@ -106,7 +106,10 @@ inline constexpr OptionRow OptionTable[] = {
      "the table of a database source (sqlite:PATH,\n"
      "postgresql://..., clickhouse://HOST[:PORT]/DB) given\n"
      "in place of FILE; -x and -y name its columns",
-     nullptr, "readings"},
+     "the table of a database source (sqlite:PATH,\n"
+     "postgresql://..., clickhouse://HOST[:PORT]/DB) given\n"
+     "in place of DATAFILE; -x and -y name its columns",
+     "readings"},
     {"where", 0, "COND", BothTake, WhereOption, AnyValue, 0,
      "only the rows of the source's table or query that meet\n"
      "COND (SQL)",
