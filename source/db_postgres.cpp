@@ -34,6 +34,8 @@ bool OpenPostgres(const char* conninfo, void** handle, std::string* error) {
         PQfinish(connection);
         return false;
     }
+    // The server's notices are no lines of the viewer's.
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
     PGresult* result = PQexec(connection, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
     const bool set = PQresultStatus(result) == PGRES_COMMAND_OK;
     if (!set)

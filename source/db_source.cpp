@@ -154,6 +154,10 @@ static bool PickColumns(const DbRequest& request, const std::vector<DbColumn>& c
                 *error = "no column " + name + " in " + request.Table;
                 return false;
             }
+            if (columns[size_t(y)].Kind != DbNumberColumn) {
+                *error = "the column " + name + " holds no numbers";
+                return false;
+            }
             ys->push_back(y);
             start = comma + 1;
         }

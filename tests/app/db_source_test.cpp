@@ -28,8 +28,12 @@
 #include "tests/app/program_run.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/app/db_servers.h"
 #ifdef CURVIEW_WITH_SQLITE
 #include <sqlite3.h>
+#endif
+#ifdef CURVIEW_WITH_POSTGRES
+#include <libpq-fe.h>
 #endif
 
 namespace {
@@ -269,21 +273,19 @@ TEST_F(ColumnBoundsTest, EachBoundIsTheFirstDoubleOfItsColumn) {
 
 using DbSourceScreen = PlotScreen;
 
-// The property: over random rows in an SQLite file and random views, the whole screen drawn from
-// the rows the engine picks is the screen drawn from every row, for both series (the second with
-// missing values and ties broken by the first); and the engine sends at most four rows a column
-// and two neighbours.
-TEST_F(DbSourceScreen, SqliteRowsPickedDrawTheLinePictureOfEveryRow) {
-#ifndef CURVIEW_WITH_SQLITE
-    GTEST_SKIP() << "SQLite is not built in";
-#else
-    std::mt19937 random(20270102);
+// Writes rows into the engine as table "read ings" (x, "y one", y2), a new one each time.
+using RowWriter = void (*)(const std::vector<SourceRow>& rows, std::mt19937& random, bool indexed);
+
+// The property over sets of random rows written by write into the source named name and random
+// views: the whole screen drawn from the rows the engine picks is the screen drawn from every row,
+// for both series (the second with missing values and ties broken by the first); and the engine
+// sends at most four rows a column and two neighbours.
+void ExpectPickedRowsDrawEveryRow(uint32_t seed, int sets, const std::string& name, RowWriter write) {
+    std::mt19937 random(seed);
     const size_t sizes[] = {1, 2, 3, 40, 700, 5000, 20000};
-    const std::string path = ScratchFile("rows.db");
-    for (int set = 0; set < 14; ++set) {
+    for (int set = 0; set < sets; ++set) {
         const std::vector<SourceRow> rows = RandomRows(random, sizes[set % 7] + random() % 4);
-        WriteSqliteRows(path, rows, random, set % 2 == 0);
-        const std::string name = "sqlite:" + path;
+        write(rows, random, set % 2 == 0);
         DbSourceRecord source;
         std::string error;
         ASSERT_TRUE(OpenDbSource(TestTableRequest(name), &source, &error)) << error;
@@ -316,7 +318,25 @@ TEST_F(DbSourceScreen, SqliteRowsPickedDrawTheLinePictureOfEveryRow) {
         }
         CloseDbSource(&source);
     }
-    std::remove(path.c_str());
+}
+
+#ifdef CURVIEW_WITH_SQLITE
+// The SQLite file the property writes.
+std::string SqlitePropertyPath;
+
+// Writes the rows into the SQLite file of the property.
+void WritePropertySqlite(const std::vector<SourceRow>& rows, std::mt19937& random, bool indexed) {
+    WriteSqliteRows(SqlitePropertyPath, rows, random, indexed);
+}
+#endif
+
+TEST_F(DbSourceScreen, SqliteRowsPickedDrawTheLinePictureOfEveryRow) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    SqlitePropertyPath = ScratchFile("rows.db");
+    ExpectPickedRowsDrawEveryRow(20270102, 14, "sqlite:" + SqlitePropertyPath, WritePropertySqlite);
+    std::remove(SqlitePropertyPath.c_str());
 #endif
 }
 
@@ -480,6 +500,139 @@ TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
         bytes0((std::istreambuf_iterator<char>(p0)), {});
     EXPECT_TRUE(bytesQ == bytes0);
     EXPECT_TRUE(bytesW == bytes0);
+#endif
+}
+
+
+// ---- PostgreSQL -----------------------------------------------------------
+
+#ifdef CURVIEW_WITH_POSTGRES
+PGconn* WriterConnection = nullptr;  // the test's own connection to the server, which writes the rows
+
+// Runs one command on the writer's connection; false when the server refused it.
+bool RunPostgresCommand(const std::string& sql) {
+    PGresult* result = PQexec(WriterConnection, sql.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    PQclear(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Writes the rows, shuffled, into a new table "read ings" (x, "y one", y2) through COPY.
+void WritePropertyPostgres(const std::vector<SourceRow>& source, std::mt19937& random, bool indexed) {
+    std::vector<SourceRow> rows = source;
+    std::shuffle(rows.begin(), rows.end(), random);
+    ASSERT_TRUE(RunPostgresCommand("DROP TABLE IF EXISTS \"read ings\""));
+    ASSERT_TRUE(RunPostgresCommand("CREATE TABLE \"read ings\" (x float8, \"y one\" float8, y2 float8)"));
+    PGresult* copy = PQexec(WriterConnection, "COPY \"read ings\" FROM STDIN");
+    ASSERT_EQ(PQresultStatus(copy), PGRES_COPY_IN) << PQerrorMessage(WriterConnection);
+    PQclear(copy);
+    std::string text;
+    char line[128];
+    for (const SourceRow& row : rows) {
+        std::snprintf(line, sizeof line, "%.17g\t%.17g\t", row.X, row.Y[0]);
+        text += line;
+        if (row.Missing[1]) {
+            text += "\\N\n";
+        } else {
+            std::snprintf(line, sizeof line, "%.17g\n", row.Y[1]);
+            text += line;
+        }
+    }
+    ASSERT_EQ(PQputCopyData(WriterConnection, text.data(), int(text.size())), 1);
+    ASSERT_EQ(PQputCopyEnd(WriterConnection, nullptr), 1);
+    PGresult* done = PQgetResult(WriterConnection);
+    ASSERT_EQ(PQresultStatus(done), PGRES_COMMAND_OK) << PQerrorMessage(WriterConnection);
+    PQclear(done);
+    while (PGresult* more = PQgetResult(WriterConnection))
+        PQclear(more);
+    if (indexed) {
+        ASSERT_TRUE(RunPostgresCommand("CREATE INDEX at_x ON \"read ings\" (x); ANALYZE \"read ings\""));
+    }
+}
+
+// A server of the test's own and the writer's connection to it, both gone with the holder.
+struct PostgresForTest {
+    PostgresServer Server;
+    PostgresForTest() {
+        if (Server.Running)
+            WriterConnection = PQconnectdb(Server.Uri().c_str());
+        if (WriterConnection)
+            PQsetNoticeProcessor(WriterConnection, [](void*, const char*) {}, nullptr);
+    }
+    ~PostgresForTest() {
+        PQfinish(WriterConnection);
+        WriterConnection = nullptr;
+    }
+    // True when the server and the connection stand; else the test is to be skipped or failed.
+    bool Ready() const { return Server.Running && WriterConnection && PQstatus(WriterConnection) == CONNECTION_OK; }
+};
+#endif
+
+// Skips the test when postgresql-15 is absent, fails it when the server did not start.
+#define START_POSTGRES_OR_SKIP(holder)                                                  \
+    PostgresForTest holder;                                                             \
+    if (!holder.Ready()) {                                                              \
+        if (holder.Server.Failure == "postgresql-15 is not installed") {                \
+            GTEST_SKIP() << holder.Server.Failure;                                      \
+        }                                                                               \
+        FAIL() << "PostgreSQL: " << holder.Server.Failure;                              \
+    }
+
+// The property on a real PostgreSQL 15 server, the same rows as an SQLite file's.
+TEST_F(DbSourceScreen, PostgresRowsPickedDrawTheLinePictureOfEveryRow) {
+#ifndef CURVIEW_WITH_POSTGRES
+    GTEST_SKIP() << "PostgreSQL is not built in";
+#else
+    START_POSTGRES_OR_SKIP(postgres);
+    ExpectPickedRowsDrawEveryRow(20270103, 7, postgres.Server.Uri(), WritePropertyPostgres);
+#endif
+}
+
+// A query runs as given inside a read-only transaction: one that would write is refused at the
+// start; integer and numeric columns draw as numbers; a table or column the server lacks is one line.
+TEST(DbSourcePostgres, QueriesRunReadOnlyAndFailuresAreOneLine) {
+#ifndef CURVIEW_WITH_POSTGRES
+    GTEST_SKIP() << "PostgreSQL is not built in";
+#else
+    START_POSTGRES_OR_SKIP(postgres);
+    ASSERT_TRUE(RunPostgresCommand("CREATE SEQUENCE s; CREATE TABLE kinds (n integer, v numeric, w text);"
+                                   "INSERT INTO kinds SELECT g, g * 0.5, 'a' FROM generate_series(1, 100) AS g"));
+    const std::string uri = postgres.Server.Uri();
+    const struct {
+        const char* Table;
+        const char* Y;
+        const char* Query;
+        int Status;
+        const char* Reason;
+    } cases[] = {
+        {nullptr, nullptr, "SELECT n, v FROM kinds WHERE nextval('s') > 0", 2, "read-only transaction"},
+        {nullptr, nullptr, "SELECT n, v FROM kinds ORDER BY v DESC;", 0, ""},
+        {"kinds", nullptr, nullptr, 0, ""},
+        {"kinds", "w", nullptr, 2, "the column w holds no numbers"},
+        {"nope", nullptr, nullptr, 2, "does not exist"},
+        {"kinds", "z", nullptr, 2, "no column z"},
+    };
+    for (const auto& c : cases) {
+        DbRequest request;
+        request.Source = uri.c_str();
+        request.Table = c.Table;
+        request.YColumns = c.Y;
+        request.Query = c.Query;
+        InputRequest titles{};
+        titles.ProgramName = "curview";
+        const InputResult result = LoadDbSource(request, titles);
+        EXPECT_EQ(result.Status, c.Status) << result.Message;
+        EXPECT_NE(result.Message.find(c.Reason), std::string::npos) << result.Message;
+        if (c.Status == 0) {
+            EXPECT_EQ(DbView.Source.SeriesCount, 1);
+            EXPECT_EQ(DbView.Source.XMax, 100.0);
+            EXPECT_EQ(DbView.Source.YMax[0], 50.0);
+        }
+        CloseDbView();
+    }
+    PGresult* left = PQexec(WriterConnection, "SELECT last_value FROM s");
+    EXPECT_STREQ(PQgetvalue(left, 0, 0), "1");
+    PQclear(left);
 #endif
 }
 
