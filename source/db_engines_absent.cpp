@@ -36,3 +36,20 @@ bool RunPostgres(void*, const std::string&, const std::vector<double>&, DbRows*,
     return false;
 }
 #endif
+
+#ifndef CURVIEW_WITH_CLICKHOUSE
+bool OpenClickHouse(const char*, void**, std::string* error) {
+    *error = "ClickHouse is not built into this program";
+    return false;
+}
+void CloseClickHouse(void*) {}
+bool DescribeClickHouse(void*, const std::string&, std::vector<DbColumn>*, std::string* error) {
+    *error = "ClickHouse is not built into this program";
+    return false;
+}
+bool RunClickHouse(void*, const std::string&, const std::vector<double>&, DbRows*, std::string* error) {
+    *error = "ClickHouse is not built into this program";
+    return false;
+}
+std::string ClickHouseParam(int n) { return "{curview_bound_" + std::to_string(n) + "}"; }
+#endif

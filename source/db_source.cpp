@@ -69,6 +69,8 @@ std::string QuoteIdentifier(uint8_t engine, const std::string& name) {
 }
 
 std::string ParamMark(uint8_t engine, int n) {
+    if (engine == ClickHouseEngine)
+        return ClickHouseParam(n);
     return (engine == PostgresEngine ? "$" : "?") + std::to_string(n);
 }
 
@@ -80,6 +82,7 @@ bool RunDbRows(DbSourceRecord* source, const std::string& sql, const std::vector
     switch (source->Engine) {
     case SqliteEngine: return RunSqlite(source->Handle, sql, params, rows, error);
     case PostgresEngine: return RunPostgres(source->Handle, sql, params, rows, error);
+    case ClickHouseEngine: return RunClickHouse(source->Handle, sql, params, rows, error);
     default: *error = "this engine is not built in"; return false;
     }
 }
@@ -90,6 +93,7 @@ static bool DescribeColumns(DbSourceRecord* source, const std::string& sql, std:
     switch (source->Engine) {
     case SqliteEngine: return DescribeSqlite(source->Handle, sql, columns, error);
     case PostgresEngine: return DescribePostgres(source->Handle, sql, columns, error);
+    case ClickHouseEngine: return DescribeClickHouse(source->Handle, sql, columns, error);
     default: *error = "this engine is not built in"; return false;
     }
 }
@@ -100,7 +104,7 @@ static bool ConnectDbSource(const DbRequest& request, DbSourceRecord* source, st
     switch (source->Engine) {
     case SqliteEngine: return OpenSqlite(request.Source + 7, &source->Handle, error);
     case PostgresEngine: return OpenPostgres(request.Source, &source->Handle, error);
-    case ClickHouseEngine: *error = "ClickHouse is not built in"; return false;
+    case ClickHouseEngine: return OpenClickHouse(request.Source, &source->Handle, error);
     default: *error = "not a database source"; return false;
     }
 }
@@ -110,6 +114,8 @@ void CloseDbSource(DbSourceRecord* source) {
         CloseSqlite(source->Handle);
     if (source->Handle && source->Engine == PostgresEngine)
         ClosePostgres(source->Handle);
+    if (source->Handle && source->Engine == ClickHouseEngine)
+        CloseClickHouse(source->Handle);
     *source = DbSourceRecord{};
 }
 
@@ -173,6 +179,12 @@ static bool PickColumns(const DbRequest& request, const std::vector<DbColumn>& c
     return true;
 }
 
+// A column's value as the double the program reads: ClickHouse's own conversion, as its integers
+// and doubles would otherwise be compared apart from the bounds; the others' values as they are.
+static std::string AsDouble(uint8_t engine, const std::string& column) {
+    return engine == ClickHouseEngine ? "toFloat64(" + column + ")" : column;
+}
+
 // The SQL of the source's rows, X as cx and the Y as c1, c2, ...: from the table's columns, quoted,
 // or the user's query with its columns renamed by place.
 static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, std::string* error) {
@@ -190,7 +202,16 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
         std::string names = "cx";
         for (size_t k = 1; k < columns.size(); ++k)
             names += ", c" + std::to_string(k);
-        source->Base = "WITH q(" + names + ") AS (" + query + ") SELECT " + names + " FROM q" + where;
+        if (engine == ClickHouseEngine) {
+            // An old ClickHouse names no columns of a WITH: the query's own names are taken.
+            source->Base = "SELECT " + AsDouble(engine, QuoteIdentifier(engine, columns[0].Name)) + " AS cx";
+            for (size_t k = 1; k < columns.size(); ++k)
+                source->Base += ", " + AsDouble(engine, QuoteIdentifier(engine, columns[k].Name)) + " AS c" +
+                                std::to_string(k);
+            source->Base += " FROM (" + query + ")" + where;
+        } else {
+            source->Base = "WITH q(" + names + ") AS (" + query + ") SELECT " + names + " FROM q" + where;
+        }
         source->Title = "query";
         source->XName = columns[0].Name;
         source->XKind = columns[0].Kind;
@@ -206,9 +227,10 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
     std::vector<int> ys;
     if (!PickColumns(request, columns, &x, &ys, error))
         return false;
-    source->Base = "SELECT " + QuoteIdentifier(engine, columns[size_t(x)].Name) + " AS cx";
+    source->Base = "SELECT " + AsDouble(engine, QuoteIdentifier(engine, columns[size_t(x)].Name)) + " AS cx";
     for (size_t k = 0; k < ys.size(); ++k) {
-        source->Base += ", " + QuoteIdentifier(engine, columns[size_t(ys[k])].Name) + " AS c" + std::to_string(k + 1);
+        source->Base += ", " + AsDouble(engine, QuoteIdentifier(engine, columns[size_t(ys[k])].Name)) + " AS c" +
+                        std::to_string(k + 1);
         source->Names[k] = columns[size_t(ys[k])].Name;
     }
     source->Base += " FROM " + table + where;
@@ -283,6 +305,10 @@ static std::string ColumnTree(uint8_t engine, const ColumnBoundsRecord& bounds, 
     if (b - a <= 1)
         return std::to_string(bounds.FirstColumn + int(a));
     const size_t middle = a + (b - a) / 2;
+    // NOTE: ClickHouse's if() runs several times faster than its CASE, which it makes a multiIf.
+    if (engine == ClickHouseEngine)
+        return "if(cx < " + ParamMark(engine, int(middle) + 1) + ", " + ColumnTree(engine, bounds, a, middle) + ", " +
+               ColumnTree(engine, bounds, middle, b) + ")";
     return "CASE WHEN cx < " + ParamMark(engine, int(middle) + 1) + " THEN " + ColumnTree(engine, bounds, a, middle) +
            " ELSE " + ColumnTree(engine, bounds, middle, b) + " END";
 }
@@ -333,6 +359,55 @@ static std::string ViewQuery(const DbSourceRecord& source, int16_t s, const Colu
     return sql;
 }
 
+// The tuple the rows are ordered by: X, then each Y (a missing one first, as ClickHouse orders a
+// NULL below every value).
+static std::string OrderTuple(const DbSourceRecord& source) {
+    std::string order = "tuple(cx";
+    for (int16_t k = 1; k <= source.SeriesCount; ++k)
+        order += ", c" + std::to_string(k);
+    return order + ")";
+}
+
+// A point's X and Y in ClickHouse's answer.
+static std::string PointFields(const std::string& point) {
+    return "tupleElement(" + point + ", 1), tupleElement(" + point + ", 2)";
+}
+
+// ClickHouse's row nearest the columns on one side, as a row of ClickHouseViewQuery's form.
+static std::string ClickHouseNeighbour(const DbSourceRecord& source, const std::string& y, bool left,
+                                       const std::string& condition) {
+    const std::string n = PointFields("n");
+    return "SELECT toInt64(" + std::to_string(left ? LeftNeighbourColumn : RightNeighbourColumn) + ") AS col, " + n +
+           ", " + n + ", " + n + ", " + n + ", toUInt64(1) AS rows FROM (SELECT " + (left ? "argMax" : "argMin") + "(tuple(cx, " + y +
+           "), " + OrderTuple(source) + ") AS n, count() AS k FROM (" + source.Base + ") WHERE " + condition +
+           " AND isNotNull(" + y + ")) WHERE k > 0";
+}
+
+// ClickHouse's M4 rows of series s: one row a column of its first, lowest, highest and last point
+// (argMin and argMax, which an old server has: no window functions), then the neighbours alike.
+static std::string ClickHouseViewQuery(const DbSourceRecord& source, int16_t s, const ColumnBoundsRecord& bounds) {
+    const uint8_t engine = source.Engine;
+    const std::string y = "c" + std::to_string(s), point = "tuple(cx, " + y + ")";
+    if (bounds.Low.empty())
+        return ClickHouseNeighbour(source, y, true, "1");
+    const size_t columns = bounds.ToEnd ? bounds.Low.size() : bounds.Low.size() - 1;
+    std::string names = "cx";
+    for (int16_t k = 1; k <= source.SeriesCount; ++k)
+        names += ", c" + std::to_string(k);
+    std::string sql = "SELECT toInt64(col) AS col, " + PointFields("f") + ", " + PointFields("lo") + ", " +
+                      PointFields("hi") + ", " + PointFields("l") + ", rows FROM (SELECT col, count() AS rows, argMin(" +
+                      point + ", " +
+                      OrderTuple(source) + ") AS f, argMin(" + point + ", " + y + ") AS lo, argMax(" + point + ", " +
+                      y + ") AS hi, argMax(" + point + ", " + OrderTuple(source) + ") AS l FROM (SELECT " + names +
+                      ", " + ColumnTree(engine, bounds, 0, columns) + " AS col FROM (" + source.Base + ") WHERE " +
+                      ViewFilter(engine, bounds) + " AND isNotNull(" + y + ")) GROUP BY col) UNION ALL " +
+                      ClickHouseNeighbour(source, y, true, "cx < " + ParamMark(engine, 1));
+    if (!bounds.ToEnd)
+        sql += " UNION ALL " +
+               ClickHouseNeighbour(source, y, false, "cx >= " + ParamMark(engine, int(bounds.Low.size())));
+    return sql;
+}
+
 // One picked row: its column, place, X and Y.
 struct PickedRow {
     int Column;
@@ -346,11 +421,24 @@ bool FetchViewPoints(DbSourceRecord* source, int16_t series, const ColumnBoundsR
     out->Y.clear();
     out->RowsFetched = 0;
     DbRows rows;
-    if (!RunDbRows(source, ViewQuery(*source, int16_t(series + 1), bounds), bounds.Low, &rows, error))
+    const bool clickHouse = source->Engine == ClickHouseEngine;
+    const std::string sql = clickHouse ? ClickHouseViewQuery(*source, int16_t(series + 1), bounds)
+                                       : ViewQuery(*source, int16_t(series + 1), bounds);
+    if (!RunDbRows(source, sql, bounds.Low, &rows, error))
         return false;
     std::vector<PickedRow> picked;
     for (size_t k = 0; rows.Columns == 4 && k + 3 < rows.Values.size(); k += 4)
         picked.push_back({int(rows.Values[k]), int(rows.Values[k + 3]), rows.Values[k + 1], rows.Values[k + 2]});
+    // ClickHouse answers a column in one row: its first, lowest, highest and last point, and its rows.
+    // NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
+    // row alone never sets; of two rows or more, every point lies on the column's upright line.
+    for (size_t k = 0; rows.Columns == 10 && k + 9 < rows.Values.size(); k += 10) {
+        const int column = int(rows.Values[k]);
+        const int places[4] = {FirstOfColumn, InsideColumn, InsideColumn, LastOfColumn};
+        const int points = rows.Values[k + 9] > 1 ? 4 : 1;
+        for (int p = 0; p < points; ++p)
+            picked.push_back({column, places[p], rows.Values[k + 1 + 2 * p], rows.Values[k + 2 + 2 * p]});
+    }
     // Within a column the first row leads and the last ends; the lowest and the highest between
     // them may stand in either order, as both lie on the column's one upright line.
     std::stable_sort(picked.begin(), picked.end(), [](const PickedRow& a, const PickedRow& b) {
@@ -372,7 +460,7 @@ bool FetchRowsBetween(DbSourceRecord* source, int16_t series, const ColumnBounds
     if (bounds.Low.empty())
         return true;
     const std::string y = "c" + std::to_string(series + 1);
-    const std::string sql = "WITH b AS (" + source->Base + ") SELECT cx, " + y + " FROM b WHERE " +
+    const std::string sql = "SELECT cx, " + y + " FROM (" + source->Base + ") AS b WHERE " +
                             ViewFilter(source->Engine, bounds) + " AND " + y + " IS NOT NULL ORDER BY " +
                             RowOrder(*source, false) + " LIMIT " + std::to_string(limit + 1);
     DbRows rows;

@@ -35,6 +35,9 @@
 #ifdef CURVIEW_WITH_POSTGRES
 #include <libpq-fe.h>
 #endif
+#ifdef CURVIEW_WITH_CLICKHOUSE
+#include <curl/curl.h>
+#endif
 
 namespace {
 
@@ -280,7 +283,7 @@ using RowWriter = void (*)(const std::vector<SourceRow>& rows, std::mt19937& ran
 // views: the whole screen drawn from the rows the engine picks is the screen drawn from every row,
 // for both series (the second with missing values and ties broken by the first); and the engine
 // sends at most four rows a column and two neighbours.
-void ExpectPickedRowsDrawEveryRow(uint32_t seed, int sets, const std::string& name, RowWriter write) {
+void ExpectPickedRowsDrawEveryRow(uint32_t seed, int sets, int views, const std::string& name, RowWriter write) {
     std::mt19937 random(seed);
     const size_t sizes[] = {1, 2, 3, 40, 700, 5000, 20000};
     for (int set = 0; set < sets; ++set) {
@@ -289,7 +292,7 @@ void ExpectPickedRowsDrawEveryRow(uint32_t seed, int sets, const std::string& na
         DbSourceRecord source;
         std::string error;
         ASSERT_TRUE(OpenDbSource(TestTableRequest(name), &source, &error)) << error;
-        for (int view = 0; view < 8; ++view) {
+        for (int view = 0; view < views; ++view) {
             const SourceView v = RandomView(random, rows);
             for (int16_t s = 0; s < 2; ++s) {
                 SCOPED_TRACE(::testing::Message() << "set " << set << ", " << rows.size() << " rows, view " << view
@@ -335,7 +338,7 @@ TEST_F(DbSourceScreen, SqliteRowsPickedDrawTheLinePictureOfEveryRow) {
     GTEST_SKIP() << "SQLite is not built in";
 #else
     SqlitePropertyPath = ScratchFile("rows.db");
-    ExpectPickedRowsDrawEveryRow(20270102, 14, "sqlite:" + SqlitePropertyPath, WritePropertySqlite);
+    ExpectPickedRowsDrawEveryRow(20270102, 14, 8, "sqlite:" + SqlitePropertyPath, WritePropertySqlite);
     std::remove(SqlitePropertyPath.c_str());
 #endif
 }
@@ -584,7 +587,7 @@ TEST_F(DbSourceScreen, PostgresRowsPickedDrawTheLinePictureOfEveryRow) {
     GTEST_SKIP() << "PostgreSQL is not built in";
 #else
     START_POSTGRES_OR_SKIP(postgres);
-    ExpectPickedRowsDrawEveryRow(20270103, 7, postgres.Server.Uri(), WritePropertyPostgres);
+    ExpectPickedRowsDrawEveryRow(20270103, 7, 8, postgres.Server.Uri(), WritePropertyPostgres);
 #endif
 }
 
@@ -633,6 +636,129 @@ TEST(DbSourcePostgres, QueriesRunReadOnlyAndFailuresAreOneLine) {
     PGresult* left = PQexec(WriterConnection, "SELECT last_value FROM s");
     EXPECT_STREQ(PQgetvalue(left, 0, 0), "1");
     PQclear(left);
+#endif
+}
+
+
+// ---- ClickHouse -----------------------------------------------------------
+
+#ifdef CURVIEW_WITH_CLICKHOUSE
+// Appends what libcurl hands over to the string at sink.
+size_t KeepAnswer(char* bytes, size_t size, size_t count, void* sink) {
+    static_cast<std::string*>(sink)->append(bytes, size * count);
+    return size * count;
+}
+
+// Posts query (then body, when not empty, after a line feed) to the server's HTTP port; the
+// server's answer, or "failed: ..." when it refused.
+std::string PostClickHouse(int port, const std::string& query, const std::string& body = "") {
+    CURL* curl = curl_easy_init();
+    const std::string text = body.empty() ? query : query + "\n" + body;
+    std::string answer;
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(text.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepAnswer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    long status = 0;
+    if (curl_easy_perform(curl) != CURLE_OK)
+        answer = "failed: no answer";
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return status == 200 ? answer : "failed: " + answer;
+}
+
+// The rows as TabSeparated, a missing Y as \\N.
+std::string RowsAsTabSeparated(const std::vector<SourceRow>& rows) {
+    std::string text;
+    char line[128];
+    for (const SourceRow& row : rows) {
+        std::snprintf(line, sizeof line, "%.17g\t%.17g\t", row.X, row.Y[0]);
+        text += line;
+        if (row.Missing[1]) {
+            text += "\\N\n";
+        } else {
+            std::snprintf(line, sizeof line, "%.17g\n", row.Y[1]);
+            text += line;
+        }
+    }
+    return text;
+}
+
+const char* const ClickHouseColumns = "(x Float64, `y one` Float64, y2 Nullable(Float64))";
+std::vector<int> ShardHttpPorts;  // the HTTP ports of the servers the property writes, the first queried
+
+// Writes the rows, shuffled, into the servers of ShardHttpPorts: with one, into its MergeTree table
+// "read ings"; with two, each row into one shard's table at random, "read ings" on the first the
+// Distributed table over both.
+void WritePropertyClickHouse(const std::vector<SourceRow>& source, std::mt19937& random, bool) {
+    std::vector<SourceRow> rows = source;
+    std::shuffle(rows.begin(), rows.end(), random);
+    const bool sharded = ShardHttpPorts.size() > 1;
+    const std::string table = sharded ? "shard" : "`read ings`";
+    std::vector<std::vector<SourceRow>> parts(ShardHttpPorts.size());
+    for (const SourceRow& row : rows)
+        parts[random() % parts.size()].push_back(row);
+    for (size_t k = 0; k < ShardHttpPorts.size(); ++k) {
+        const int port = ShardHttpPorts[k];
+        ASSERT_EQ(PostClickHouse(port, "DROP TABLE IF EXISTS " + table).rfind("failed", 0), std::string::npos);
+        const std::string made = PostClickHouse(port, "CREATE TABLE " + table + " " + ClickHouseColumns +
+                                                          " ENGINE = MergeTree ORDER BY x");
+        ASSERT_EQ(made.rfind("failed", 0), std::string::npos) << made;
+        if (!parts[k].empty()) {
+            const std::string put =
+                PostClickHouse(port, "INSERT INTO " + table + " FORMAT TabSeparated", RowsAsTabSeparated(parts[k]));
+            ASSERT_EQ(put.rfind("failed", 0), std::string::npos) << put;
+        }
+    }
+    if (sharded) {
+        const int first = ShardHttpPorts[0];
+        ASSERT_EQ(PostClickHouse(first, "DROP TABLE IF EXISTS `read ings`").rfind("failed", 0), std::string::npos);
+        const std::string made = PostClickHouse(first, std::string("CREATE TABLE `read ings` ") + ClickHouseColumns +
+                                                           " ENGINE = Distributed(two, default, shard)");
+        ASSERT_EQ(made.rfind("failed", 0), std::string::npos) << made;
+    }
+}
+#endif
+
+// Skips the test when clickhouse-server is absent, fails it when a server did not start.
+#define EXPECT_CLICKHOUSE_OR_SKIP(server)                                              \
+    if (!(server).Running) {                                                           \
+        if ((server).Failure == "clickhouse-server is not installed") {                \
+            GTEST_SKIP() << (server).Failure;                                          \
+        }                                                                              \
+        FAIL() << "ClickHouse: " << (server).Failure;                                  \
+    }
+
+// The property on one real ClickHouse server (argMin and argMax over the row order).
+TEST_F(DbSourceScreen, ClickHouseRowsPickedDrawTheLinePictureOfEveryRow) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    ClickHouseServer server;
+    server.Start();
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
+    ShardHttpPorts = {server.HttpPort};
+    ExpectPickedRowsDrawEveryRow(20270104, 5, 3, server.Uri(), WritePropertyClickHouse);
+#endif
+}
+
+// The property on two ClickHouse servers holding the rows as two shards behind a Distributed table,
+// as a cluster does: the same picture, whichever shard a row lies in.
+TEST_F(DbSourceScreen, ClickHouseShardsDrawTheLinePictureOfEveryRow) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    ClickHouseServer first, second;
+    first.ReservePorts();
+    second.ReservePorts();
+    first.Start({first.TcpPort, second.TcpPort});
+    EXPECT_CLICKHOUSE_OR_SKIP(first);
+    second.Start({first.TcpPort, second.TcpPort});
+    EXPECT_CLICKHOUSE_OR_SKIP(second);
+    ShardHttpPorts = {first.HttpPort, second.HttpPort};
+    ExpectPickedRowsDrawEveryRow(20270105, 5, 3, first.Uri(), WritePropertyClickHouse);
 #endif
 }
 
