@@ -17,7 +17,12 @@
 #include "longdata/line_reduction.h"
 #include "longdata/long_table.h"
 #include "plot/plot.h"
+#include "platform/display.h"
 #include "platform/process.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int PollIntervalMs = 1000;  // how often --follow asks a source for new rows
 
 // ---- Records ------------------------------------------------------------
 
@@ -205,5 +210,51 @@ void PlotDbSeries(int16_t slot, int16_t colour, bool lines, bool symbols, bool l
             PlotLogSymbols(points.X.data(), points.Y.data(), 0, points.X.size(), colour, slot);
         else
             PlotSymbolsBetweenGaps(points.X.data(), points.Y.data(), points.X.size(), colour, slot);
+    }
+}
+
+// NOTE: beyond the last X only: a source's rows are in the order of X, and the rows it grows by are
+// those of newer X, as a table that is followed grows at its end.
+bool PollDbSourceRows() {
+    DbSourceRecord& source = DbView.Source;
+    std::string sql = "SELECT count(*), max(cx)";
+    for (int16_t s = 1; s <= source.SeriesCount; ++s)
+        sql += ", min(c" + std::to_string(s) + "), max(c" + std::to_string(s) + ")";
+    sql += " FROM (" + source.Base + ") AS b WHERE cx > " + ParamMark(source.Engine, 1);
+    DbRows rows;
+    std::string reason;
+    if (!RunDbRows(&source, sql, {source.XMax}, &rows, &reason)) {
+        WriteLaterFailure(reason);
+        return false;
+    }
+    if (rows.Values.size() < size_t(2 + 2 * source.SeriesCount) || rows.Values[0] < 1)
+        return false;
+    source.RowCount += rows.Values[0];
+    source.XMax = rows.Values[1];
+    for (int16_t s = 0; s < source.SeriesCount; ++s) {
+        const size_t k = size_t(2 + 2 * s);
+        if (!rows.Null[k] && !(rows.Values[k] >= source.YMin[s]))
+            source.YMin[s] = rows.Values[k];
+        if (!rows.Null[k + 1] && !(rows.Values[k + 1] <= source.YMax[s]))
+            source.YMax[s] = rows.Values[k + 1];
+        DataSet.SeriesTable[s].Values[0] = static_cast<float>(source.YMin[s]);
+        DataSet.SeriesTable[s].Values[1] = static_cast<float>(source.YMax[s]);
+    }
+    DataSet.XValues[1] = static_cast<float>(source.XMax);
+    ForgetDbViews();
+    ComputeFullScale();
+    return true;
+}
+
+bool AwaitKeyWhilePollingSource() {
+    if (!DisplayKeyWaiting()) {
+        std::fflush(stdout);
+        DisplayPresent();
+    }
+    for (;;) {
+        if (DisplayWaitForKeyOrInput(-1, PollIntervalMs))
+            return true;
+        if (PollDbSourceRows())
+            return false;
     }
 }

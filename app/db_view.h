@@ -41,6 +41,14 @@ InputResult LoadCommandLineSource(const InputRequest& request);
 // series: its line through the rows the engine picked for the view, its symbols at every row near
 // the plot area while there are at most SymbolsEveryPointMax, else at the picked rows.
 void PlotDbSeries(int16_t slot, int16_t colour, bool lines, bool symbols, bool logAxes);
+// Asks the source shown once for rows beyond its last X; true when some arrived, their extremes
+// then taken into the data set and the full scale set afresh; a failed ask is one line on standard
+// error.
+bool PollDbSourceRows();
+// With --follow: waits for a key, asking the source once a second for rows beyond its last X. False
+// when rows arrived (the extremes and the full scale then take them in, and the screen is to be
+// drawn again); true when a key waits. A failed ask is one line on standard error, the picture kept.
+bool AwaitKeyWhilePollingSource();
 // Marks every view fetched as standing for nothing, so that the next redraw asks the engine again.
 void ForgetDbViews();
 // Closes the source shown and forgets its views.

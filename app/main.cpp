@@ -106,7 +106,12 @@ static int RunCommandLoop() {
         }
         // With --follow the wait for a key also takes new rows; the screen is then drawn again.
         InputResult failure;
-        if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
+        if (CommandLine.Follow && DbView.Shown) {
+            if (!AwaitKeyWhilePollingSource()) {
+                redrawDue = true;
+                continue;
+            }
+        } else if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
             EndUnlessLoaded(std::move(failure));
             redrawDue = true;
             continue;
@@ -133,7 +138,7 @@ static int RunCommandLoop() {
             redrawDue = true;
     }
 
-    if (CommandLine.Follow)
+    if (CommandLine.Follow && !DbView.Shown)
         StopFollowing();
     ReleaseDataSet();
     CloseDbView();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/db_view.h"
 #include "app/long_series_plot.h"
 #include "app/series_gaps.h"
@@ -437,6 +438,45 @@ TEST(DbSourceStart, FailuresGiveOneLineAndStatusTwo) {
         EXPECT_EQ(result.ToError, 1);
         EXPECT_EQ(DbView.Shown, 0);
     }
+    std::remove(path.c_str());
+#endif
+}
+
+
+// --follow: rows appended beyond the last X are found by one poll, their extremes taken into the
+// data set and the full scale; a poll without new rows changes nothing.
+TEST(DbSourceFollow, RowsBeyondTheLastXArePolled) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    std::mt19937 random(5);
+    const std::string path = ScratchFile("follow.db");
+    std::vector<SourceRow> rows = RandomRows(random, 100);
+    for (SourceRow& row : rows)
+        row.Missing[1] = false;
+    WriteSqliteRows(path, rows, random, false);
+    const std::string name = "sqlite:" + path;
+    InputRequest titles{};
+    titles.ProgramName = "curview";
+    ASSERT_EQ(LoadDbSource(TestTableRequest(name), titles).Status, 0);
+    const float lastX = DataSet.XValues[1];
+    EXPECT_FALSE(PollDbSourceRows());
+    EXPECT_EQ(DataSet.XValues[1], lastX);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string append = "INSERT INTO \"read ings\" VALUES (" + std::to_string(double(lastX) + 1000) +
+                               ", 1e6, -1e6), (" + std::to_string(double(lastX) + 500) + ", 0, 0)";
+    ASSERT_EQ(sqlite3_exec(db, append.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(PollDbSourceRows());
+    EXPECT_EQ(DataSet.XValues[1], static_cast<float>(double(lastX) + 1000));
+    EXPECT_EQ(DataSet.SeriesTable[0].Values[1], 1e6f);
+    EXPECT_EQ(DataSet.SeriesTable[1].Values[0], -1e6f);
+    EXPECT_EQ(DbView.Source.RowCount, 102.0);
+    EXPECT_GE(ViewRange.FullXMax, DataSet.XValues[1]);
+    EXPECT_FALSE(PollDbSourceRows());
+    ReleaseDataSet();
+    CloseDbView();
     std::remove(path.c_str());
 #endif
 }
