@@ -330,28 +330,46 @@ static std::string NeighbourQuery(const DbSourceRecord& source, const std::strin
            RowOrder(source, left) + " LIMIT 1) AS " + (left ? "lft" : "rgt");
 }
 
-// The SQL of the view's M4 rows of series s (c1 is 1): each column's first, last, lowest and
-// highest row with its column and place, then the row before and the row after the columns.
-// Bound k is parameter k + 1.
+// The order of the rows of one X in b: the Y columns in order, a missing one first; descending the
+// exact reverse.
+static std::string TieOrder(const DbSourceRecord& source, bool descending) {
+    std::string order;
+    for (int16_t k = 1; k <= source.SeriesCount; ++k)
+        order += std::string(k > 1 ? ", " : "") + "b.c" + std::to_string(k) +
+                 (descending ? " DESC NULLS LAST" : " NULLS FIRST");
+    return order;
+}
+
+// The SQL of the view's M4 rows of series s (c1 is 1), each with its column, X, Y and place:
+// g, one pass over the view's rows, gives each column's first and last X, lowest and highest Y and
+// rows; the first and last row are those of the first and last X, ties broken by the row order
+// (found by X again, through the index on X where there is one); the lowest and highest stand at
+// the first X, as every X of a column draws at the same pixel column. Then the row before and
+// the row after the columns. Bound k is parameter k + 1.
+// NOTE: b is not materialized: it is read once by g and looked into by X, never copied.
 static std::string ViewQuery(const DbSourceRecord& source, int16_t s, const ColumnBoundsRecord& bounds) {
     const uint8_t engine = source.Engine;
     const std::string y = "c" + std::to_string(s);
-    const std::string base = "WITH b AS (" + source.Base + ") ";
+    const std::string base = "WITH b AS NOT MATERIALIZED (" + source.Base + ")";
     if (bounds.Low.empty())
-        return base + NeighbourQuery(source, y, true, "");
+        return base + " " + NeighbourQuery(source, y, true, "");
     const size_t columns = bounds.ToEnd ? bounds.Low.size() : bounds.Low.size() - 1;
-    std::string names = "cx";
-    for (int16_t k = 1; k <= source.SeriesCount; ++k)
-        names += ", c" + std::to_string(k);
-    std::string sql = "WITH b AS (" + source.Base + "), v AS (SELECT " + names + ", " +
-                      ColumnTree(engine, bounds, 0, columns) + " AS col FROM b WHERE " + ViewFilter(engine, bounds) +
-                      " AND " + y + " IS NOT NULL), r AS (SELECT col, cx, " + y + " AS cy" +
-                      ", ROW_NUMBER() OVER (PARTITION BY col ORDER BY " + RowOrder(source, false) + ") AS rf" +
-                      ", ROW_NUMBER() OVER (PARTITION BY col ORDER BY " + RowOrder(source, true) + ") AS rl" +
-                      ", ROW_NUMBER() OVER (PARTITION BY col ORDER BY " + y + ") AS rn" +
-                      ", ROW_NUMBER() OVER (PARTITION BY col ORDER BY " + y + " DESC) AS rx FROM v) " +
-                      "SELECT col, cx, cy, CASE WHEN rf = 1 THEN 0 WHEN rl = 1 THEN 2 ELSE 1 END AS place FROM r " +
-                      "WHERE rf = 1 OR rl = 1 OR rn = 1 OR rx = 1 UNION ALL " +
+    const std::string g = "g AS (SELECT " + ColumnTree(engine, bounds, 0, columns) +
+                          " AS col, min(cx) AS fx, max(cx) AS lx, min(" + y + ") AS ny, max(" + y +
+                          ") AS xy, count(*) AS n FROM b WHERE " + ViewFilter(engine, bounds) + " AND " + y +
+                          " IS NOT NULL GROUP BY 1)";
+    const std::string ends = "e AS (SELECT g.col AS col, g.fx AS px, b." + y +
+                             " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
+                             TieOrder(source, false) + ") AS r FROM g JOIN b ON b.cx = g.fx WHERE b." + y +
+                             " IS NOT NULL UNION ALL SELECT g.col, g.lx, b." + y +
+                             ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " + TieOrder(source, true) +
+                             ") FROM g JOIN b ON b.cx = g.lx WHERE b." + y + " IS NOT NULL AND g.n > 1)";
+    // NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
+    // row alone never sets.
+    std::string sql = base + ", " + g + ", " + ends +
+                      " SELECT col, px, py, place FROM e WHERE r = 1"
+                      " UNION ALL SELECT col, fx, ny, 1 FROM g WHERE n > 1"
+                      " UNION ALL SELECT col, fx, xy, 1 FROM g WHERE n > 1 UNION ALL " +
                       NeighbourQuery(source, y, true, "cx < " + ParamMark(engine, 1) + " AND ");
     if (!bounds.ToEnd)
         sql += " UNION ALL " +
