@@ -71,7 +71,9 @@ std::string QuoteIdentifier(uint8_t engine, const std::string& name) {
 std::string ParamMark(uint8_t engine, int n) {
     if (engine == ClickHouseEngine)
         return ClickHouseParam(n);
-    return (engine == PostgresEngine ? "$" : "?") + std::to_string(n);
+    if (engine == PostgresEngine)
+        return "$" + std::to_string(n) + "::float8";
+    return "?" + std::to_string(n);
 }
 
 bool RunDbRows(DbSourceRecord* source, const std::string& sql, const std::vector<double>& params, DbRows* rows,
@@ -300,8 +302,15 @@ static std::string RowOrder(const DbSourceRecord& source, bool descending) {
     return order;
 }
 
-// The column of cx for X known to lie in [Low[a], Low[b]): a tree of comparisons, each with a bound.
+// The column of cx for X known to lie in [Low[a], Low[b]): a tree of comparisons, each with a bound;
+// PostgreSQL's width_bucket searches the inner bounds as one array, by comparisons alone.
 static std::string ColumnTree(uint8_t engine, const ColumnBoundsRecord& bounds, size_t a, size_t b) {
+    if (engine == PostgresEngine && a == 0 && b > 1) {
+        std::string inner;
+        for (size_t k = 1; k < b; ++k)
+            inner += (k > 1 ? ", " : "") + ParamMark(engine, int(k) + 1);
+        return "(" + std::to_string(bounds.FirstColumn) + " + width_bucket(cx, ARRAY[" + inner + "]))";
+    }
     if (b - a <= 1)
         return std::to_string(bounds.FirstColumn + int(a));
     const size_t middle = a + (b - a) / 2;
@@ -322,11 +331,14 @@ static std::string ViewFilter(uint8_t engine, const ColumnBoundsRecord& bounds) 
     return filter;
 }
 
-// The row nearest the columns on one side (left: the last before them), answered at its column.
+// The row nearest the columns on one side (left: the last before them), answered at its column:
+// the rows of the nearest X (its extreme found through the index on X where there is one), ties
+// broken by the row order.
 static std::string NeighbourQuery(const DbSourceRecord& source, const std::string& y, bool left,
                                   const std::string& condition) {
     return "SELECT * FROM (SELECT " + std::to_string(left ? LeftNeighbourColumn : RightNeighbourColumn) +
-           " AS col, cx, " + y + " AS cy, 0 AS place FROM b WHERE " + condition + y + " IS NOT NULL ORDER BY " +
+           " AS col, cx, " + y + " AS cy, 0 AS place FROM b WHERE cx = (SELECT " + (left ? "max" : "min") +
+           "(cx) FROM b WHERE " + condition + y + " IS NOT NULL) AND " + y + " IS NOT NULL ORDER BY " +
            RowOrder(source, left) + " LIMIT 1) AS " + (left ? "lft" : "rgt");
 }
 
