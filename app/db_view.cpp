@@ -12,6 +12,7 @@
 #include "app/long_series_plot.h"
 #include "app/series_gaps.h"
 #include "app/table_axes.h"
+#include "app/time_axis.h"
 #include "graph/graph.h"
 #include "input/input_source.h"
 #include "longdata/line_reduction.h"
@@ -35,6 +36,7 @@ struct FetchedForRecord {
     float ScaleX;         // its scale, 0
     int16_t Width;        // its viewport width, pixels, 0
     uint8_t XScale;       // the ReductionXScale X was mapped by, LinearXScale
+    int64_t Origin;       // on a time axis, the time world X 0 stood for, microseconds, 0
 };
 
 // ---- State --------------------------------------------------------------
@@ -111,6 +113,10 @@ InputResult LoadDbSource(const DbRequest& request, const InputRequest& titles) {
     }
     DbView.Shown = 1;
     AxesChoice.TableShown = 1;
+    if (DbView.Source.XKind == DbTimeColumn) {
+        TimeAxis.X = {int64_t(DbView.Source.XMin), int64_t(DbView.Source.XMax)};
+        ShowTimeAxis(DbView.Source.XZoned != 0, titles.Utc != 0);
+    }
     StoreTitle(DataSet.PlotTitle, TitleSize, DbView.Source.Title);
     StoreTitle(DataSet.XAxisTitle, TitleSize, DbView.Source.XName);
     StoreTitle(DataSet.YAxisTitle, TitleSize, DbView.Source.SeriesCount == 1 ? DbView.Source.Names[0] : "");
@@ -133,12 +139,23 @@ InputResult LoadCommandLineSource(const InputRequest& request) {
 // True when fetched was made under the current mapping's X.
 static bool FetchedStands(const FetchedForRecord& fetched, uint8_t xScale) {
     return fetched.Valid && fetched.OriginX == CurrentMapping.OriginX && fetched.ScaleX == CurrentMapping.ScaleX &&
-           fetched.Width == CurrentMapping.ViewportWidth && fetched.XScale == xScale;
+           fetched.Width == CurrentMapping.ViewportWidth && fetched.XScale == xScale &&
+           (!TimeAxisShown() || fetched.Origin == TimeAxis.ViewLow);
+}
+
+// The bounds of the columns first to end under the current mapping: of doubles, or of whole
+// microseconds on a time axis, whose world X 0 is the view's left edge.
+static void FindBoundsNow(int first, int end, uint8_t xScale, ColumnBoundsRecord* bounds) {
+    if (TimeAxisShown())
+        FindTimeColumnBounds(first, end, TimeAxis.ViewLow, bounds);
+    else
+        FindColumnBounds(first, end, xScale, bounds);
 }
 
 // The current mapping's X as a fetch's record.
 static FetchedForRecord FetchedNow(uint8_t xScale) {
-    return FetchedForRecord{1, CurrentMapping.OriginX, CurrentMapping.ScaleX, CurrentMapping.ViewportWidth, xScale};
+    return FetchedForRecord{1, CurrentMapping.OriginX, CurrentMapping.ScaleX, CurrentMapping.ViewportWidth, xScale,
+                            TimeAxisShown() ? TimeAxis.ViewLow : 0};
 }
 
 // Says once on standard error that the engine failed after the start; the last picture's points stay.
@@ -157,7 +174,7 @@ static const DbViewPoints& LinePointsAt(int16_t slot, uint8_t xScale) {
     EnterPlotArea();
     if (!FetchedStands(LineFor[slot], xScale) && CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX)) {
         ColumnBoundsRecord bounds;
-        FindColumnBounds(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1, xScale, &bounds);
+        FindBoundsNow(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1, xScale, &bounds);
         std::string reason;
         ++DbView.Queries;
         if (FetchViewPoints(&DbView.Source, slot, bounds, &LinePoints[slot], &reason)) {
@@ -177,7 +194,7 @@ static const DbViewPoints* SymbolPointsAt(int16_t slot, uint8_t xScale) {
     EnterPlotArea();
     if (!FetchedStands(SymbolFor[slot], xScale) && CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX)) {
         ColumnBoundsRecord bounds;
-        FindColumnBounds(-SymbolReachColumns, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, xScale, &bounds);
+        FindBoundsNow(-SymbolReachColumns, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, xScale, &bounds);
         std::string reason;
         ++DbView.Queries;
         const bool few = FetchRowsBetween(&DbView.Source, slot, bounds, SymbolsEveryPointMax, &SymbolPoints[slot],
@@ -241,6 +258,8 @@ bool PollDbSourceRows() {
         DataSet.SeriesTable[s].Values[1] = static_cast<float>(source.YMax[s]);
     }
     DataSet.XValues[1] = static_cast<float>(source.XMax);
+    if (TimeAxisShown() && TimeAxis.X.size() == 2)
+        TimeAxis.X[1] = int64_t(source.XMax);
     ForgetDbViews();
     ComputeFullScale();
     return true;

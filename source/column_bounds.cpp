@@ -54,6 +54,7 @@ void FindColumnBounds(int first, int end, uint8_t xScale, ColumnBoundsRecord* ou
     out->FirstColumn = first;
     out->Low.clear();
     out->ToEnd = 0;
+    out->TimeX = 0;
     for (int column = first; column <= end; ++column) {
         double bound = 0;
         if (!FindColumnBound(column, xScale, &bound)) {
@@ -61,5 +62,43 @@ void FindColumnBounds(int first, int end, uint8_t xScale, ColumnBoundsRecord* ou
             return;
         }
         out->Low.push_back(bound);
+    }
+}
+
+// NOTE: the time axis's own arithmetic (SecondsFromViewLow, app/time_axis.cpp): the difference exact
+// in 64 bits, rounded once to a double and once to a float; a test holds the two alike.
+float TimeWorldX(int64_t micros, int64_t origin) {
+    return static_cast<float>(static_cast<double>(micros - origin) / 1e6);
+}
+
+float WorldXOf(const ColumnBoundsRecord& bounds, double x) {
+    return bounds.TimeX ? TimeWorldX(static_cast<int64_t>(x), bounds.Origin) : static_cast<float>(x);
+}
+
+void FindTimeColumnBounds(int first, int end, int64_t origin, ColumnBoundsRecord* out) {
+    out->FirstColumn = first;
+    out->Low.clear();
+    out->ToEnd = 0;
+    out->TimeX = 1;
+    out->Origin = origin;
+    for (int column = first; column <= end; ++column) {
+        int64_t low = -ExactMicrosMax, high = ExactMicrosMax;
+        if (ReductionColumn(TimeWorldX(high, origin), LinearXScale) < column) {
+            out->ToEnd = 1;
+            return;
+        }
+        if (ReductionColumn(TimeWorldX(low, origin), LinearXScale) >= column) {
+            out->Low.push_back(double(low));
+            continue;
+        }
+        // low never reaches the column, high does.
+        while (high - low > 1) {
+            const int64_t middle = low + (high - low) / 2;
+            if (ReductionColumn(TimeWorldX(middle, origin), LinearXScale) >= column)
+                high = middle;
+            else
+                low = middle;
+        }
+        out->Low.push_back(double(high));
     }
 }

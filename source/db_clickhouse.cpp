@@ -192,7 +192,7 @@ bool DescribeClickHouse(void* handle, const std::string& sql, std::vector<DbColu
     const std::vector<std::string> types = SplitFields(body.substr(first + 1, second - first - 1));
     columns->clear();
     for (size_t k = 0; k < names.size() && k < types.size(); ++k)
-        columns->push_back({names[k], KindOfTypeName(types[k])});
+        columns->push_back({names[k], KindOfTypeName(types[k]), types[k]});
     return true;
 }
 

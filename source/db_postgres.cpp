@@ -61,6 +61,16 @@ static uint8_t KindOfType(Oid type) {
     }
 }
 
+// The name of a time type, which tells how its X are read; empty for the others.
+static std::string TypeNameOf(Oid type) {
+    switch (type) {
+    case DateType: return "date";
+    case TimestampType: return "timestamp";
+    case TimestampZoneType: return "timestamptz";
+    default: return "";
+    }
+}
+
 // Runs sql with params as float8 into a result; null with the reason in error.
 static PGresult* ExecPostgres(PGconn* connection, const std::string& sql, const std::vector<double>& params,
                               std::string* error) {
@@ -89,7 +99,7 @@ bool DescribePostgres(void* handle, const std::string& sql, std::vector<DbColumn
         return false;
     columns->clear();
     for (int k = 0; k < PQnfields(result); ++k)
-        columns->push_back({PQfname(result, k), KindOfType(PQftype(result, k))});
+        columns->push_back({PQfname(result, k), KindOfType(PQftype(result, k)), TypeNameOf(PQftype(result, k))});
     PQclear(result);
     return true;
 }

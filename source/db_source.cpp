@@ -187,6 +187,26 @@ static std::string AsDouble(uint8_t engine, const std::string& column) {
     return engine == ClickHouseEngine ? "toFloat64(" + column + ")" : column;
 }
 
+// The X column as the program reads it: a number as a double; a time as its whole microseconds
+// from 1970 (PostgreSQL's epoch is an exact numeric; ClickHouse's DateTime whole seconds, its Date
+// whole days), so that the engine compares whole numbers with the bounds.
+static std::string XExpression(uint8_t engine, const DbColumn& column, const std::string& quoted) {
+    if (column.Kind != DbTimeColumn)
+        return AsDouble(engine, quoted);
+    if (engine == PostgresEngine)
+        return "(EXTRACT(EPOCH FROM " + quoted + ") * 1000000)::bigint";
+    if (engine == ClickHouseEngine)
+        return "toInt64(" + quoted + ") * " + (column.Type.find("DateTime") == std::string::npos ? "86400000000" : "1000000");
+    return quoted;
+}
+
+// Notes the X column's name, kind and whether its times are instants (shown in the display zone).
+static void TakeXColumn(DbSourceRecord* source, const DbColumn& column) {
+    source->XName = column.Name;
+    source->XKind = column.Kind;
+    source->XZoned = column.Type == "timestamptz" || column.Type.find("DateTime") != std::string::npos;
+}
+
 // The SQL of the source's rows, X as cx and the Y as c1, c2, ...: from the table's columns, quoted,
 // or the user's query with its columns renamed by place.
 static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, std::string* error) {
@@ -206,17 +226,17 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
             names += ", c" + std::to_string(k);
         if (engine == ClickHouseEngine) {
             // An old ClickHouse names no columns of a WITH: the query's own names are taken.
-            source->Base = "SELECT " + AsDouble(engine, QuoteIdentifier(engine, columns[0].Name)) + " AS cx";
+            source->Base = "SELECT " + XExpression(engine, columns[0], QuoteIdentifier(engine, columns[0].Name)) + " AS cx";
             for (size_t k = 1; k < columns.size(); ++k)
                 source->Base += ", " + AsDouble(engine, QuoteIdentifier(engine, columns[k].Name)) + " AS c" +
                                 std::to_string(k);
             source->Base += " FROM (" + query + ")" + where;
         } else {
-            source->Base = "WITH q(" + names + ") AS (" + query + ") SELECT " + names + " FROM q" + where;
+            source->Base = "WITH q(" + names + ") AS (" + query + ") SELECT " + XExpression(engine, columns[0], "cx") +
+                           " AS cx" + names.substr(2) + " FROM q" + where;
         }
         source->Title = "query";
-        source->XName = columns[0].Name;
-        source->XKind = columns[0].Kind;
+        TakeXColumn(source, columns[0]);
         source->SeriesCount = int16_t(columns.size() - 1);
         for (size_t k = 1; k < columns.size(); ++k)
             source->Names[k - 1] = columns[k].Name;
@@ -229,7 +249,8 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
     std::vector<int> ys;
     if (!PickColumns(request, columns, &x, &ys, error))
         return false;
-    source->Base = "SELECT " + AsDouble(engine, QuoteIdentifier(engine, columns[size_t(x)].Name)) + " AS cx";
+    source->Base =
+        "SELECT " + XExpression(engine, columns[size_t(x)], QuoteIdentifier(engine, columns[size_t(x)].Name)) + " AS cx";
     for (size_t k = 0; k < ys.size(); ++k) {
         source->Base += ", " + AsDouble(engine, QuoteIdentifier(engine, columns[size_t(ys[k])].Name)) + " AS c" +
                         std::to_string(k + 1);
@@ -237,8 +258,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
     }
     source->Base += " FROM " + table + where;
     source->Title = request.Table;
-    source->XName = columns[size_t(x)].Name;
-    source->XKind = columns[size_t(x)].Kind;
+    TakeXColumn(source, columns[size_t(x)]);
     source->SeriesCount = int16_t(ys.size());
     return true;
 }
@@ -285,7 +305,12 @@ bool OpenDbSource(const DbRequest& request, DbSourceRecord* source, std::string*
         source->Shown = shown;
         return false;
     }
-    if (source->XKind != DbNumberColumn) {
+    if (source->XKind == DbTimeColumn && source->Engine == SqliteEngine) {
+        *error = "the X column " + source->XName + " holds times, which an SQLite source cannot draw yet";
+        CloseDbSource(source);
+        return false;
+    }
+    if (source->XKind == DbOtherColumn) {
         *error = "the X column " + source->XName + " holds no numbers";
         CloseDbSource(source);
         return false;
@@ -475,7 +500,7 @@ bool FetchViewPoints(DbSourceRecord* source, int16_t series, const ColumnBoundsR
         return a.Column != b.Column ? a.Column < b.Column : a.Place < b.Place;
     });
     for (const PickedRow& row : picked) {
-        out->X.push_back(static_cast<float>(row.X));
+        out->X.push_back(WorldXOf(bounds, row.X));
         out->Y.push_back(static_cast<float>(row.Y));
     }
     out->RowsFetched = picked.size();
@@ -502,7 +527,7 @@ bool FetchRowsBetween(DbSourceRecord* source, int16_t series, const ColumnBounds
     if (count > limit)
         return false;
     for (size_t k = 0; k < count; ++k) {
-        out->X.push_back(static_cast<float>(rows.Values[2 * k]));
+        out->X.push_back(WorldXOf(bounds, rows.Values[2 * k]));
         out->Y.push_back(static_cast<float>(rows.Values[2 * k + 1]));
     }
     return true;

@@ -44,6 +44,7 @@ enum DbColumnKind : uint8_t { DbNumberColumn = 0, DbTimeColumn = 1, DbOtherColum
 struct DbColumn {
     std::string Name;  // as the engine names it, empty
     uint8_t Kind;      // a DbColumnKind, DbNumberColumn
+    std::string Type;  // the engine's name of its type, empty
 };
 
 // Rows an engine answered: Columns values a row, each a double, with a flag for a missing one.
@@ -61,7 +62,8 @@ struct DbSourceRecord {
     std::string Base;                // engine-dialect SQL of the rows: their X as cx, Y as c1..cN, empty
     std::string Title;               // the table's name, or "query", empty
     std::string XName;               // the X column's name, empty
-    uint8_t XKind = DbNumberColumn;  // the X column's DbColumnKind
+    uint8_t XKind = DbNumberColumn;  // the X column's DbColumnKind; with DbTimeColumn cx is microseconds
+    uint8_t XZoned = 0;              // 1 when the X times are instants (a time with its zone), 0
     int16_t SeriesCount = 0;         // Y columns, 1 to 6 once open, 0
     std::string Names[MaxSeries];    // each Y column's name, empty
     double RowCount = 0;             // rows of the source, 0

@@ -65,7 +65,8 @@ bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>*
         return false;
     columns->clear();
     for (int k = 0; k < sqlite3_column_count(statement); ++k)
-        columns->push_back({sqlite3_column_name(statement, k), KindOfDeclaredType(sqlite3_column_decltype(statement, k))});
+        columns->push_back({sqlite3_column_name(statement, k), KindOfDeclaredType(sqlite3_column_decltype(statement, k)),
+                            sqlite3_column_decltype(statement, k) ? sqlite3_column_decltype(statement, k) : ""});
     sqlite3_finalize(statement);
     return true;
 }

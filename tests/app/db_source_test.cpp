@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -679,6 +680,68 @@ TEST(DbSourcePostgres, QueriesRunReadOnlyAndFailuresAreOneLine) {
 #endif
 }
 
+
+
+// A timestamp X is a time axis: curview-render draws a PostgreSQL table of times, zoomed and panned
+// by keys, as it draws the same times in a CSV file.
+TEST(DbSourcePostgres, TimestampsDrawAsTheSameTimesInAFile) {
+#ifndef CURVIEW_WITH_POSTGRES
+    GTEST_SKIP() << "PostgreSQL is not built in";
+#else
+    START_POSTGRES_OR_SKIP(postgres);
+    std::mt19937 random(17);
+    // The rows in the order the source draws them: time, then value, so that the file holds them so.
+    std::vector<std::pair<int64_t, double>> rows;
+    int64_t seconds = 1798761600;  // 2027-01-01 00:00:00 UTC
+    for (int k = 0; k < 20000; ++k) {
+        seconds += random() % 5 == 0 ? 0 : int64_t(random() % 400);
+        rows.push_back({seconds, double(int(random() % 4000) - 2000) / 8.0});
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string csv = "t,v\n", copy;
+    for (const auto& [at, value] : rows) {
+        const time_t when = time_t(at);
+        std::tm civil{};
+        gmtime_r(&when, &civil);
+        char text[32], number[320];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &civil);
+        std::snprintf(number, sizeof number, "%.3f", value);
+        csv += std::string(text) + "," + number + "\n";
+        copy += std::string(text) + "\t" + number + "\n";
+    }
+    ASSERT_TRUE(RunPostgresCommand("CREATE TABLE times (t timestamp, v float8)"));
+    PGresult* start = PQexec(WriterConnection, "COPY times FROM STDIN");
+    ASSERT_EQ(PQresultStatus(start), PGRES_COPY_IN);
+    PQclear(start);
+    ASSERT_EQ(PQputCopyData(WriterConnection, copy.data(), int(copy.size())), 1);
+    ASSERT_EQ(PQputCopyEnd(WriterConnection, nullptr), 1);
+    while (PGresult* more = PQgetResult(WriterConnection))
+        PQclear(more);
+    const std::string csvPath = ScratchFile("times.csv");
+    std::ofstream(csvPath) << csv;
+    const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
+    const std::vector<std::vector<std::string>> keySets = {
+        {}, {"F10", "F10", "F10", "Up", "Up", "Up"}, {"F10", "F10", "F10", "F10", "Down", "Down", "F7", "F8"}};
+    for (size_t k = 0; k < keySets.size(); ++k) {
+        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
+        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
+        std::vector<std::string> dbArgs = {"--table", "times", "--title", "T", postgres.Server.Uri()};
+        std::vector<std::string> csvArgs = {"--title", "T", csvPath};
+        for (const std::string& key : keySets[k]) {
+            dbArgs.push_back(key);
+            csvArgs.push_back(key);
+        }
+        dbArgs.insert(dbArgs.end(), {"-o", fromDb});
+        csvArgs.insert(csvArgs.end(), {"-o", fromCsv});
+        const ProgramRun a = RunProgram(render, dbArgs, Captured);
+        const ProgramRun b = RunProgram(render, csvArgs, Captured);
+        ASSERT_EQ(a.Status, 0) << a.Errors;
+        ASSERT_EQ(b.Status, 0) << b.Errors;
+        EXPECT_TRUE(ReadFileBytes(fromDb) == ReadFileBytes(fromCsv))
+            << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
+    }
+#endif
+}
 
 // ---- ClickHouse -----------------------------------------------------------
 
