@@ -22,6 +22,7 @@
 #include "app/app.h"
 #include "app/db_view.h"
 #include "app/long_series_plot.h"
+#include "app/time_axis.h"
 #include "app/series_gaps.h"
 #include "longdata/line_reduction.h"
 #include "plot/plot.h"
@@ -272,6 +273,48 @@ TEST_F(ColumnBoundsTest, EachBoundIsTheFirstDoubleOfItsColumn) {
             LeavePlotArea();
         }
     }
+}
+
+
+// On a time axis each bound is the first whole microsecond of its column, and the world X of a time
+// is the one the time axis draws it at.
+TEST_F(ColumnBoundsTest, EachTimeBoundIsTheFirstMicrosecondOfItsColumn) {
+    std::mt19937_64 random(2028);
+    for (int trial = 0; trial < 30; ++trial) {
+        const int64_t origin = int64_t(random() % (int64_t(1) << 52)) - (int64_t(1) << 51);
+        const float span = trial % 3 == 0 ? 1e-3f : float(random() % 100000000) + 1.0f;  // seconds
+        PlaceWindow(0, 0, int16_t(100 + random() % 539), 479, 0.15f, 0.10f, 0.05f, 0.10f, 0, 0, span, 1);
+        EnterPlotArea();
+        ColumnBoundsRecord bounds;
+        FindTimeColumnBounds(-2, CurrentMapping.ViewportWidth + 2, origin, &bounds);
+        EXPECT_EQ(bounds.ToEnd, 0);
+        for (size_t k = 0; k < bounds.Low.size(); ++k) {
+            const int column = bounds.FirstColumn + int(k);
+            const int64_t bound = int64_t(bounds.Low[k]);
+            ASSERT_EQ(double(bound), bounds.Low[k]);
+            ASSERT_GE(ReductionColumn(TimeWorldX(bound, origin), LinearXScale), column) << trial << " " << k;
+            if (bound > -ExactMicrosMax) {
+                ASSERT_LT(ReductionColumn(TimeWorldX(bound - 1, origin), LinearXScale), column) << trial << " " << k;
+            }
+            ASSERT_FLOAT_EQ(WorldXOf(bounds, bounds.Low[k]), TimeWorldX(bound, origin));
+        }
+        LeavePlotArea();
+    }
+    // The time axis writes its X as TimeWorldX does.
+    ClearDataSet();
+    TimeAxis.X = {-5000001, 0, 123456789, int64_t(1) << 50};
+    DataSet.PointCount = 4;
+    float x[4] = {};
+    DataSet.XValues = x;
+    TimeAxis.FullLow = TimeAxis.ViewLow = 987654;
+    TimeAxis.FullHigh = TimeAxis.ViewHigh = int64_t(1) << 50;
+    SyncTimeViewFloats();
+    ASSERT_EQ(TimeAxis.X.size(), 4u);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(x[k], TimeWorldX(TimeAxis.X[k], TimeAxis.ViewLow)) << k;
+    DataSet.XValues = nullptr;
+    DataSet.PointCount = 0;
+    ClearTimeAxis();
 }
 
 // ---- Line picture -------------------------------------------------------
