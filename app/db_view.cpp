@@ -122,6 +122,8 @@ InputResult LoadDbSource(const DbRequest& request, const InputRequest& titles) {
     StoreTitle(DataSet.YAxisTitle, TitleSize, DbView.Source.SeriesCount == 1 ? DbView.Source.Names[0] : "");
     ApplyRequestTitles(titles);
     ComputeFullScale();
+    // NOTE: the window is named by the table (or "query"), never by the address.
+    DisplaySetDocumentName(DbView.Source.Title.c_str());
     return InputResult{};
 }
 
