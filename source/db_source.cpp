@@ -379,8 +379,7 @@ static std::string TieOrder(const DbSourceRecord& source, bool descending) {
 
 // The SQL of the view's M4 rows of series s (c1 is 1), each with its column, X, Y and place:
 // g, one pass over the view's rows, gives each column's first and last X, lowest and highest Y and
-// rows; the first and last row are those of the first and last X, ties broken by the row order
-// (found by X again, through the index on X where there is one); the lowest and highest stand at
+// rows; the first and last row are those of the first and last X, ties broken by the row order; the lowest and highest stand at
 // the first X, as every X of a column draws at the same pixel column. Then the row before and
 // the row after the columns. Bound k is parameter k + 1.
 // NOTE: b is not materialized: it is read once by g and looked into by X, never copied.
@@ -395,19 +394,31 @@ static std::string ViewQuery(const DbSourceRecord& source, int16_t s, const Colu
                           " AS col, min(cx) AS fx, max(cx) AS lx, min(" + y + ") AS ny, max(" + y +
                           ") AS xy, count(*) AS n FROM b WHERE " + ViewFilter(engine, bounds) + " AND " + y +
                           " IS NOT NULL GROUP BY 1)";
-    const std::string ends = "e AS (SELECT g.col AS col, g.fx AS px, b." + y +
-                             " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
-                             TieOrder(source, false) + ") AS r FROM g JOIN b ON b.cx = g.fx WHERE b." + y +
-                             " IS NOT NULL UNION ALL SELECT g.col, g.lx, b." + y +
-                             ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " + TieOrder(source, true) +
-                             ") FROM g JOIN b ON b.cx = g.lx WHERE b." + y + " IS NOT NULL AND g.n > 1)";
     // NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
     // row alone never sets.
-    std::string sql = base + ", " + g + ", " + ends +
-                      " SELECT col, px, py, place FROM e WHERE r = 1"
-                      " UNION ALL SELECT col, fx, ny, 1 FROM g WHERE n > 1"
-                      " UNION ALL SELECT col, fx, xy, 1 FROM g WHERE n > 1 UNION ALL " +
-                      NeighbourQuery(source, y, true, "cx < " + ParamMark(engine, 1) + " AND ");
+    const std::string inside = " UNION ALL SELECT col, fx, ny, 1 FROM g WHERE n > 1"
+                               " UNION ALL SELECT col, fx, xy, 1 FROM g WHERE n > 1 UNION ALL " +
+                               NeighbourQuery(source, y, true, "cx < " + ParamMark(engine, 1) + " AND ");
+    std::string sql;
+    if (source.XKind != DbTimeColumn) {
+        // NOTE: the ends are found row by row of g, a lookup of one X each through the index on X where
+        // there is one: a planner that joined g to b whole would read every row again.
+        const std::string first = "(SELECT b." + y + " FROM b WHERE b.cx = g.fx AND b." + y +
+                                  " IS NOT NULL ORDER BY " + TieOrder(source, false) + " LIMIT 1)";
+        const std::string last = "(SELECT b." + y + " FROM b WHERE b.cx = g.lx AND b." + y +
+                                 " IS NOT NULL ORDER BY " + TieOrder(source, true) + " LIMIT 1)";
+        sql = base + ", " + g + " SELECT col, fx, " + first + ", 0 FROM g UNION ALL SELECT col, lx, " + last +
+              ", 2 FROM g WHERE n > 1" + inside;
+    } else {
+        // A time X is an expression no index holds: the ends are joined over the view's rows once.
+        const std::string view = " WHERE " + ViewFilter(engine, bounds) + " AND b." + y + " IS NOT NULL";
+        const std::string ends =
+            "e AS (SELECT g.col AS col, g.fx AS px, b." + y + " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY " +
+            "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b JOIN g ON b.cx = g.fx" + view +
+            " UNION ALL SELECT g.col, g.lx, b." + y + ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
+            TieOrder(source, true) + ") FROM b JOIN g ON b.cx = g.lx" + view + " AND g.n > 1)";
+        sql = base + ", " + g + ", " + ends + " SELECT col, px, py, place FROM e WHERE r = 1" + inside;
+    }
     if (!bounds.ToEnd)
         sql += " UNION ALL " +
                NeighbourQuery(source, y, false, "cx >= " + ParamMark(engine, int(bounds.Low.size())) + " AND ");
