@@ -68,6 +68,21 @@ std::string ScratchFile(const std::string& name) {
     return dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
+// Puts the rows in the order the source draws them: X, then each Y, a missing one first.
+void PutInSourceOrder(std::vector<SourceRow>* rows) {
+    std::sort(rows->begin(), rows->end(), [](const SourceRow& a, const SourceRow& b) {
+        if (a.X != b.X)
+            return a.X < b.X;
+        for (int s = 0; s < 2; ++s) {
+            if (a.Missing[s] != b.Missing[s])
+                return a.Missing[s];
+            if (!a.Missing[s] && a.Y[s] != b.Y[s])
+                return a.Y[s] < b.Y[s];
+        }
+        return false;
+    });
+}
+
 // Rows whose X mostly rise with plateaus (the same X again), sometimes step just past a float, so
 // that distinct doubles share a float, and a few Y missing in the second series.
 std::vector<SourceRow> RandomRows(std::mt19937& random, size_t count) {
@@ -91,19 +106,8 @@ std::vector<SourceRow> RandomRows(std::mt19937& random, size_t count) {
             row.Missing[s] = s == 1 && unit(random) < 0.05;
         }
     }
-    // The rows in the order the source draws them: X, then each Y, a missing one first.
     std::shuffle(rows.begin(), rows.end(), random);
-    std::sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
-        if (a.X != b.X)
-            return a.X < b.X;
-        for (int s = 0; s < 2; ++s) {
-            if (a.Missing[s] != b.Missing[s])
-                return a.Missing[s];
-            if (!a.Missing[s] && a.Y[s] != b.Y[s])
-                return a.Y[s] < b.Y[s];
-        }
-        return false;
-    });
+    PutInSourceOrder(&rows);
     return rows;
 }
 
@@ -542,6 +546,8 @@ TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
         row.Y[1] = double(static_cast<float>(row.Y[1]));
         row.Missing[1] = false;
     }
+    // X rounded to floats ties rows that were apart: the file holds them in the source's order.
+    PutInSourceOrder(&rows);
     const std::string db = ScratchFile("render.db");
     WriteSqliteRows(db, rows, random, true);
     std::ostringstream csv;
