@@ -194,6 +194,23 @@ DbRequest TestTableRequest(const std::string& source) {
     return request;
 }
 
+// The keys that type the view's X bounds low to high: F10 to the largest X, its number and Enter,
+// then F10 twice to the smallest X and its number.
+std::vector<std::string> TypedXKeys(const std::string& low, const std::string& high) {
+    return {"F10", high, "Enter", "F10", "F10", low, "Enter"};
+}
+
+// The keys that narrow a time axis from both sides: the largest X down, then the smallest up.
+std::vector<std::string> TimeZoomKeys() {
+    return {"F10", "Down", "Down", "Down", "F10", "F10", "Up", "Up", "Up"};
+}
+
+// a, then b.
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // ---- Names and quoting --------------------------------------------------
 
 TEST(DbSourceNames, EnginesAreToldByTheStartOfTheName) {
@@ -559,8 +576,8 @@ TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
     std::ofstream(csvPath) << csv.str();
     const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
     const std::vector<std::vector<std::string>> keySets = {
-        {}, {"F10", "F10", "F10", "Up", "Up", "Up"}, {"F10", "F10", "F10", "F10", "Down", "Down", "F7"},
-        {"F7", "F10", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up"}, {"F2", "F8"}};
+        {}, TypedXKeys("5000", "20000"), TypedXKeys("9990", "10000"), Joined({"F7"}, TypedXKeys("12000", "12100")),
+        Joined({"F7", "F7"}, TypedXKeys("-100", "3000")), {"F2", "F8"}};
     for (size_t k = 0; k < keySets.size(); ++k) {
         const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
         const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
@@ -769,8 +786,7 @@ TEST(DbSourcePostgres, TimestampsDrawAsTheSameTimesInAFile) {
     const std::string csvPath = ScratchFile("times.csv");
     std::ofstream(csvPath) << csv;
     const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
-    const std::vector<std::vector<std::string>> keySets = {
-        {}, {"F10", "F10", "F10", "Up", "Up", "Up"}, {"F10", "F10", "F10", "F10", "Down", "Down", "F7", "F8"}};
+    const std::vector<std::vector<std::string>> keySets = {{}, TimeZoomKeys(), Joined(TimeZoomKeys(), {"F7", "F8"})};
     for (size_t k = 0; k < keySets.size(); ++k) {
         const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
         const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
@@ -911,6 +927,67 @@ TEST_F(DbSourceScreen, ClickHouseShardsDrawTheLinePictureOfEveryRow) {
     EXPECT_CLICKHOUSE_OR_SKIP(second);
     ShardHttpPorts = {first.HttpPort, second.HttpPort};
     ExpectPickedRowsDrawEveryRow(20270105, 5, 3, first.Uri(), WritePropertyClickHouse);
+#endif
+}
+
+
+// A DateTime X of ClickHouse is a time axis: curview-render draws it as the same instants in a CSV
+// file, both shown in UTC.
+TEST(DbSourceClickHouse, DateTimesDrawAsTheSameTimesInAFile) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    ClickHouseServer server;
+    server.Start();
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
+    std::mt19937 random(19);
+    std::vector<std::pair<int64_t, double>> rows;
+    int64_t seconds = 1798761600;  // 2027-01-01 00:00:00 UTC
+    for (int k = 0; k < 20000; ++k) {
+        seconds += random() % 5 == 0 ? 0 : int64_t(random() % 400);
+        rows.push_back({seconds, double(int(random() % 4000) - 2000) / 8.0});
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string csv = "t,v\n", tsv;
+    for (const auto& [at, value] : rows) {
+        const time_t when = time_t(at);
+        std::tm civil{};
+        gmtime_r(&when, &civil);
+        char text[32], number[320];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &civil);
+        std::snprintf(number, sizeof number, "%.3f", value);
+        csv += std::string(text) + "," + number + "\n";
+        tsv += std::to_string(at) + "\t" + number + "\n";
+    }
+    ASSERT_EQ(PostClickHouse(server.HttpPort, "CREATE TABLE raw (s UInt32, v Float64) ENGINE = Memory").rfind("failed", 0),
+              std::string::npos);
+    ASSERT_EQ(PostClickHouse(server.HttpPort, "INSERT INTO raw FORMAT TabSeparated", tsv).rfind("failed", 0),
+              std::string::npos);
+    const std::string made = PostClickHouse(server.HttpPort, "CREATE TABLE times ENGINE = Memory AS SELECT "
+                                                             "toDateTime(s) AS t, v FROM raw");
+    ASSERT_EQ(made.rfind("failed", 0), std::string::npos) << made;
+    const std::string csvPath = ScratchFile("times.csv");
+    std::ofstream(csvPath) << csv;
+    const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
+    const std::vector<std::vector<std::string>> keySets = {{}, TimeZoomKeys()};
+    for (size_t k = 0; k < keySets.size(); ++k) {
+        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
+        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
+        std::vector<std::string> dbArgs = {"--utc", "--table", "times", "--title", "T", server.Uri()};
+        std::vector<std::string> csvArgs = {"--utc", "--title", "T", csvPath};
+        for (const std::string& key : keySets[k]) {
+            dbArgs.push_back(key);
+            csvArgs.push_back(key);
+        }
+        dbArgs.insert(dbArgs.end(), {"-o", fromDb});
+        csvArgs.insert(csvArgs.end(), {"-o", fromCsv});
+        const ProgramRun a = RunProgram(render, dbArgs, Captured);
+        const ProgramRun b = RunProgram(render, csvArgs, Captured);
+        ASSERT_EQ(a.Status, 0) << a.Errors;
+        ASSERT_EQ(b.Status, 0) << b.Errors;
+        EXPECT_TRUE(ReadFileBytes(fromDb) == ReadFileBytes(fromCsv))
+            << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
+    }
 #endif
 }
 
