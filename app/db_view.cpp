@@ -6,6 +6,7 @@
 #include "app/db_view.h"
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include "app/app.h"
 #include "app/log_axes.h"
 #include "app/options.h"
@@ -166,7 +167,8 @@ static void WriteLaterFailure(const std::string& reason) {
         return;
     DbView.FailureWritten = 1;
     std::fflush(stdout);
-    std::fprintf(stderr, "curview: %s: %s\n", DbView.Source.Shown.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", CommandLineProgramName(CommandLine.Program), DbView.Source.Shown.c_str(),
+                 reason.c_str());
 }
 
 // The line's points of series slot at the plot area, fetched now or kept from before.
@@ -179,7 +181,9 @@ static const DbViewPoints& LinePointsAt(int16_t slot, uint8_t xScale) {
         FindBoundsNow(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1, xScale, &bounds);
         std::string reason;
         ++DbView.Queries;
-        if (FetchViewPoints(&DbView.Source, slot, bounds, &LinePoints[slot], &reason)) {
+        DbViewPoints fresh;
+        if (FetchViewPoints(&DbView.Source, slot, bounds, &fresh, &reason)) {
+            LinePoints[slot] = std::move(fresh);
             LineFor[slot] = FetchedNow(xScale);
             DbView.RowsFetched += LinePoints[slot].RowsFetched;
         } else {
@@ -199,9 +203,10 @@ static const DbViewPoints* SymbolPointsAt(int16_t slot, uint8_t xScale) {
         FindBoundsNow(-SymbolReachColumns, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, xScale, &bounds);
         std::string reason;
         ++DbView.Queries;
-        const bool few = FetchRowsBetween(&DbView.Source, slot, bounds, SymbolsEveryPointMax, &SymbolPoints[slot],
-                                          &reason);
+        DbViewPoints fresh;
+        const bool few = FetchRowsBetween(&DbView.Source, slot, bounds, SymbolsEveryPointMax, &fresh, &reason);
         if (few || reason.empty()) {
+            SymbolPoints[slot] = std::move(fresh);
             SymbolFor[slot] = FetchedNow(xScale);
             SymbolsMany[slot] = few ? 0 : 1;
             DbView.RowsFetched += SymbolPoints[slot].RowsFetched;

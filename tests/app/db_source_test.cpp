@@ -453,6 +453,52 @@ TEST_F(DbSourceScreen, SqliteRowsNearTheAreaDrawEverySymbol) {
 #endif
 }
 
+
+// An engine that fails after the start (its table gone) gives one line on standard error, however
+// many redraws fail, and the screen keeps the last picture.
+TEST_F(DbSourceScreen, AFailureLaterIsOneLineAndKeepsThePicture) {
+#ifndef CURVIEW_WITH_SQLITE
+    GTEST_SKIP() << "SQLite is not built in";
+#else
+    std::mt19937 random(23);
+    const std::string path = ScratchFile("later.db");
+    WriteSqliteRows(path, RandomRows(random, 2000), random, true);
+    const std::string name = "sqlite:" + path;
+    InputRequest titles{};
+    titles.ProgramName = "curview";
+    ASSERT_EQ(LoadDbSource(TestTableRequest(name), titles).Status, 0);
+    ResetViewerState();
+    ViewerState.Format = Both;
+    RedrawScreen();
+    const ScreenCopy before = CopyScreen();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE \"read ings\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::fflush(stderr);
+    FILE* captured = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
+    for (int k = 0; k < 3; ++k) {
+        ForgetDbViews();
+        RedrawScreen();
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(captured);
+    std::string errors;
+    for (int c; (c = std::fgetc(captured)) != EOF;)
+        errors += char(c);
+    std::fclose(captured);
+    EXPECT_EQ(errors, "curview: " + name + ": no such table: read ings\n");
+    EXPECT_EQ(ScreenDifferences(before), "");
+    ReleaseDataSet();
+    CloseDbView();
+    std::remove(path.c_str());
+#endif
+}
+
 // ---- Failures at the start ------------------------------------------------
 
 // A source that cannot be opened, lacks its table or columns, or is asked wrongly gives one line,
