@@ -7,6 +7,7 @@
 // command line is read here and handed to the input as one request; whether a
 // failure of the input ends the process is decided here.
 #include "app/app.h"
+#include "app/db_view.h"
 #include "app/log_axes.h"
 #include "app/screen_save.h"
 #include "app/table_axes.h"
@@ -123,7 +124,12 @@ static int RunCommandLoop() {
         }
         // With --follow the wait for a key also takes new rows; the screen is then drawn again.
         InputResult failure;
-        if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
+        if (CommandLine.Follow && DbView.Shown) {
+            if (!AwaitKeyWhilePollingSource()) {
+                redrawDue = true;
+                continue;
+            }
+        } else if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
             EndUnlessLoaded(std::move(failure));
             NoteTableReports();
             redrawDue = true;
@@ -152,9 +158,10 @@ static int RunCommandLoop() {
     }
 
     DisplayTakeMouse(false);
-    if (CommandLine.Follow)
+    if (CommandLine.Follow && !DbView.Shown)
         StopFollowing();
     ReleaseDataSet();
+    CloseDbView();
     // A run in the same process (a test, the program fuzzer) starts with linear axes again.
     ResetLogAxes();
     ScreenSave.Used = 0;
@@ -200,8 +207,12 @@ int RunViewer() {
     AxesChoice.Asked = CommandLine.Axes;
     StartLogAxes(CommandLine.LogAxes);
     ClearTitleNotes();
-    EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
-    NoteTableReports();
+    if (IsDbSourceName(request.Path)) {
+        EndUnlessLoaded(LoadCommandLineSource(request));
+    } else {
+        EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
+        NoteTableReports();
+    }
     return RunCommandLoop();
 }
 

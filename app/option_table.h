@@ -12,7 +12,8 @@
 
 // Long options without a short one get codes above every character.
 enum LongOnlyOption : int { IndexOption = 256, TitleOption, XLabelOption, YLabelOption, FollowOption, LastOption,
-                            AxesOption, LogOption, TimeFormatOption, UtcOption, ScaleOption, ByOption };
+                            AxesOption, LogOption, TimeFormatOption, UtcOption, ScaleOption, ByOption,
+                            TableOption, WhereOption, QueryOption };
 
 // The code of an option that the parser never sees: curview-render takes -o itself, anywhere on the line.
 constexpr int RendererOwnOption = 0;
@@ -107,6 +108,22 @@ inline constexpr OptionRow OptionTable[] = {
      nullptr, "%Y%m%d"},
     {"utc", 0, nullptr, BothTake, UtcOption, AnyValue, 0, "show times with an offset in UTC, not in TZ's zone",
      nullptr},
+    {"table", 0, "NAME", BothTake, TableOption, AnyValue, 0,
+     "the table of a database source (sqlite:PATH,\n"
+     "postgresql://..., clickhouse://HOST[:PORT]/DB) given\n"
+     "in place of FILE; -x and -y name its columns",
+     "the table of a database source (sqlite:PATH,\n"
+     "postgresql://..., clickhouse://HOST[:PORT]/DB) given\n"
+     "in place of DATAFILE; -x and -y name its columns",
+     "readings"},
+    {"where", 0, "COND", BothTake, WhereOption, AnyValue, 0,
+     "only the rows of the source's table or query that meet\n"
+     "COND (SQL)",
+     nullptr, "x > 0"},
+    {"query", 0, "SQL", BothTake, QueryOption, AnyValue, 0,
+     "the rows of a database source: SQL whose first column\n"
+     "is X and the others Y, run read-only",
+     nullptr, "SELECT x, y FROM t"},
     {"axes", 0, "LOOK", BothTake, AxesOption, AnyValue, 0,
      "round: ticks at round numbers, as tables have them;\n"
      "classic: the data file's axes with K and M labels",

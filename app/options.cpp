@@ -247,6 +247,9 @@ int ParseCommandLine(int argc, char* argv[], uint8_t program) {
                 return RefuseOption(program, "--scale takes a whole number from 1 to 8:", optarg);
             CommandLine.Scale = optarg[0] - '0';
             break;
+        case TableOption: CommandLine.Table = optarg; break;
+        case WhereOption: CommandLine.Where = optarg; break;
+        case QueryOption: CommandLine.Query = optarg; break;
         case LastOption: {
             int64_t micros = 0;
             const DurationResult duration = ParseDurationMicros(optarg, &micros);

@@ -38,6 +38,9 @@ struct CommandLineRecord {
     int64_t LastMicros = 0;            // --last DURATION, microseconds, 0: none (or --last N)
     int Scale = 1;                     // --scale N: curview-render's picture at N times its size, 1 to 8; 1
     const char* By = nullptr;          // --by COLUMN: the column a long-format table is split by, null
+    const char* Table = nullptr;       // --table NAME: the table of a database source, null
+    const char* Where = nullptr;       // --where COND: the rows of the source drawn, null: all
+    const char* Query = nullptr;       // --query SQL: the rows of a database source, null
 };
 
 // ---- State --------------------------------------------------------------

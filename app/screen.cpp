@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
+#include "app/db_view.h"
 #include "app/fitted_titles.h"
 #include "app/log_axes.h"
 #include "app/long_series_plot.h"
@@ -115,6 +116,10 @@ void RedrawScreen() {
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
         const Series& series = DataSet.SeriesTable[i];
         if (series.Visible != 1) {
+            continue;
+        }
+        if (DbView.Shown) {
+            PlotDbSeries(i, series.Colour, drawLines, drawSymbols, logAxes);
             continue;
         }
         // One drawing for both stores: the data set's own points have no pyramid and are drawn

@@ -18,11 +18,13 @@ constexpr size_t FirstCapacity = 4096;  // entries of the first reduced-point bu
 
 static bool IsNaN(float value) { return value != value; }
 
-// The device column the line plot draws x at under the current mapping, x mapped by scale first.
 // NOTE: a NaN maps to the clamp's low end, so X at or below zero on a log scale keeps the order.
-static int ColumnOf(float x, uint8_t scale) {
+int ReductionColumn(float x, uint8_t scale) {
     return RoundToPixel(MapWorldX(scale == LogXScale ? LogWorldValue(x) : x));
 }
+
+// The device column the line plot draws x at under the current mapping, x mapped by scale first.
+static int ColumnOf(float x, uint8_t scale) { return ReductionColumn(x, scale); }
 
 // The first index in from..end whose X maps to a column above column, or end; from's column is column.
 // Starts at guess (the end if this column held as many points as the last) and gallops from there,

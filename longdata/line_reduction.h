@@ -68,6 +68,9 @@ inline float LogWorldValue(float value) {
                         : std::numeric_limits<float>::quiet_NaN();
 }
 
+// The device column the line plot draws x at under the current mapping, x mapped by scale (a
+// ReductionXScale) first: the column every reduction finds a point in.
+int ReductionColumn(float x, uint8_t scale);
 // Fills out with the reduced points of the count points x, y under the current mapping (the plot area's,
 // between EnterPlotArea and LeavePlotArea). x holds no gap and never decreases; pyramid is y's, and
 // cells, when they stand for these rows under xGeneration, y's extreme cells over x (null: none).

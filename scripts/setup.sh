@@ -10,6 +10,7 @@ CURVIEW_PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev liblzma-dev libzstd-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   libhowardhinnant-date-dev tzdata
+  libsqlite3-dev libpq-dev postgresql-15 libcurl4-openssl-dev clickhouse-server
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
   scdoc man-db bash-completion

@@ -176,7 +176,7 @@ cases)
     run_case ''                             curview --help ""
     run_case '--format'                     curview-render --fo
     run_case ''                             curview-render --fol
-    render_options=$'--axes\n--by\n--format\n--help\n--index\n--last\n--log\n--scale\n--time-format\n--title\n--utc\n--version\n--xlabel\n--ylabel\n-V\n-d\n-f\n-h\n-o\n-x\n-y'
+    render_options=$'--axes\n--by\n--format\n--help\n--index\n--last\n--log\n--query\n--scale\n--table\n--time-format\n--title\n--utc\n--version\n--where\n--xlabel\n--ylabel\n-V\n-d\n-f\n-h\n-o\n-x\n-y'
     run_case "$render_options"              curview-render -
     run_case "${render_options/$'\n-o'/}"    curview-render -o out.png -
     run_case "${render_options/$'\n-o'/}"    curview-render --index -o out.png -f csv -

@@ -1,0 +1,286 @@
+// The database source shown: its load into the data set's extremes, and each
+// series' points of a view asked of the engine under the plot area's own
+// mapping and kept, a line's and a symbols' apart, until the X mapping
+// changes. Rests on the data set, the sources, the column bounds, the world
+// mapping, the plots between gaps and the log plots.
+#include "app/db_view.h"
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include "app/app.h"
+#include "app/log_axes.h"
+#include "app/options.h"
+#include "app/long_series_plot.h"
+#include "app/series_gaps.h"
+#include "app/table_axes.h"
+#include "app/time_axis.h"
+#include "graph/graph.h"
+#include "input/input_source.h"
+#include "longdata/line_reduction.h"
+#include "longdata/long_table.h"
+#include "plot/plot.h"
+#include "platform/display.h"
+#include "platform/process.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int PollIntervalMs = 1000;  // how often --follow asks a source for new rows
+
+// ---- Records ------------------------------------------------------------
+
+// What a series' points were fetched for: the X mapping of the plot area then in force.
+// NOTE: the rows picked depend on the columns alone: the lowest and highest row of a column stay
+// so under any mapping of Y that keeps its order, so a new Y scale fetches nothing.
+struct FetchedForRecord {
+    uint8_t Valid;        // 1 when the points stand for the mapping below, 0
+    double OriginX;       // the mapping's origin, 0
+    float ScaleX;         // its scale, 0
+    int16_t Width;        // its viewport width, pixels, 0
+    uint8_t XScale;       // the ReductionXScale X was mapped by, LinearXScale
+    int64_t Origin;       // on a time axis, the time world X 0 stood for, microseconds, 0
+};
+
+// ---- State --------------------------------------------------------------
+
+DbViewRecord DbView;
+
+static DbViewPoints LinePoints[MaxSeries];        // each series' picked rows of the last view
+static FetchedForRecord LineFor[MaxSeries] = {};
+static DbViewPoints SymbolPoints[MaxSeries];      // each series' rows near the plot area, when few
+static FetchedForRecord SymbolFor[MaxSeries] = {};
+static uint8_t SymbolsMany[MaxSeries] = {};       // 1 when more rows than SymbolsEveryPointMax were near
+
+// ---- Operations ---------------------------------------------------------
+
+bool IsDbSourceName(const char* name) { return DbEngineOfName(name) != NoDbEngine; }
+
+void ForgetDbViews() {
+    for (int16_t s = 0; s < MaxSeries; ++s) {
+        LineFor[s] = FetchedForRecord{};
+        SymbolFor[s] = FetchedForRecord{};
+    }
+}
+
+void CloseDbView() {
+    CloseDbSource(&DbView.Source);
+    ForgetDbViews();
+    DbView = DbViewRecord{};
+}
+
+// Copies text over a title field of size bytes, cut to its room.
+static void StoreTitle(char* field, int size, const std::string& text) {
+    std::snprintf(field, size_t(size), "%s", text.c_str());
+}
+
+// Writes the source's extremes to the data set as two points a series (smallest, largest), from the
+// far heap as a file's; false when the memory cannot be had.
+static bool HoldSourceExtremes(const DbSourceRecord& source) {
+    for (int16_t s = 0; s < source.SeriesCount; ++s) {
+        float* values = AllocFloatArray(2);
+        if (!values)
+            return false;
+        values[0] = static_cast<float>(source.YMin[s]);
+        values[1] = static_cast<float>(source.YMax[s]);
+        DataSet.SeriesTable[s].Values = values;
+        StoreTitle(DataSet.SeriesTable[s].Name, NameSize, source.Names[s]);
+    }
+    DataSet.XValues = AllocFloatArray(2);
+    if (!DataSet.XValues)
+        return false;
+    DataSet.XValues[0] = static_cast<float>(source.XMin);
+    DataSet.XValues[1] = static_cast<float>(source.XMax);
+    DataSet.SeriesCount = source.SeriesCount;
+    DataSet.PointCount = 2;
+    return true;
+}
+
+InputResult LoadDbSource(const DbRequest& request, const InputRequest& titles) {
+    CloseDbView();
+    ReleaseLongTable();
+    ClearDataSet();
+    std::string reason;
+    if (!OpenDbSource(request, &DbView.Source, &reason)) {
+        const std::string shown = DbView.Source.Shown;
+        CloseDbView();
+        return InputFailure(CannotOpenStatus,
+                            std::string(titles.ProgramName ? titles.ProgramName : "curview") + ": " + shown + ": " +
+                                reason + "\n",
+                            true);
+    }
+    if (!HoldSourceExtremes(DbView.Source)) {
+        ReleaseDataSet();
+        CloseDbView();
+        return NoMemoryFailure();
+    }
+    DbView.Shown = 1;
+    AxesChoice.TableShown = 1;
+    if (DbView.Source.XKind == DbTimeColumn) {
+        TimeAxis.X = {int64_t(DbView.Source.XMin), int64_t(DbView.Source.XMax)};
+        ShowTimeAxis(DbView.Source.XZoned != 0, titles.Utc != 0);
+    }
+    StoreTitle(DataSet.PlotTitle, TitleSize, DbView.Source.Title);
+    StoreTitle(DataSet.XAxisTitle, TitleSize, DbView.Source.XName);
+    StoreTitle(DataSet.YAxisTitle, TitleSize, DbView.Source.SeriesCount == 1 ? DbView.Source.Names[0] : "");
+    ApplyRequestTitles(titles);
+    ComputeFullScale();
+    // NOTE: the window is named by the table (or "query"), never by the address.
+    DisplaySetDocumentName(DbView.Source.Title.c_str());
+    return InputResult{};
+}
+
+InputResult LoadCommandLineSource(const InputRequest& request) {
+    DbRequest source;
+    source.Source = CommandLine.FileName;
+    source.Table = CommandLine.Table;
+    source.XColumn = CommandLine.XColumn;
+    source.YColumns = CommandLine.YColumns;
+    source.Where = CommandLine.Where;
+    source.Query = CommandLine.Query;
+    return LoadDbSource(source, request);
+}
+
+// True when fetched was made under the current mapping's X.
+static bool FetchedStands(const FetchedForRecord& fetched, uint8_t xScale) {
+    return fetched.Valid && fetched.OriginX == CurrentMapping.OriginX && fetched.ScaleX == CurrentMapping.ScaleX &&
+           fetched.Width == CurrentMapping.ViewportWidth && fetched.XScale == xScale &&
+           (!TimeAxisShown() || fetched.Origin == TimeAxis.ViewLow);
+}
+
+// The bounds of the columns first to end under the current mapping: of doubles, or of whole
+// microseconds on a time axis, whose world X 0 is the view's left edge.
+static void FindBoundsNow(int first, int end, uint8_t xScale, ColumnBoundsRecord* bounds) {
+    if (TimeAxisShown())
+        FindTimeColumnBounds(first, end, TimeAxis.ViewLow, bounds);
+    else
+        FindColumnBounds(first, end, xScale, bounds);
+}
+
+// The current mapping's X as a fetch's record.
+static FetchedForRecord FetchedNow(uint8_t xScale) {
+    return FetchedForRecord{1, CurrentMapping.OriginX, CurrentMapping.ScaleX, CurrentMapping.ViewportWidth, xScale,
+                            TimeAxisShown() ? TimeAxis.ViewLow : 0};
+}
+
+// Says once on standard error that the engine failed after the start; the last picture's points stay.
+static void WriteLaterFailure(const std::string& reason) {
+    if (DbView.FailureWritten)
+        return;
+    DbView.FailureWritten = 1;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s: %s\n", CommandLineProgramName(CommandLine.Program), DbView.Source.Shown.c_str(),
+                 reason.c_str());
+}
+
+// The line's points of series slot at the plot area, fetched now or kept from before.
+// NOTE: a mapping that does not map X in increasing order (a span beyond the float range) has no
+// columns to ask for: the line then draws the kept points of the last view.
+static const DbViewPoints& LinePointsAt(int16_t slot, uint8_t xScale) {
+    EnterPlotArea();
+    if (!FetchedStands(LineFor[slot], xScale) && CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX)) {
+        ColumnBoundsRecord bounds;
+        FindBoundsNow(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1, xScale, &bounds);
+        std::string reason;
+        ++DbView.Queries;
+        DbViewPoints fresh;
+        if (FetchViewPoints(&DbView.Source, slot, bounds, &fresh, &reason)) {
+            LinePoints[slot] = std::move(fresh);
+            LineFor[slot] = FetchedNow(xScale);
+            DbView.RowsFetched += LinePoints[slot].RowsFetched;
+        } else {
+            WriteLaterFailure(reason);
+        }
+    }
+    LeavePlotArea();
+    return LinePoints[slot];
+}
+
+// The rows near the plot area of series slot for its symbols, or null when there are more than
+// SymbolsEveryPointMax (the line's points then stand for them).
+static const DbViewPoints* SymbolPointsAt(int16_t slot, uint8_t xScale) {
+    EnterPlotArea();
+    if (!FetchedStands(SymbolFor[slot], xScale) && CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX)) {
+        ColumnBoundsRecord bounds;
+        FindBoundsNow(-SymbolReachColumns, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, xScale, &bounds);
+        std::string reason;
+        ++DbView.Queries;
+        DbViewPoints fresh;
+        const bool few = FetchRowsBetween(&DbView.Source, slot, bounds, SymbolsEveryPointMax, &fresh, &reason);
+        if (few || reason.empty()) {
+            SymbolPoints[slot] = std::move(fresh);
+            SymbolFor[slot] = FetchedNow(xScale);
+            SymbolsMany[slot] = few ? 0 : 1;
+            DbView.RowsFetched += SymbolPoints[slot].RowsFetched;
+        } else {
+            WriteLaterFailure(reason);
+        }
+    }
+    LeavePlotArea();
+    return SymbolsMany[slot] ? nullptr : &SymbolPoints[slot];
+}
+
+void PlotDbSeries(int16_t slot, int16_t colour, bool lines, bool symbols, bool logAxes) {
+    const uint8_t xScale = logAxes && AxisIsLog(XAxisName) ? LogXScale : LinearXScale;
+    if (lines) {
+        const DbViewPoints& points = LinePointsAt(slot, xScale);
+        if (logAxes)
+            PlotLogLines(points.X.data(), points.Y.data(), 0, points.X.size(), colour);
+        else
+            PlotLinesBetweenGaps(points.X.data(), points.Y.data(), points.X.size(), colour, 0);
+    }
+    if (symbols) {
+        const DbViewPoints* near = SymbolPointsAt(slot, xScale);
+        const DbViewPoints& points = near ? *near : LinePointsAt(slot, xScale);
+        if (logAxes)
+            PlotLogSymbols(points.X.data(), points.Y.data(), 0, points.X.size(), colour, slot);
+        else
+            PlotSymbolsBetweenGaps(points.X.data(), points.Y.data(), points.X.size(), colour, slot);
+    }
+}
+
+// NOTE: beyond the last X only: a source's rows are in the order of X, and the rows it grows by are
+// those of newer X, as a table that is followed grows at its end.
+bool PollDbSourceRows() {
+    DbSourceRecord& source = DbView.Source;
+    std::string sql = "SELECT count(*), max(cx)";
+    for (int16_t s = 1; s <= source.SeriesCount; ++s)
+        sql += ", min(c" + std::to_string(s) + "), max(c" + std::to_string(s) + ")";
+    sql += " FROM (" + source.Base + ") AS b WHERE cx > " + ParamMark(source.Engine, 1);
+    DbRows rows;
+    std::string reason;
+    if (!RunDbRows(&source, sql, {source.XMax}, &rows, &reason)) {
+        WriteLaterFailure(reason);
+        return false;
+    }
+    if (rows.Values.size() < size_t(2 + 2 * source.SeriesCount) || rows.Values[0] < 1)
+        return false;
+    source.RowCount += rows.Values[0];
+    source.XMax = rows.Values[1];
+    for (int16_t s = 0; s < source.SeriesCount; ++s) {
+        const size_t k = size_t(2 + 2 * s);
+        if (!rows.Null[k] && !(rows.Values[k] >= source.YMin[s]))
+            source.YMin[s] = rows.Values[k];
+        if (!rows.Null[k + 1] && !(rows.Values[k + 1] <= source.YMax[s]))
+            source.YMax[s] = rows.Values[k + 1];
+        DataSet.SeriesTable[s].Values[0] = static_cast<float>(source.YMin[s]);
+        DataSet.SeriesTable[s].Values[1] = static_cast<float>(source.YMax[s]);
+    }
+    DataSet.XValues[1] = static_cast<float>(source.XMax);
+    if (TimeAxisShown() && TimeAxis.X.size() == 2)
+        TimeAxis.X[1] = int64_t(source.XMax);
+    ForgetDbViews();
+    ComputeFullScale();
+    return true;
+}
+
+bool AwaitKeyWhilePollingSource() {
+    if (!DisplayKeyWaiting()) {
+        std::fflush(stdout);
+        DisplayPresent();
+    }
+    for (;;) {
+        if (DisplayWaitForKeyOrInput(-1, PollIntervalMs))
+            return true;
+        if (PollDbSourceRows())
+            return false;
+    }
+}

@@ -1,0 +1,46 @@
+// The engines behind the database sources, each through its own library:
+// SQLite (libsqlite3), PostgreSQL (libpq), ClickHouse (HTTP through libcurl). Each opens a connection, names the
+// columns and kinds of a query, and runs a query with double parameters into
+// rows of doubles. An engine not built answers that it is not. Rests on the
+// source's records (source/db_source.h).
+#pragma once
+#include <string>
+#include <vector>
+#include "source/db_source.h"
+
+// ---- Operations ---------------------------------------------------------
+
+// Opens the SQLite file path read-only into *handle; false with the reason in error.
+bool OpenSqlite(const char* path, void** handle, std::string* error);
+// Closes an SQLite connection.
+void CloseSqlite(void* handle);
+// The columns of sql's result with their kinds, from its declared types; false with the reason.
+bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error);
+// Runs sql with params bound to ?1, ?2, ... into rows; false with the reason in error.
+bool RunSqlite(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
+               std::string* error);
+
+// Connects to the PostgreSQL server the connection string or URI names, in read-only transactions,
+// into *handle; false with the reason in error (libpq's, which names no password).
+bool OpenPostgres(const char* conninfo, void** handle, std::string* error);
+// Closes a PostgreSQL connection.
+void ClosePostgres(void* handle);
+// The columns of sql's result with their kinds, from their types; false with the reason.
+bool DescribePostgres(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error);
+// Runs sql with params bound to $1, $2, ... into rows; false with the reason in error.
+bool RunPostgres(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
+                 std::string* error);
+
+// Opens a ClickHouse source, clickhouse://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE, over its HTTP
+// interface with the setting readonly, and checks that the server answers; false with the reason.
+bool OpenClickHouse(const char* uri, void** handle, std::string* error);
+// Closes a ClickHouse source.
+void CloseClickHouse(void* handle);
+// The columns of sql's result with their kinds, from their types; false with the reason.
+bool DescribeClickHouse(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error);
+// Runs sql, each ClickHouseParam(n) in it replaced by the exact double params[n - 1], into rows;
+// false with the reason in error.
+bool RunClickHouse(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
+                   std::string* error);
+// The placeholder of parameter n (from 1) in ClickHouse SQL, which RunClickHouse replaces.
+std::string ClickHouseParam(int n);
