@@ -7,6 +7,7 @@
 // command line is read here and handed to the input as one request; whether a
 // failure of the input ends the process is decided here.
 #include "app/app.h"
+#include "app/load_progress.h"
 #include "app/log_axes.h"
 #include "app/screen_save.h"
 #include "app/table_axes.h"
@@ -200,7 +201,7 @@ int RunViewer() {
     AxesChoice.Asked = CommandLine.Axes;
     StartLogAxes(CommandLine.LogAxes);
     ClearTitleNotes();
-    EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
+    EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInputShowingProgress(request));
     NoteTableReports();
     return RunCommandLoop();
 }

@@ -32,6 +32,8 @@
 
 // ---- Records ------------------------------------------------------------
 
+struct ReadProgress;  // input/read_progress.h
+
 // How the input is read: chosen by -f, or when auto by its content and then its name.
 enum InputFormat : uint8_t { AutoFormat = 0, NativeFormat = 1, CsvFormat = 2, TsvFormat = 3, WhitespaceFormat = 4 };
 
@@ -54,6 +56,7 @@ struct InputRequest {
                               // of blanks; 0: told by the format and the reader
     int Preamble = 0;         // records before a table's first as its content told (a preamble line), 0
     const char* By = nullptr; // --by: the column a long-format table is split by, null
+    ReadProgress* Progress = nullptr;  // where the reading counts how far it has come, null: nowhere
 };
 
 // What a read of the input answers: loaded, or the status to end with and its message.

@@ -311,6 +311,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
     if (!text)
         size = 0;
     InputResult outcome;
+    TablePieces.Progress = request->Progress;
     try {
         TableLoad load;
         load.Request = request;
@@ -322,6 +323,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
         ReleaseDataSet();
         outcome = NoMemoryFailure();
     }
+    TablePieces.Progress = nullptr;
     if (!request->Quiet) {
         WriteInputMessage(&outcome);
         if (outcome.Status == 0)

@@ -455,8 +455,11 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
             rows.Values.push_back(values.Data + at);
         at += room[k];
     }
-    RunJobs(count, cores, [pieces, firstIsData, &first, &plan](size_t k) {
-        ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan);
+    std::atomic<uint64_t> passDone{0};
+    RunJobs(count, cores, [pieces, firstIsData, &first, &plan, &passDone](size_t k) {
+        RowPiece& piece = (*pieces)[k];
+        ReadRowPiece(&piece, k, k == 0 && firstIsData ? &first : nullptr, &plan);
+        AddReadBytes(TablePieces.Progress, &passDone, uint64_t(piece.Cursor.End - piece.Cursor.Next));
     });
     for (const RowPiece& piece : *pieces)
         if (piece.Failed)
@@ -480,6 +483,7 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
     const size_t bytesMin = TablePieces.PieceBytesMin > 0 ? TablePieces.PieceBytesMin : 1;
     const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
     const size_t cores = UsableCores();
+    MarkReadPass(TablePieces.Progress, size);
     // NOTE: one core reads pieces too, one after the other: their room is known, and refused, before a row is read.
     size_t count = TablePieces.Pieces > 0 ? TablePieces.Pieces : cores * PiecesPerCore;
     if (count > size / bytesMin)
@@ -516,6 +520,8 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
     ReadRowPiece(&(*pieces)[0], 0, firstIsData ? &first : nullptr, &plan);
     if ((*pieces)[0].Failed)
         throw std::bad_alloc();
+    std::atomic<uint64_t> passDone{0};
+    AddReadBytes(TablePieces.Progress, &passDone, size);
 }
 
 // Adds up what the pieces read into table: the counts of every column and the points.
