@@ -458,8 +458,9 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
     std::atomic<uint64_t> passDone{0};
     RunJobs(count, cores, [pieces, firstIsData, &first, &plan, &passDone](size_t k) {
         RowPiece& piece = (*pieces)[k];
+        const uint64_t bytes = uint64_t(piece.Cursor.End - piece.Cursor.Next);  // the reading moves the cursor on
         ReadRowPiece(&piece, k, k == 0 && firstIsData ? &first : nullptr, &plan);
-        AddReadBytes(TablePieces.Progress, &passDone, uint64_t(piece.Cursor.End - piece.Cursor.Next));
+        AddReadBytes(TablePieces.Progress, &passDone, bytes);
     });
     for (const RowPiece& piece : *pieces)
         if (piece.Failed)
