@@ -21,7 +21,8 @@
 //   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
-//   follow.*                      following an input that grows (--follow).
+//   follow.*                      following an input that grows (--follow);
+//   read_progress.h               how far a reading has come, for a thread that shows it.
 // No file of the folder ends the process or reads the command line: a read answers with an
 // InputResult, and the program decides. Rests on the data set (app/app.h), the long series
 // (longdata/) and the platform's text file, console and far heap.
