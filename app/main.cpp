@@ -8,6 +8,7 @@
 // failure of the input ends the process is decided here.
 #include "app/app.h"
 #include "app/db_view.h"
+#include "app/load_progress.h"
 #include "app/log_axes.h"
 #include "app/screen_save.h"
 #include "app/table_axes.h"
@@ -210,7 +211,7 @@ int RunViewer() {
     if (IsDbSourceName(request.Path)) {
         EndUnlessLoaded(LoadCommandLineSource(request));
     } else {
-        EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInput(request));
+        EndUnlessLoaded(CommandLine.Follow ? StartFollowing(request) : LoadInputShowingProgress(request));
         NoteTableReports();
     }
     return RunCommandLoop();

@@ -9,6 +9,8 @@
 # Then curview-render on the 10M-row table on 1, 2, 4, 8 and all cores, and
 # its memory: the largest RssAnon seen while it runs and its peak RSS; and,
 # under an X server, the viewer's first frame with the curves on that table.
+# DuckDB's package is installed beside this script, once: `npm install --prefix bench/peers` (its
+# package.json pins the version; node_modules is not kept in the tree).
 # Usage: bench/peers.sh [BUILD_DIR]   (default: build)
 #   ROWS (default "1000000 10000000 50000000 100000000"): the tables, by rows;
 #   ROUNDS (default 3): runs of each command, in turning order;
@@ -37,6 +39,9 @@ table_of() {
   [[ -s $file ]] || "$root/bench/make_table.sh" "$rows" "$columns" "$file"
   echo "$file"
 }
+
+# Node finds the packages installed beside this script as well as its own.
+export NODE_PATH="$root/bench/peers/node_modules${NODE_PATH:+:$NODE_PATH}"
 
 # Which peers are here; the others are named once.
 have_r=0 have_duckdb=0 have_kst=0 have_gnuplot=0

@@ -22,7 +22,8 @@
 //   time_list.h                   the list a time X's times are held in, its new times left unwritten;
 //   time_column.*                 a time X column: decided over the column, read, stored in time order;
 //   table_append.cpp              lines appended to a table's text, read with the plan of its load;
-//   follow.*                      following an input that grows (--follow).
+//   follow.*                      following an input that grows (--follow);
+//   read_progress.h               how far a reading has come, for a thread that shows it.
 // No file of the folder ends the process or reads the command line: a read answers with an
 // InputResult, and the program decides. Rests on the data set (app/app.h), the long series
 // (longdata/) and the platform's text file, console and far heap.
@@ -32,6 +33,8 @@
 #include <string>
 
 // ---- Records ------------------------------------------------------------
+
+struct ReadProgress;  // input/read_progress.h
 
 // How the input is read: chosen by -f, or when auto by its content and then its name.
 enum InputFormat : uint8_t { AutoFormat = 0, NativeFormat = 1, CsvFormat = 2, TsvFormat = 3, WhitespaceFormat = 4 };
@@ -55,6 +58,7 @@ struct InputRequest {
                               // of blanks; 0: told by the format and the reader
     int Preamble = 0;         // records before a table's first as its content told (a preamble line), 0
     const char* By = nullptr; // --by: the column a long-format table is split by, null
+    ReadProgress* Progress = nullptr;  // where the reading counts how far it has come, null: nowhere
 };
 
 // What a read of the input answers: loaded, or the status to end with and its message.

@@ -90,6 +90,7 @@ InputResult LoadInputText(const InputRequest& request, const char* text, size_t 
         table.Delimiter = request.Delimiter;
     table.Preamble = request.Preamble;
     table.By = request.By;
+    table.Progress = request.Progress;
     InputResult result;
     LoadTableText(text, size, &table, &result);
     return result;
@@ -262,6 +263,7 @@ InputResult LoadInput(const InputRequest& request) {
     if (descriptor < 0)
         return OpenFailure(path);
     DisplaySetDocumentName(name);
+    MarkReadBegun(request.Progress);
     // A regular file's start tells whether it is compressed and, before its name does, its format; a
     // native one is then read as it always was, straight from the file (pread leaves the descriptor
     // where it was). Compressed data are told after they are undone.

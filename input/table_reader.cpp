@@ -347,6 +347,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
     if (!text)
         size = 0;
     InputResult outcome;
+    TablePieces.Progress = request->Progress;
     try {
         TableLoad load;
         load.Request = request;
@@ -358,6 +359,7 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
         ReleaseDataSet();
         outcome = NoMemoryFailure();
     }
+    TablePieces.Progress = nullptr;
     if (!request->Quiet) {
         WriteInputMessage(&outcome);
         if (outcome.Status == 0)

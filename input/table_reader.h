@@ -37,6 +37,7 @@ struct TableRequest {
     int Preamble = 0;        // lines holding a record before the table's first (a preamble line), passed over; 0
     const char* By = nullptr;  // --by: the column a long-format table is split by (input/table_by.h), null
     uint8_t NamesGiven = 0;    // 1: the first record names the columns, whatever it holds, 0
+    ReadProgress* Progress = nullptr;  // where the reading of the rows counts its bytes, null: nowhere
 };
 
 // How the table the data set holds was read, so that lines appended to its text can be read the

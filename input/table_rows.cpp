@@ -482,8 +482,12 @@ static bool ReadPiecesIntoSharedRows(std::vector<RowPiece>* pieces, const std::v
             rows.SharedTimes = whole.Rows.Times.data() + at;
         at += room[k];
     }
-    RunJobs(count, cores, [pieces, firstIsData, &first, &plan](size_t k) {
-        ReadRowPiece(&(*pieces)[k], k, k == 0 && firstIsData ? &first : nullptr, &plan);
+    std::atomic<uint64_t> passDone{0};
+    RunJobs(count, cores, [pieces, firstIsData, &first, &plan, &passDone](size_t k) {
+        RowPiece& piece = (*pieces)[k];
+        const uint64_t bytes = uint64_t(piece.Cursor.End - piece.Cursor.Next);  // the reading moves the cursor on
+        ReadRowPiece(&piece, k, k == 0 && firstIsData ? &first : nullptr, &plan);
+        AddReadBytes(TablePieces.Progress, &passDone, bytes);
     });
     for (const RowPiece& piece : *pieces)
         if (piece.Failed)
@@ -507,6 +511,7 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
     const size_t bytesMin = TablePieces.PieceBytesMin > 0 ? TablePieces.PieceBytesMin : 1;
     const size_t size = static_cast<size_t>(cursor.End - cursor.Next);
     const size_t cores = UsableCores();
+    MarkReadPass(TablePieces.Progress, size);
     // NOTE: one core reads pieces too, one after the other: their room is known, and refused, before a row is read.
     size_t count = TablePieces.Pieces > 0 ? TablePieces.Pieces : cores * PiecesPerCore;
     if (count > size / bytesMin)
@@ -543,6 +548,8 @@ static void ReadDataRows(const TableCursor& cursor, const std::vector<FieldSpan>
     ReadRowPiece(&(*pieces)[0], 0, firstIsData ? &first : nullptr, &plan);
     if ((*pieces)[0].Failed)
         throw std::bad_alloc();
+    std::atomic<uint64_t> passDone{0};
+    AddReadBytes(TablePieces.Progress, &passDone, size);
 }
 
 // Adds up what the pieces read into table: the counts of every column and the points.

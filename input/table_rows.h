@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include "input/column_plan.h"
+#include "input/read_progress.h"
 #include "input/time_fields.h"
 #include "input/time_list.h"
 #include "longdata/big_arrays.h"
@@ -21,6 +22,7 @@ struct TablePieceSettings {
     size_t PieceBytesMin = size_t(4) << 20;  // bytes of text a piece must have for a thread of its own, 4 MB
     size_t Pieces = 0;                       // pieces at most; 0: sixteen a core of the affinity mask, 0
     size_t FailingPiece = 0;                 // tests: the piece (1 the first) whose memory is refused; 0 none
+    ReadProgress* Progress = nullptr;        // the load under way counts the bytes of its pieces here, null
 };
 
 // What the fields of one column held that is not a number, in the data rows of a range of the text.
