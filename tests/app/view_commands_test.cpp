@@ -265,6 +265,41 @@ TEST_F(ViewCommandsTest, NoZoomInGoesBelowWhatNeighbouringPixelsTellApart) {
     EXPECT_EQ(Press({KeyPageUp}), std::vector<KeyOutcome>{KeepScreen}) << "no further";
 }
 
+TEST_F(ViewCommandsTest, NoZoomNearZeroGoesBelowTheSmallestSpanThePlotWindowMaps) {
+    struct Case {
+        const char* Name;
+        const char* Table;
+        int Zooms;       // times the zoom is done
+        bool Wheel;      // by the wheel at the plot area's bottom left corner, else by PgUp
+    };
+    const Case cases[] = {
+        {"PgUp about a centre at 0", "x,y\n-1,-1\n0,0\n1,1\n", 140, false},
+        {"the wheel at 0, 0", "x,y\n0,0\n1000,5\n", 3, true},
+    };
+    for (const Case& c : cases) {
+        StartTable(c.Table);
+        const PixelRect area = WindowTable[PlotWindowIndex].PlotArea;
+        const std::string word =
+            "Wheel@" + std::to_string(area.Left) + "," + std::to_string(area.Bottom) + ":1000";
+        for (int k = 0; k < c.Zooms; ++k) {
+            if (c.Wheel)
+                Mouse(word.c_str());
+            else
+                Press({KeyPageUp});
+        }
+        // The span the plot window maps is the floats' difference (graph/mapping.cpp).
+        EXPECT_GE(double(ViewRange.ViewXMax - ViewRange.ViewXMin), SmallestWorldSpan) << c.Name;
+        EXPECT_GE(double(ViewRange.ViewYMax - ViewRange.ViewYMin), SmallestWorldSpan) << c.Name;
+        EXPECT_GE(ViewRange.ViewXMin, ViewRange.FullXMin) << c.Name;
+        EXPECT_LE(ViewRange.ViewYMax, ViewRange.FullYMax) << c.Name;
+        // The plot area keeps its place: the axes were laid out for a view they could draw.
+        const PixelRect now = WindowTable[PlotWindowIndex].PlotArea;
+        EXPECT_EQ(now.Left, area.Left) << c.Name;
+        EXPECT_EQ(now.Right, area.Right) << c.Name;
+        TearDown();
+    }
+}
+
 TEST_F(ViewCommandsTest, YFitsTheVisibleSeriesWithinTheViewsX) {
     struct Case {
         std::vector<int> Keys;  // pressed before y
