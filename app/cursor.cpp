@@ -160,13 +160,26 @@ static bool PlaceCursor(size_t point) {
 }
 
 // Keeps the cursor's point within the store shown, which rows read since (--follow) may have
-// shortened; an empty store switches the cursor off.
+// shortened, and on a point the X axis can show; an empty store switches the cursor off.
+// NOTE: a point whose X a log axis switched on since cannot show (not above zero) gives way to the
+// point of the smallest X there, where the points left of the axis would lie; the view is not
+// moved, since this is asked while the screen is drawn.
 static void HoldCursorInStore() {
-    const size_t count = ShownPoints().Count;
-    if (count == 0)
+    const LongSeries points = ShownPoints();
+    if (points.Count == 0) {
         Cursor = {0, 0};
-    else if (Cursor.Point >= count)
-        Cursor.Point = count - 1;
+        return;
+    }
+    if (Cursor.Point >= points.Count)
+        Cursor.Point = points.Count - 1;
+    long double x;
+    size_t point;
+    if (PointUnits(points, Cursor.Point, &x))
+        return;
+    if (NearestPoint(FullSpan(ViewXAxis).Low, &point))
+        Cursor.Point = point;
+    else
+        Cursor = {0, 0};
 }
 
 bool CursorOn() {

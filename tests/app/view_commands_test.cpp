@@ -193,6 +193,33 @@ TEST_F(ViewCommandsTest, TheCursorPansTheViewAtItsEdgesAndStopsAtTheLastPoint) {
     EXPECT_EQ(ViewRange.ViewXMin, 0.0f);
 }
 
+TEST_F(ViewCommandsTest, ALogXAxisSwitchedOnMovesTheCursorOffAPointItCannotShow) {
+    struct Case {
+        const char* Name;
+        const char* Table;
+        const char* Before;   // the readout after c and <
+        const char* Readout;  // then after L: the smallest X the log axis shows
+    };
+    const Case cases[] = {
+        {"X in order", "x,y\n-3,1\n-2,2\n-1,3\n1,4\n2,5\n3,6\n", "X: -1|y: 3", "X: 1|y: 4"},
+        {"X back and forth", "x,y\n3,6\n-1,3\n2,5\n-3,1\n1,4\n-2,2\n", "X: -2|y: 2", "X: 1|y: 4"},
+    };
+    for (const Case& c : cases) {
+        StartTable(c.Table);
+        Press({'c', '<'});
+        ASSERT_EQ(Readout(), c.Before) << c.Name;
+        Press({'L'});
+        ASSERT_TRUE(AxisIsLog(XAxisName));
+        EXPECT_EQ(Readout(), c.Readout) << c.Name;
+        // A zoom about the cursor is about a point of the axis, within the view.
+        Press({KeyPageUp});
+        EXPECT_LE(ViewRange.ViewXMin, 1.0f) << c.Name;
+        EXPECT_GE(ViewRange.ViewXMax, 1.0f) << c.Name;
+        ResetLogAxes();
+        TearDown();
+    }
+}
+
 TEST_F(ViewCommandsTest, TheCursorSwitchedOffLeavesTheScreenAsItWas) {
     Start(TwoSeriesText);
     const ScreenCopy before = CopyScreen();
