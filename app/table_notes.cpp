@@ -1,6 +1,7 @@
 // The table's reports in short for the title: the same counts its report lines
-// give (columns left out or not read, rows skipped or left out by --last, gaps),
-// the empty values and those that are not numbers counted together as gaps.
+// give (a quote not closed, columns left out or not read, rows skipped or left
+// out by --last, gaps), the empty values, those that are not numbers and those
+// beyond the float range counted together as gaps.
 // Rests on the table's plan (input/table_reader.h), the choice of its Y
 // columns (input/column_plan.h) and the title's notes (app/title_notes.h).
 #include "app/table_notes.h"
@@ -22,6 +23,8 @@ std::string TableReportNote() {
     std::string note;
     if (!plan.Held || !AxesChoice.TableShown)
         return note;
+    if (plan.QuoteLine > 0)
+        AddPart(&note, "a quote not closed at line " + std::to_string(plan.QuoteLine));
     std::vector<int> ys, leftOut;
     if (plan.DefaultY)
         ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
@@ -39,8 +42,10 @@ std::string TableReportNote() {
     if (older > 0)
         AddPart(&note, Counted(older, "older row", "older rows") + " left out");
     long gaps = 0;
-    for (int16_t s = 0; s < plan.SeriesCount; ++s)
-        gaps += plan.Counts[size_t(plan.YColumns[s])].PointEmpty + plan.Counts[size_t(plan.YColumns[s])].PointOther;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
+        const ColumnCounts& counts = plan.Counts[size_t(plan.YColumns[s])];
+        gaps += counts.PointEmpty + counts.PointOther + counts.PointHuge;
+    }
     if (gaps > 0)
         AddPart(&note, Counted(gaps, "gap", "gaps"));
     return note;

@@ -136,6 +136,10 @@ TEST(TableTitleNotes, ATablesReportsShowShortInTheTitleAndANativeFileKeepsItsTit
          "x,a,b,c,d,e,f,g,h\n1,1,2,3,4,5,6,7,8\n2,2,3,4,5,6,7,8,9\n3,3,4,5,6,7,8,9,1\n",
          "curview - wide.csv (2 columns left out)"},
         {"two reports together", "both.csv", "x,a\n1,2\nten,3\n3,\n4,5\n", "curview - both.csv (1 row skipped; 1 gap)"},
+        {"a value beyond the float range is a gap too", "huge.csv", "x,a\n1,2\n2,1e39\n3,\n4,5\n",
+         "curview - huge.csv (2 gaps)"},
+        {"a quote not closed", "quote.csv", "x,a\n1,2\n2,\"3\n3,4\n4,5\n",
+         "curview - quote.csv (a quote not closed at line 3)"},
         {"a native file", "native.dat", "Title\nX\nY\nA,B\n3\n1,2,3\n2,3,4\n3,4,5\n", "curview - native.dat"},
     };
     for (const Case& c : cases) {
