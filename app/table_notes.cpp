@@ -1,6 +1,6 @@
 // The table's reports in short for the title: the same counts its report lines
 // give (a quote not closed, columns left out or not read, rows skipped or left
-// out by --last, gaps), the empty values, those that are not numbers and those
+// out by --last or --by, gaps), the empty values, those that are not numbers and those
 // beyond the float range counted together as gaps.
 // Rests on the table's plan (input/table_reader.h), the choice of its Y
 // columns (input/column_plan.h) and the title's notes (app/title_notes.h).
@@ -36,6 +36,8 @@ std::string TableReportNote() {
         AddPart(&note, "dates read month first");
     if (plan.SkippedRows > 0)
         AddPart(&note, Counted(plan.SkippedRows, "row", "rows") + " skipped");
+    if (plan.SplitLeftOut > 0)
+        AddPart(&note, Counted(plan.SplitLeftOut, "row", "rows") + " left out of the split");
     long older = plan.TimeLeftOut;
     if (plan.LastRows > 0 && size_t(plan.Points) > plan.LastRows)
         older += long(size_t(plan.Points) - plan.LastRows);

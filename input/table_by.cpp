@@ -348,6 +348,7 @@ static void KeepSplitInPlan(const SplitTable& split, const char* text) {
         counts.PointEmpty = counts.PointEmpty > absent ? counts.PointEmpty - absent : 0;
     }
     plan.QuoteLine = 0;
+    plan.SplitLeftOut = split.LeftOutRows + split.NoGroupRows + split.RepeatedRows;
     plan.QuoteLinesAfter = split.UnclosedLines;
     plan.QuotesMore = split.UnclosedQuotes - 1;
     if (split.UnclosedQuote && (split.UnclosedLines > 0 || split.UnclosedQuotes > 1))

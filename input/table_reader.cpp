@@ -291,6 +291,7 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     TablePlan.TimeLeftOut = timeLeftOut;
     // A quote that is not closed is said when it would have taken in lines: the rows after it are read.
     TablePlan.QuoteLine = 0;
+    TablePlan.SplitLeftOut = 0;
     TablePlan.QuoteLinesAfter = quotes.UnclosedLines;
     TablePlan.QuotesMore = quotes.UnclosedQuotes - 1;
     if (quotes.UnclosedQuote && (quotes.UnclosedLines > 0 || quotes.UnclosedQuotes > 1))

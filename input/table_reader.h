@@ -66,6 +66,7 @@ struct TablePlanRecord {
     long QuoteLine = 0;                // the line (1 the first) where a quote opens that never closes, 0: none
     long QuoteLinesAfter = 0;          // the lines after its own that it would have taken in, 0
     long QuotesMore = 0;               // more such quotes after it, 0
+    long SplitLeftOut = 0;             // rows a --by split left out (values beyond the sixth, none, repeated), 0
 };
 
 enum TableAppendResult : uint8_t {

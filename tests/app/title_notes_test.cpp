@@ -159,3 +159,34 @@ TEST(TableTitleNotes, ATablesReportsShowShortInTheTitleAndANativeFileKeepsItsTit
         EXPECT_EQ(outcome.Output.substr(at + 6), std::string(c.Title) + "\n") << c.Why;
     }
 }
+
+TEST(TableTitleNotes, TheRowsASplitLeavesOutShowInTheTitle) {
+    struct Case {
+        const char* Why;
+        const char* Name;
+        std::string Text;
+        const char* Title;  // the title the viewer leaves for --by sym
+    };
+    const Case cases[] = {
+        {"every row split", "whole.csv", "sym,x,y\nA,1,1\nB,1,2\nA,2,3\nB,2,4\n", "curview - whole.csv"},
+        {"a value beyond the sixth, a row without a value and a repeated row", "parts.csv",
+         "sym,x,y\nA,1,1\nB,1,2\nC,1,3\nD,1,4\nE,1,5\nF,1,6\nG,1,7\n,2,8\nA,1,9\nA,2,10\n",
+         "curview - parts.csv (3 rows left out of the split)"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteScratch(c.Name, c.Text);
+        const ChildOutcome outcome = RunInChild([&] {
+            std::string program = "curview", by = "--by", column = "sym", file = path;
+            char* argv[] = {program.data(), by.data(), column.data(), file.data(), nullptr};
+            HeadlessSetKeys({KeyF8});
+            int status = ViewerMain(4, argv);
+            std::printf("title:%s\n", HeadlessTitleText());
+            std::fflush(stdout);
+            _exit(status);
+        });
+        EXPECT_EQ(outcome.ExitCode, 0) << c.Why << outcome.Errors;
+        const size_t at = outcome.Output.rfind("title:");
+        ASSERT_NE(at, std::string::npos) << c.Why;
+        EXPECT_EQ(outcome.Output.substr(at + 6), std::string(c.Title) + "\n") << c.Why << outcome.Errors;
+    }
+}
