@@ -16,6 +16,7 @@
 #include "axes/civil_time.h"
 #include "graph/graph.h"
 #include "platform/device.h"
+#include "platform/font.h"
 #include "platform/raster.h"
 #include "plot/plot.h"
 
@@ -24,7 +25,6 @@
 constexpr int ReadoutLineHeight = 10;  // pixels from one readout line to the next
 constexpr int ReadoutPadding = 3;      // pixels between the readout's frame and its text
 constexpr int ReadoutInset = 4;        // pixels between the plot area's edge and the readout
-constexpr int GlyphWidth = 8;          // pixels of a character of font 0 at size 1
 
 // ---- State --------------------------------------------------------------
 
@@ -160,13 +160,26 @@ static bool PlaceCursor(size_t point) {
 }
 
 // Keeps the cursor's point within the store shown, which rows read since (--follow) may have
-// shortened; an empty store switches the cursor off.
+// shortened, and on a point the X axis can show; an empty store switches the cursor off.
+// NOTE: a point whose X a log axis switched on since cannot show (not above zero) gives way to the
+// point of the smallest X there, where the points left of the axis would lie; the view is not
+// moved, since this is asked while the screen is drawn.
 static void HoldCursorInStore() {
-    const size_t count = ShownPoints().Count;
-    if (count == 0)
+    const LongSeries points = ShownPoints();
+    if (points.Count == 0) {
         Cursor = {0, 0};
-    else if (Cursor.Point >= count)
-        Cursor.Point = count - 1;
+        return;
+    }
+    if (Cursor.Point >= points.Count)
+        Cursor.Point = points.Count - 1;
+    long double x;
+    size_t point;
+    if (PointUnits(points, Cursor.Point, &x))
+        return;
+    if (NearestPoint(FullSpan(ViewXAxis).Low, &point))
+        Cursor.Point = point;
+    else
+        Cursor = {0, 0};
 }
 
 bool CursorOn() {
@@ -231,6 +244,14 @@ long double CursorUnits() {
     return x;
 }
 
+// The bytes of name's first ReadoutNameChars characters, so that a name is never cut inside one.
+static int ReadoutNameBytes(const char* name) {
+    int position = 0;
+    for (int chars = 0; chars < ReadoutNameChars && name[position] != '\0'; ++chars)
+        NextTextCharacter(name, &position);
+    return position;
+}
+
 // A value as the readout shows it: seven significant digits, or "-" for a gap.
 static void FormatReadoutValue(float value, char* text, size_t size) {
     if (value != value)
@@ -258,10 +279,14 @@ bool ReadoutLine(int line, char* text, int16_t* colour) {
         const Series& series = DataSet.SeriesTable[s];
         if (!series.Visible || ++visible != line)
             continue;
-        char value[32];
+        char value[16];
         FormatReadoutValue(ShownSeries(s).Y[Cursor.Point], value, sizeof value);
         const char* name = series.Name[0] != '\0' ? series.Name : "Y";
-        snprintf(text, ReadoutTextSize, "%.*s: %s", ReadoutNameChars, name, value);
+        char shown[ReadoutNameChars * 4 + 1];  // a UTF-8 character takes 4 bytes at most
+        const int bytes = ReadoutNameBytes(name);
+        memcpy(shown, name, size_t(bytes));
+        shown[bytes] = '\0';
+        snprintf(text, ReadoutTextSize, "%s: %s", shown, value);
         *colour = series.Colour;
         return true;
     }
@@ -281,7 +306,7 @@ static void DrawReadout(int column, int width) {
     int16_t colours[MaxSeries + 1];
     int count = 0, widest = 0;
     while (count <= MaxSeries && ReadoutLine(count, lines[count], &colours[count])) {
-        const int chars = static_cast<int>(strlen(lines[count]));
+        const int chars = CountTextCharacters(lines[count]);
         widest = chars > widest ? chars : widest;
         ++count;
     }

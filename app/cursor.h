@@ -13,7 +13,7 @@
 
 constexpr int16_t CursorColour = 7;          // light grey, the line and the readout's frame
 constexpr int ReadoutNameChars = 12;         // characters of a series name in the readout
-constexpr int ReadoutTextSize = 64;          // bytes of one readout line, terminating zero included
+constexpr int ReadoutTextSize = 80;          // bytes of one readout line, terminating zero included
 
 // ---- Records ------------------------------------------------------------
 

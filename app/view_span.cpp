@@ -15,6 +15,9 @@
 constexpr int DefaultPlotColumns = 512;  // pixels of the plot area's width before the first drawing
 constexpr int DefaultPlotRows = 346;     // pixels of its height then
 constexpr long double FullScaleSnap = 1e-6L;  // fraction of the full extent a zoom out may fall short of it
+// The narrowest number view, data units: the plot window's smallest world span with room for the
+// rounding of its edges to floats.
+constexpr long double SmallestNumberExtent = SmallestWorldSpan * 1.01L;
 
 // ---- Operations ---------------------------------------------------------
 
@@ -86,8 +89,11 @@ long double SmallestExtent(uint8_t axis, const AxisSpan& span) {
         const float top = ValueOf(axis, span.High);
         return log10l((static_cast<long double>(top) + pixels * FloatSpacing(top)) / top);
     }
+    // NOTE: a float span below the plot window's smallest is mapped as that span (graph/graph.h),
+    // which would draw the curves and axes of a narrower view wrongly; spans near 0 reach it first.
     const float edge = ValueOf(axis, far);
-    return pixels * FloatSpacing(edge);
+    const long double spacing = pixels * FloatSpacing(edge);
+    return spacing > SmallestNumberExtent ? spacing : SmallestNumberExtent;
 }
 
 // span moved inside full with its extent, or full when span is wider.

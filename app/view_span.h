@@ -3,7 +3,7 @@
 // log10 of them on a log axis, microseconds from the full scale's start on a
 // time axis), held within the limits the bound keys keep (the full scale, a
 // non-empty extent) and no narrower than the axis's own type can tell apart
-// from one pixel to the next; the screen pixel under a point of the view; and
+// from one pixel to the next, nor than the plot window maps; the screen pixel under a point of the view; and
 // the whole view kept exactly for going back to it. Rests on the view range
 // and data set (app/app.h), the log axes (app/log_axes.h), the time axis
 // (app/time_axis.h) and the plot window of the screen (graph/).
@@ -38,7 +38,8 @@ AxisSpan ViewSpan(uint8_t axis);
 // The full scale of the axis in its units.
 AxisSpan FullSpan(uint8_t axis);
 // The narrowest extent, in the axis's units, at which neighbouring pixels of the plot area still hold
-// different values of the axis's own type (a float, or a microsecond) about span.
+// different values of the axis's own type (a float, or a microsecond) about span; a number view never
+// narrower than the smallest world span the plot window maps (graph/graph.h).
 long double SmallestExtent(uint8_t axis, const AxisSpan& span);
 // Makes span the view of the axis: moved inside the full scale (the full scale when it is wider),
 // widened about its middle to the smallest extent, never empty. Returns true when the view changed.

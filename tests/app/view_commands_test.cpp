@@ -147,6 +147,9 @@ TEST_F(ViewCommandsTest, TheReadoutShowsTheDataAtTheCursorsPoint) {
         {ScatterText, false, {'>'}, "X: 4|Y: 40"},
         {ScatterText, false, {'<'}, "X: 2|Y: 20"},
         {ScatterText, false, {'<', '<', '<'}, "X: 1|Y: 10"},
+        // A long name is cut after its twelfth character, never inside one of several bytes.
+        {"x,abcdefghijk\xc2\xb0x\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghijk\xc2\xb0: 3"},
+        {"x,abcdefghijkl\xc2\xb0\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghijkl: 3"},
     };
     for (const Case& c : cases) {
         if (c.Table)
@@ -191,6 +194,33 @@ TEST_F(ViewCommandsTest, TheCursorPansTheViewAtItsEdgesAndStopsAtTheLastPoint) {
     Press({'<', '<', '<', '<', '<', '<', '<', '<', '<'});
     EXPECT_EQ(Readout(), "X: 0|Level: 2");
     EXPECT_EQ(ViewRange.ViewXMin, 0.0f);
+}
+
+TEST_F(ViewCommandsTest, ALogXAxisSwitchedOnMovesTheCursorOffAPointItCannotShow) {
+    struct Case {
+        const char* Name;
+        const char* Table;
+        const char* Before;   // the readout after c and <
+        const char* Readout;  // then after L: the smallest X the log axis shows
+    };
+    const Case cases[] = {
+        {"X in order", "x,y\n-3,1\n-2,2\n-1,3\n1,4\n2,5\n3,6\n", "X: -1|y: 3", "X: 1|y: 4"},
+        {"X back and forth", "x,y\n3,6\n-1,3\n2,5\n-3,1\n1,4\n-2,2\n", "X: -2|y: 2", "X: 1|y: 4"},
+    };
+    for (const Case& c : cases) {
+        StartTable(c.Table);
+        Press({'c', '<'});
+        ASSERT_EQ(Readout(), c.Before) << c.Name;
+        Press({'L'});
+        ASSERT_TRUE(AxisIsLog(XAxisName));
+        EXPECT_EQ(Readout(), c.Readout) << c.Name;
+        // A zoom about the cursor is about a point of the axis, within the view.
+        Press({KeyPageUp});
+        EXPECT_LE(ViewRange.ViewXMin, 1.0f) << c.Name;
+        EXPECT_GE(ViewRange.ViewXMax, 1.0f) << c.Name;
+        ResetLogAxes();
+        TearDown();
+    }
 }
 
 TEST_F(ViewCommandsTest, TheCursorSwitchedOffLeavesTheScreenAsItWas) {
@@ -263,6 +293,41 @@ TEST_F(ViewCommandsTest, NoZoomInGoesBelowWhatNeighbouringPixelsTellApart) {
     }
     EXPECT_GE(distinct, columns);
     EXPECT_EQ(Press({KeyPageUp}), std::vector<KeyOutcome>{KeepScreen}) << "no further";
+}
+
+TEST_F(ViewCommandsTest, NoZoomNearZeroGoesBelowTheSmallestSpanThePlotWindowMaps) {
+    struct Case {
+        const char* Name;
+        const char* Table;
+        int Zooms;       // times the zoom is done
+        bool Wheel;      // by the wheel at the plot area's bottom left corner, else by PgUp
+    };
+    const Case cases[] = {
+        {"PgUp about a centre at 0", "x,y\n-1,-1\n0,0\n1,1\n", 140, false},
+        {"the wheel at 0, 0", "x,y\n0,0\n1000,5\n", 3, true},
+    };
+    for (const Case& c : cases) {
+        StartTable(c.Table);
+        const PixelRect area = WindowTable[PlotWindowIndex].PlotArea;
+        const std::string word =
+            "Wheel@" + std::to_string(area.Left) + "," + std::to_string(area.Bottom) + ":1000";
+        for (int k = 0; k < c.Zooms; ++k) {
+            if (c.Wheel)
+                Mouse(word.c_str());
+            else
+                Press({KeyPageUp});
+        }
+        // The span the plot window maps is the floats' difference (graph/mapping.cpp).
+        EXPECT_GE(double(ViewRange.ViewXMax - ViewRange.ViewXMin), SmallestWorldSpan) << c.Name;
+        EXPECT_GE(double(ViewRange.ViewYMax - ViewRange.ViewYMin), SmallestWorldSpan) << c.Name;
+        EXPECT_GE(ViewRange.ViewXMin, ViewRange.FullXMin) << c.Name;
+        EXPECT_LE(ViewRange.ViewYMax, ViewRange.FullYMax) << c.Name;
+        // The plot area keeps its place: the axes were laid out for a view they could draw.
+        const PixelRect now = WindowTable[PlotWindowIndex].PlotArea;
+        EXPECT_EQ(now.Left, area.Left) << c.Name;
+        EXPECT_EQ(now.Right, area.Right) << c.Name;
+        TearDown();
+    }
 }
 
 TEST_F(ViewCommandsTest, YFitsTheVisibleSeriesWithinTheViewsX) {
