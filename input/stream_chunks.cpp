@@ -23,10 +23,6 @@
 #include "longdata/long_table.h"
 #include "platform/process.h"
 
-// ---- Constants ----------------------------------------------------------
-
-constexpr size_t ChunkReadSize = size_t(1) << 20;  // bytes asked of one read
-
 // ---- Records ------------------------------------------------------------
 
 // The stream being read: its buffer, what it has brought and the spool its chunks go to.
@@ -89,16 +85,16 @@ static InputResult ReadUntil(ChunkReader* reader, size_t want) {
     while (!reader->Ended && reader->Size < want) {
         if (reader->LineBound ? reader->Unended >= StreamByteLimit : reader->Total >= StreamByteLimit)
             return reader->LineBound ? UnendedLineFailure(reader->Name) : EndlessNativeFailure(reader->Name);
-        if (reader->Size + ChunkReadSize + 1 > reader->Capacity) {
-            const size_t grown = reader->Capacity * 2 > want + ChunkReadSize + 1 ? reader->Capacity * 2
-                                                                                 : want + ChunkReadSize + 1;
+        if (reader->Size + StreamChunkSettings.ReadSize + 1 > reader->Capacity) {
+            const size_t grown = reader->Capacity * 2 > want + StreamChunkSettings.ReadSize + 1 ? reader->Capacity * 2
+                                                                                 : want + StreamChunkSettings.ReadSize + 1;
             char* bytes = static_cast<char*>(std::realloc(reader->Bytes, grown));
             if (!bytes)
                 return NoMemoryFailure();
             reader->Bytes = bytes;
             reader->Capacity = grown;
         }
-        const ssize_t got = read(reader->Descriptor, reader->Bytes + reader->Size, ChunkReadSize);
+        const ssize_t got = read(reader->Descriptor, reader->Bytes + reader->Size, StreamChunkSettings.ReadSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -219,9 +215,9 @@ static InputResult LoadChunks(const InputRequest& request, uint8_t format, size_
         WriteInputMessage(&result);
         return result;
     }
+    DropFront(reader, first);
     if (result.Status != 0)
         return ReloadFromSpool(request, format, reader);
-    DropFront(reader, first);
     size_t want = StreamChunkSettings.ChunkSize;
     for (;;) {
         const InputResult read = ReadUntil(reader, want);

@@ -15,12 +15,14 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr size_t StreamChunkSize = size_t(8) << 20;  // bytes of whole lines read before a chunk is loaded
+constexpr size_t StreamChunkReadSize = size_t(1) << 20;  // bytes asked of one read
 
 // ---- Records ------------------------------------------------------------
 
 // What tests ask of the chunked reading.
 struct StreamChunkSettingsRecord {
     size_t ChunkSize = StreamChunkSize;  // tests: bytes read before a chunk is loaded, StreamChunkSize
+    size_t ReadSize = StreamChunkReadSize;  // tests: bytes asked of one read, StreamChunkReadSize
     long Reloads = 0;                    // tests: tables read again whole from the spool, counted, 0
 };
 
