@@ -14,7 +14,7 @@
 
 // ---- Constants ----------------------------------------------------------
 
-constexpr size_t StreamChunkSize = size_t(8) << 20;  // bytes of whole lines read before a chunk is loaded
+constexpr size_t StreamChunkSize = size_t(16) << 20;  // bytes of whole lines read before a chunk is loaded
 constexpr size_t StreamChunkReadSize = size_t(1) << 20;  // bytes asked of one read
 
 // ---- Records ------------------------------------------------------------
