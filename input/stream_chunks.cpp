@@ -85,9 +85,9 @@ static InputResult ReadUntil(ChunkReader* reader, size_t want) {
     while (!reader->Ended && reader->Size < want) {
         if (reader->LineBound ? reader->Unended >= StreamByteLimit : reader->Total >= StreamByteLimit)
             return reader->LineBound ? UnendedLineFailure(reader->Name) : EndlessNativeFailure(reader->Name);
+        const size_t room = want + StreamChunkSettings.ReadSize + 1;  // the chunk, one read past it, its zero
         if (reader->Size + StreamChunkSettings.ReadSize + 1 > reader->Capacity) {
-            const size_t grown = reader->Capacity * 2 > want + StreamChunkSettings.ReadSize + 1 ? reader->Capacity * 2
-                                                                                 : want + StreamChunkSettings.ReadSize + 1;
+            const size_t grown = reader->Capacity * 2 > room ? reader->Capacity * 2 : room;
             char* bytes = static_cast<char*>(std::realloc(reader->Bytes, grown));
             if (!bytes)
                 return NoMemoryFailure();
