@@ -249,3 +249,11 @@ ContentDecision DecideFormatByContent(const char* text, size_t size) {
         return ContentDecision{ContentNative, 0, 0};
     return ContentDecision{ContentUndecided, 0, 0};
 }
+
+bool ContentDecisionSettled(const char* text, size_t size) {
+    if (!text)
+        return false;
+    ContentRecords records;
+    FindRecords(text, size, &records);
+    return records.Count > ContentRecordsLooked;
+}

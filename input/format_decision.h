@@ -36,3 +36,6 @@ ContentDecision DecideFormatByContent(const char* text, size_t size);
 bool HasStrictNativeHeader(const char* text, size_t size);
 // The delimiter that splits text as a table plainly, 0 when none does: the delimiter of the records.
 char TableDelimiterOf(const char* text, size_t size);
+// True when text[0..size) holds more records than the decision looks at, so that nothing after it
+// can change what DecideFormatByContent says of it.
+bool ContentDecisionSettled(const char* text, size_t size);

@@ -1,8 +1,9 @@
 // The input a request names, read into the DataSet. A regular file in the
 // native format is opened and loaded exactly as it always was; a regular
-// table file is mapped and read where it lies; compressed or UTF-16 text, and
-// anything read as a stream (standard input, a pipe, a FIFO, a device), is
-// first read whole into memory. Every failure is answered, never ended.
+// table file is mapped and read where it lies; a table on a stream (standard
+// input, a pipe, a FIFO, a device) is read in chunks as it arrives; compressed
+// or UTF-16 text, and a native text on a stream, is first read whole into
+// memory. Every failure is answered, never ended.
 // Rests on the native loader (app/app.h), the table reader, the native check,
 // the mapped text, the stream reading, the platform's text file and display.
 #include "input/input_source.h"
@@ -19,6 +20,7 @@
 #include "input/native_text.h"
 #include "input/table_reports.h"
 #include "input/text_encoding.h"
+#include "input/stream_chunks.h"
 #include "input/stream_input.h"
 #include "input/table_reader.h"
 #include "longdata/long_table.h"
@@ -146,15 +148,19 @@ bool ContentTells(const InputRequest& request) {
     return request.Format == AutoFormat && request.Delimiter == 0;
 }
 
-// Reads the whole text of an input that is not a regular native file, and loads it: a native file under
-// a table's name is read natively, from the text already read.
+// Reads the text of an input that is not a regular native file, and loads it: a table on a stream in
+// chunks as it arrives (input/stream_chunks.h), anything else whole; a native file under a table's name
+// is read natively, from the text already read.
 static InputResult LoadWholeText(const InputRequest& request, int descriptor, bool regular, uint8_t format) {
     const char* name = InputDisplayName(request.Path);
     StreamText text = {nullptr, 0};
+    bool loaded = false;
     InputResult result = regular ? ReadRegularFileOn(descriptor, request.Path, name, &text)
-                                 : ReadStreamToEnd(descriptor, request.Path, name, &text);
+                                 : LoadStreamInChunks(request, descriptor, format, &text, &loaded);
     if (std::strcmp(request.Path, "-") != 0)
         close(descriptor);
+    if (loaded)
+        return result;
     const uint8_t compression = result.Status == 0 ? CompressionOf(text.Bytes, text.Size) : uint8_t(NotCompressed);
     if (compression != NotCompressed)
         result = DecompressText(compression, request.ProgramName, name, &text);

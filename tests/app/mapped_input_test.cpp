@@ -233,7 +233,7 @@ TEST(MappedInput, StandardInputThatIsAFileIsReadWhereItLies) {
         {"$R --title t - < big.csv -o in.png && $R --title t big.csv -o named.png && cmp in.png named.png", 0},
         {"$R --title t - < small.csv -o in.png && $R --title t small.csv -o named.png && cmp in.png named.png", 0},
         {"cat small.csv | $R --title t - -o in.png && $R --title t small.csv -o named.png && cmp in.png named.png", 0},
-        {"cat big.csv | $R - -o in.png", 2},  // a pipe is a stream: bounded as before
+        {"cat big.csv | $R - -o in.png", 0},  // a pipe is a stream: read in chunks, whatever its length
         {"{ read -r line; $R -f csv - -o in.png; } < big.csv", 0},  // past the header line
     };
     for (const Case& c : cases) {

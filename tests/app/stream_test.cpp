@@ -92,8 +92,8 @@ TEST(StreamInput, AnEndlessStreamEndsWithItsMessageAndStatusTwo) {
         {"$R /dev/zero -o out.png", "curview: /dev/zero: more than 64 MiB without an end; not a data file, stopped reading\n"},
         {"yes | tr -d '\\n' | $R - -o out.png",
          "curview: standard input: more than 64 MiB without an end; not a data file, stopped reading\n"},
-        {"yes 1,2 | $R -f csv - -o out.png",
-         "curview: standard input: more than 64 MiB without an end; not a data file, stopped reading\n"},
+        {"yes | tr -d '\\n' | $R -f csv - -o out.png",
+         "curview: standard input: more than 64 MiB without a line end; not a data file, stopped reading\n"},
         {"$R <(cat /dev/zero) -o out.png", nullptr},
     };
     for (const Case& c : cases) {
