@@ -58,6 +58,7 @@ static std::vector<DbAsk> Missing;                // asks the redraws found miss
 static std::vector<FetchedForRecord> MissingFor;  // the mapping each was found under, as Missing
 static std::vector<DbAsk> Asked;                  // the asks running on the worker
 static std::vector<FetchedForRecord> AskedFor;    // the mapping each stands for, as Asked
+static uint8_t PlottedSinceAsk = 0;               // 1 when a series was drawn since AskForMissingViews
 
 // ---- Operations ---------------------------------------------------------
 
@@ -76,6 +77,7 @@ void CloseDbView() {
     MissingFor.clear();
     Asked.clear();
     AskedFor.clear();
+    PlottedSinceAsk = 0;
     SetLastingNote(AskNoteKey, "");
     CloseDbSource(&DbView.Source);
     ForgetDbViews();
@@ -262,6 +264,7 @@ static const DbViewPoints* SymbolPointsAt(int16_t slot, uint8_t xScale) {
 }
 
 void PlotDbSeries(int16_t slot, int16_t colour, bool lines, bool symbols, bool logAxes) {
+    PlottedSinceAsk = 1;
     const uint8_t xScale = logAxes && AxisIsLog(XAxisName) ? LogXScale : LinearXScale;
     if (lines) {
         const DbViewPoints& points = LinePointsAt(slot, xScale);
@@ -340,9 +343,12 @@ static bool MissingAreAsked() {
 
 // NOTE: a view that needs nothing asked stops the asks of an older one: their rows would be drawn
 // under a mapping they were not asked for.
+// NOTE: without a redraw since the last call (a burst of keys puts it off) nothing is known of the
+// view now: the asks running go on.
 void AskForMissingViews() {
-    if (!DbView.Asynchronous)
+    if (!DbView.Asynchronous || !PlottedSinceAsk)
         return;
+    PlottedSinceAsk = 0;
     if (Missing.empty()) {
         if (DbAsksPending()) {
             CancelDbAsks(&DbView.Source);
