@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -793,6 +795,49 @@ TEST(DbSourcePostgres, QueriesRunReadOnlyAndFailuresAreOneLine) {
 }
 
 
+
+// A query running on another thread is stopped by CancelDbQuery (PQcancel): the cancel is sent once
+// the server shows the query running, so that it cannot come before it; the connection answers
+// again after.
+TEST(DbSourcePostgres, ACancelStopsTheQueryRunning) {
+#ifndef CURVIEW_WITH_POSTGRES
+    GTEST_SKIP() << "PostgreSQL is not built in";
+#else
+    START_POSTGRES_OR_SKIP(postgres);
+    alarm(ProgramAlarmSeconds);
+    ASSERT_TRUE(RunPostgresCommand("DROP TABLE IF EXISTS slow; CREATE TABLE slow (x float8, y float8);"
+                                   "INSERT INTO slow VALUES (1, 2), (3, 4)"));
+    const std::string uri = postgres.Server.Uri();
+    DbRequest request;
+    request.Source = uri.c_str();
+    request.Table = "slow";
+    DbSourceRecord source;
+    std::string error;
+    ASSERT_TRUE(OpenDbSource(request, &source, &error)) << error;
+    DbRows rows;
+    std::string reason;
+    bool ran = true;
+    std::thread worker([&] { ran = RunDbRows(&source, "SELECT pg_sleep(600), 1", {}, &rows, &reason); });
+    for (bool running = false; !running;) {
+        PGresult* active = PQexec(WriterConnection, "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                                                    "AND query = 'SELECT pg_sleep(600), 1'");
+        running = PQresultStatus(active) == PGRES_TUPLES_OK && std::string(PQgetvalue(active, 0, 0)) == "1";
+        PQclear(active);
+        if (!running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    CancelDbQuery(&source);
+    worker.join();
+    AllowDbQueries();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(reason.find("canceling statement"), std::string::npos) << reason;
+    EXPECT_TRUE(RunDbRows(&source, "SELECT count(*) FROM slow", {}, &rows, &error)) << error;
+    ASSERT_EQ(rows.Values.size(), 1u);
+    EXPECT_EQ(rows.Values[0], 2.0);
+    CloseDbSource(&source);
+    alarm(0);
+#endif
+}
 
 // A timestamp X is a time axis: curview-render draws a PostgreSQL table of times, zoomed and panned
 // by keys, as it draws the same times in a CSV file.
