@@ -1022,6 +1022,40 @@ TEST_F(DbSourceScreen, ClickHouseShardsDrawTheLinePictureOfEveryRow) {
 }
 
 
+// A cancel stops the query the worker runs over HTTP (libcurl's transfer callback aborts it), even
+// one asked for before the transfer began; the source answers again after.
+TEST(DbSourceClickHouse, ACancelAbortsTheQueryRunning) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    ClickHouseServer server;
+    server.Start();
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
+    alarm(ProgramAlarmSeconds);
+    ShardHttpPorts = {server.HttpPort};
+    std::mt19937 random(31);
+    WritePropertyClickHouse(RandomRows(random, 50), random, false);
+    const std::string uri = server.Uri();
+    DbSourceRecord source;
+    std::string error;
+    ASSERT_TRUE(OpenDbSource(TestTableRequest(uri), &source, &error)) << error;
+    CancelDbQuery(&source);
+    DbRows rows;
+    std::string reason;
+    bool ran = true;
+    std::thread worker([&] { ran = RunDbRows(&source, "SELECT sleep(3), 1", {}, &rows, &reason); });
+    worker.join();
+    AllowDbQueries();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(reason.find("callback"), std::string::npos) << reason;
+    EXPECT_TRUE(RunDbRows(&source, "SELECT count(*) FROM `read ings`", {}, &rows, &error)) << error;
+    ASSERT_EQ(rows.Values.size(), 1u);
+    EXPECT_EQ(rows.Values[0], 50.0);
+    CloseDbSource(&source);
+    alarm(0);
+#endif
+}
+
 // A DateTime X of ClickHouse is a time axis: curview-render draws it as the same instants in a CSV
 // file, both shown in UTC.
 TEST(DbSourceClickHouse, DateTimesDrawAsTheSameTimesInAFile) {
