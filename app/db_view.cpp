@@ -1,7 +1,9 @@
 // The database source shown: its load into the data set's extremes, and each
 // series' points of a view asked of the engine under the plot area's own
 // mapping and kept, a line's and a symbols' apart, until the X mapping
-// changes. Rests on the data set, the sources, the column bounds, the world
+// changes; in the window asked on the worker (app/db_ask.h) while the last
+// points are drawn, and taken in once all are there. Rests on the data set,
+// the sources, the worker, the title's notes, the column bounds, the world
 // mapping, the plots between gaps and the log plots.
 #include "app/db_view.h"
 #include <cmath>

@@ -2,7 +2,8 @@
 // extremes held by the data set as two points a series (as a long table's
 // are), so that the full scale and F9 read the data set; and each view's
 // series drawn from the rows the engine picks for the plot area's pixel
-// columns, asked at the redraw and kept while the view's X mapping stands.
+// columns, asked at the redraw (in the window: on the worker, the redraw not
+// waiting) and kept while the view's X mapping stands.
 // Rests on the data set (app/app.h), the database sources (source/), the
 // column bounds, the plots between gaps and the log plots.
 #pragma once

@@ -3,7 +3,8 @@
 // SQLite file's engine picks against the line picture of every row (whole
 // screen, random rows with ties and NULLs, X that round to floats at column
 // edges, random views), the symbols near the plot area, the failures at the
-// start, and curview-render on a source against the same rows in a CSV file.
+// start, and curview-render on a source against the same rows in a CSV file;
+// a query running on another thread stopped by a cancel, on each server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -1020,7 +1021,6 @@ TEST_F(DbSourceScreen, ClickHouseShardsDrawTheLinePictureOfEveryRow) {
     ExpectPickedRowsDrawEveryRow(20270105, 5, 3, first.Uri(), WritePropertyClickHouse);
 #endif
 }
-
 
 // A cancel stops the query the worker runs over HTTP (libcurl's transfer callback aborts it), even
 // one asked for before the transfer began; the source answers again after.
