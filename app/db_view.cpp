@@ -1,18 +1,22 @@
 // The database source shown: its load into the data set's extremes, and each
 // series' points of a view asked of the engine under the plot area's own
 // mapping and kept, a line's and a symbols' apart, until the X mapping
-// changes. Rests on the data set, the sources, the column bounds, the world
+// changes; in the window asked on the worker (app/db_ask.h) while the last
+// points are drawn, and taken in once all are there. Rests on the data set,
+// the sources, the worker, the title's notes, the column bounds, the world
 // mapping, the plots between gaps and the log plots.
 #include "app/db_view.h"
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include "app/app.h"
+#include "app/db_ask.h"
 #include "app/log_axes.h"
 #include "app/options.h"
 #include "app/long_series_plot.h"
 #include "app/series_gaps.h"
 #include "app/table_axes.h"
+#include "app/title_notes.h"
 #include "app/time_axis.h"
 #include "graph/graph.h"
 #include "input/input_source.h"
@@ -25,6 +29,9 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int PollIntervalMs = 1000;  // how often --follow asks a source for new rows
+constexpr int AskLookMs = 20;         // how often the wait for a key looks whether the rows are in
+constexpr const char* AskNoteKey = "database";
+constexpr const char* AskNoteText = "asking the database";
 
 // ---- Records ------------------------------------------------------------
 
@@ -49,6 +56,11 @@ static FetchedForRecord LineFor[MaxSeries] = {};
 static DbViewPoints SymbolPoints[MaxSeries];      // each series' rows near the plot area, when few
 static FetchedForRecord SymbolFor[MaxSeries] = {};
 static uint8_t SymbolsMany[MaxSeries] = {};       // 1 when more rows than SymbolsEveryPointMax were near
+static std::vector<DbAsk> Missing;                // asks the redraws found missing, for the worker
+static std::vector<FetchedForRecord> MissingFor;  // the mapping each was found under, as Missing
+static std::vector<DbAsk> Asked;                  // the asks running on the worker
+static std::vector<FetchedForRecord> AskedFor;    // the mapping each stands for, as Asked
+static uint8_t PlottedSinceAsk = 0;               // 1 when a series was drawn since AskForMissingViews
 
 // ---- Operations ---------------------------------------------------------
 
@@ -62,6 +74,13 @@ void ForgetDbViews() {
 }
 
 void CloseDbView() {
+    CancelDbAsks(&DbView.Source);
+    Missing.clear();
+    MissingFor.clear();
+    Asked.clear();
+    AskedFor.clear();
+    PlottedSinceAsk = 0;
+    SetLastingNote(AskNoteKey, "");
     CloseDbSource(&DbView.Source);
     ForgetDbViews();
     DbView = DbViewRecord{};
@@ -171,6 +190,24 @@ static void WriteLaterFailure(const std::string& reason) {
                  reason.c_str());
 }
 
+// True when a and b ask the same of the same series under the same mapping.
+static bool SameAsk(const DbAsk& a, const FetchedForRecord& aFor, const DbAsk& b, const FetchedForRecord& bFor) {
+    return a.Slot == b.Slot && a.Symbols == b.Symbols && aFor.OriginX == bFor.OriginX && aFor.ScaleX == bFor.ScaleX &&
+           aFor.Width == bFor.Width && aFor.XScale == bFor.XScale && aFor.Origin == bFor.Origin;
+}
+
+// Keeps ask for the worker, in place of an older ask of the same series and kind.
+static void NoteMissing(const DbAsk& ask, const FetchedForRecord& fetchedFor) {
+    for (size_t k = 0; k < Missing.size(); ++k)
+        if (Missing[k].Slot == ask.Slot && Missing[k].Symbols == ask.Symbols) {
+            Missing[k] = ask;
+            MissingFor[k] = fetchedFor;
+            return;
+        }
+    Missing.push_back(ask);
+    MissingFor.push_back(fetchedFor);
+}
+
 // The line's points of series slot at the plot area, fetched now or kept from before.
 // NOTE: a mapping that does not map X in increasing order (a span beyond the float range) has no
 // columns to ask for: the line then draws the kept points of the last view.
@@ -179,6 +216,11 @@ static const DbViewPoints& LinePointsAt(int16_t slot, uint8_t xScale) {
     if (!FetchedStands(LineFor[slot], xScale) && CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX)) {
         ColumnBoundsRecord bounds;
         FindBoundsNow(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1, xScale, &bounds);
+        if (DbView.Asynchronous) {
+            NoteMissing(DbAsk{slot, 0, 0, bounds}, FetchedNow(xScale));
+            LeavePlotArea();
+            return LinePoints[slot];
+        }
         std::string reason;
         ++DbView.Queries;
         DbViewPoints fresh;
@@ -201,6 +243,11 @@ static const DbViewPoints* SymbolPointsAt(int16_t slot, uint8_t xScale) {
     if (!FetchedStands(SymbolFor[slot], xScale) && CurrentMapping.ScaleX > 0.0f && std::isfinite(CurrentMapping.ScaleX)) {
         ColumnBoundsRecord bounds;
         FindBoundsNow(-SymbolReachColumns, CurrentMapping.ViewportWidth + SymbolReachColumns + 1, xScale, &bounds);
+        if (DbView.Asynchronous) {
+            NoteMissing(DbAsk{slot, 1, SymbolsEveryPointMax, bounds}, FetchedNow(xScale));
+            LeavePlotArea();
+            return SymbolsMany[slot] ? nullptr : &SymbolPoints[slot];
+        }
         std::string reason;
         ++DbView.Queries;
         DbViewPoints fresh;
@@ -219,6 +266,7 @@ static const DbViewPoints* SymbolPointsAt(int16_t slot, uint8_t xScale) {
 }
 
 void PlotDbSeries(int16_t slot, int16_t colour, bool lines, bool symbols, bool logAxes) {
+    PlottedSinceAsk = 1;
     const uint8_t xScale = logAxes && AxisIsLog(XAxisName) ? LogXScale : LinearXScale;
     if (lines) {
         const DbViewPoints& points = LinePointsAt(slot, xScale);
@@ -283,4 +331,82 @@ bool AwaitKeyWhilePollingSource() {
         if (PollDbSourceRows())
             return false;
     }
+}
+
+// True when the asks missing are those running.
+static bool MissingAreAsked() {
+    if (Missing.size() != Asked.size())
+        return false;
+    for (size_t k = 0; k < Missing.size(); ++k)
+        if (!SameAsk(Missing[k], MissingFor[k], Asked[k], AskedFor[k]))
+            return false;
+    return true;
+}
+
+// NOTE: a view that needs nothing asked stops the asks of an older one: their rows would be drawn
+// under a mapping they were not asked for.
+// NOTE: without a redraw since the last call (a burst of keys puts it off) nothing is known of the
+// view now: the asks running go on.
+void AskForMissingViews() {
+    if (!DbView.Asynchronous || !PlottedSinceAsk)
+        return;
+    PlottedSinceAsk = 0;
+    if (Missing.empty()) {
+        if (DbAsksPending()) {
+            CancelDbAsks(&DbView.Source);
+            Asked.clear();
+            AskedFor.clear();
+            SetLastingNote(AskNoteKey, "");
+        }
+        return;
+    }
+    if (!(DbAsksPending() && MissingAreAsked())) {
+        Asked = Missing;
+        AskedFor = MissingFor;
+        DbView.Queries += Asked.size();
+        StartDbAsks(&DbView.Source, Asked);
+        SetLastingNote(AskNoteKey, AskNoteText);
+    }
+    Missing.clear();
+    MissingFor.clear();
+}
+
+bool TakeAskedViews() {
+    if (!DbAsksDone())
+        return false;
+    std::vector<DbAnswer> answers = TakeDbAnswers();
+    for (size_t k = 0; k < answers.size() && k < Asked.size(); ++k) {
+        DbAnswer& answer = answers[k];
+        const int16_t slot = Asked[k].Slot;
+        if (!answer.Answered) {
+            WriteLaterFailure(answer.Reason);
+            continue;
+        }
+        DbView.RowsFetched += answer.Points.RowsFetched;
+        if (Asked[k].Symbols) {
+            SymbolPoints[slot] = std::move(answer.Points);
+            SymbolFor[slot] = AskedFor[k];
+            SymbolsMany[slot] = answer.Few ? 0 : 1;
+        } else {
+            LinePoints[slot] = std::move(answer.Points);
+            LineFor[slot] = AskedFor[k];
+        }
+    }
+    Asked.clear();
+    AskedFor.clear();
+    SetLastingNote(AskNoteKey, "");
+    return true;
+}
+
+bool AwaitKeyWhileAsking() {
+    while (DbView.Asynchronous && DbAsksPending()) {
+        if (TakeAskedViews())
+            return false;
+        if (DisplayKeyWaiting())
+            return true;
+        std::fflush(stdout);
+        if (DisplayWaitForKeyOrInput(-1, AskLookMs))
+            return true;
+    }
+    return true;
 }

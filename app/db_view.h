@@ -2,7 +2,8 @@
 // extremes held by the data set as two points a series (as a long table's
 // are), so that the full scale and F9 read the data set; and each view's
 // series drawn from the rows the engine picks for the plot area's pixel
-// columns, asked at the redraw and kept while the view's X mapping stands.
+// columns, asked at the redraw (in the window: on the worker, the redraw not
+// waiting) and kept while the view's X mapping stands.
 // Rests on the data set (app/app.h), the database sources (source/), the
 // column bounds, the plots between gaps and the log plots.
 #pragma once
@@ -21,6 +22,7 @@ struct DbViewRecord {
     size_t RowsFetched = 0;         // rows the engine sent for views since the source was opened, 0
     size_t Queries = 0;             // queries of views asked since then, 0
     uint8_t FailureWritten = 0;     // 1 once a failure after the start was written, 0
+    uint8_t Asynchronous = 0;       // 1: views are asked on the worker, the redraw not waiting, 0
 };
 
 // ---- State --------------------------------------------------------------
@@ -49,6 +51,16 @@ bool PollDbSourceRows();
 // when rows arrived (the extremes and the full scale then take them in, and the screen is to be
 // drawn again); true when a key waits. A failed ask is one line on standard error, the picture kept.
 bool AwaitKeyWhilePollingSource();
+// With Asynchronous: starts the asks the redraws since the last call found missing on the worker
+// (stopping older ones), or stops the asks running when the last redraw needed none; the title
+// says while the engine is asked.
+void AskForMissingViews();
+// With Asynchronous: when the asks started are all in, takes their points in for the next redraw
+// and takes the title's note off; true then (the screen is to be drawn again).
+bool TakeAskedViews();
+// With Asynchronous: waits for a key while the engine is asked; false when the rows came first
+// (the screen is to be drawn again), true when a key waits or nothing is asked.
+bool AwaitKeyWhileAsking();
 // Marks every view fetched as standing for nothing, so that the next redraw asks the engine again.
 void ForgetDbViews();
 // Closes the source shown and forgets its views.

@@ -113,6 +113,9 @@ static int RunCommandLoop() {
         ViewerState.Format = Symbols;
     InitSEGraphics("", 0, 0);
     DisplayTakeMouse(true);
+    // NOTE: the window asks a database on the worker and keeps answering; curview-render waits for
+    // each view's rows, so that its keys apply to fetched views in order.
+    DbView.Asynchronous = DbView.Shown && CommandLine.Program == ViewerProgram ? 1 : 0;
 
     // A full redraw is put off while a key waits, so that a burst of keys is drawn once,
     // for the state its last key leaves: what the last of the redraws one by one would draw.
@@ -122,6 +125,11 @@ static int RunCommandLoop() {
         if (redrawDue && !keyWaiting) {
             RedrawScreen();
             redrawDue = false;
+        }
+        AskForMissingViews();
+        if (!AwaitKeyWhileAsking()) {
+            redrawDue = true;
+            continue;
         }
         // With --follow the wait for a key also takes new rows; the screen is then drawn again.
         InputResult failure;

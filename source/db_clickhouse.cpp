@@ -75,6 +75,11 @@ static bool ReadClickHouseUri(const char* uri, ClickHouseRecord* source) {
     return true;
 }
 
+// Aborts the transfer once a cancel was asked for.
+static int StopTransferWhenCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return DbQueryCancelled.load() ? 1 : 0;
+}
+
 // Sends sql and reads the whole answer into body; false with the reason (the server's first line).
 static bool AskClickHouse(ClickHouseRecord* source, const std::string& sql, std::string* body, std::string* error) {
     CURL* curl = source->Curl;
@@ -88,6 +93,8 @@ static bool AskClickHouse(ClickHouseRecord* source, const std::string& sql, std:
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, ClickHouseTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopTransferWhenCancelled);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (!source->User.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, source->User.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, source->Password.c_str());

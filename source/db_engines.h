@@ -19,6 +19,8 @@ bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>*
 // Runs sql with params bound to ?1, ?2, ... into rows; false with the reason in error.
 bool RunSqlite(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
                std::string* error);
+// Interrupts the query running on an SQLite connection; safe from any thread.
+void CancelSqlite(void* handle);
 
 // Connects to the PostgreSQL server the connection string or URI names, in read-only transactions,
 // into *handle; false with the reason in error (libpq's, which names no password).
@@ -30,6 +32,12 @@ bool DescribePostgres(void* handle, const std::string& sql, std::vector<DbColumn
 // Runs sql with params bound to $1, $2, ... into rows; false with the reason in error.
 bool RunPostgres(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
                  std::string* error);
+// A handle that asks the server to cancel the connection's running query, made while no query runs.
+void* MakePostgresCanceller(void* handle);
+// Asks the server to cancel the query running under canceller's connection; safe from any thread.
+void CancelPostgres(void* canceller);
+// Frees a canceller of MakePostgresCanceller.
+void FreePostgresCanceller(void* canceller);
 
 // Opens a ClickHouse source, clickhouse://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE, over its HTTP
 // interface with the setting readonly, and checks that the server answers; false with the reason.

@@ -21,7 +21,14 @@ bool RunSqlite(void*, const std::string&, const std::vector<double>&, DbRows*, s
 }
 #endif
 
+#ifndef CURVIEW_WITH_SQLITE
+void CancelSqlite(void*) {}
+#endif
+
 #ifndef CURVIEW_WITH_POSTGRES
+void* MakePostgresCanceller(void*) { return nullptr; }
+void CancelPostgres(void*) {}
+void FreePostgresCanceller(void*) {}
 bool OpenPostgres(const char*, void**, std::string* error) {
     *error = "PostgreSQL is not built into this program";
     return false;

@@ -51,6 +51,21 @@ bool OpenPostgres(const char* conninfo, void** handle, std::string* error) {
 
 void ClosePostgres(void* handle) { PQfinish(static_cast<PGconn*>(handle)); }
 
+void* MakePostgresCanceller(void* handle) { return PQgetCancel(static_cast<PGconn*>(handle)); }
+
+// NOTE: PQcancel with its own PGcancel is thread-safe, unlike PQrequestCancel; the server's answer
+// (too late, nothing running) is no matter: the query's own result says how it ended.
+void CancelPostgres(void* canceller) {
+    char reason[256];
+    if (canceller)
+        PQcancel(static_cast<PGcancel*>(canceller), reason, int(sizeof reason));
+}
+
+void FreePostgresCanceller(void* canceller) {
+    if (canceller)
+        PQfreeCancel(static_cast<PGcancel*>(canceller));
+}
+
 // The kind of a column by its type.
 static uint8_t KindOfType(Oid type) {
     switch (type) {

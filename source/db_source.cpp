@@ -18,6 +18,10 @@ constexpr int RightNeighbourColumn = 1000000;  // and the row after it
 // Where a picked row stands among its column's: first, inside, last.
 enum PickPlace : int { FirstOfColumn = 0, InsideColumn = 1, LastOfColumn = 2 };
 
+// ---- State --------------------------------------------------------------
+
+std::atomic<uint8_t> DbQueryCancelled{0};
+
 // ---- Operations ---------------------------------------------------------
 
 uint8_t DbEngineOfName(const char* name) {
@@ -105,13 +109,28 @@ static bool ConnectDbSource(const DbRequest& request, DbSourceRecord* source, st
     source->Engine = DbEngineOfName(request.Source);
     switch (source->Engine) {
     case SqliteEngine: return OpenSqlite(request.Source + 7, &source->Handle, error);
-    case PostgresEngine: return OpenPostgres(request.Source, &source->Handle, error);
+    case PostgresEngine:
+        if (!OpenPostgres(request.Source, &source->Handle, error))
+            return false;
+        source->Canceller = MakePostgresCanceller(source->Handle);
+        return true;
     case ClickHouseEngine: return OpenClickHouse(request.Source, &source->Handle, error);
     default: *error = "not a database source"; return false;
     }
 }
 
+void CancelDbQuery(DbSourceRecord* source) {
+    DbQueryCancelled.store(1);
+    if (source->Handle && source->Engine == SqliteEngine)
+        CancelSqlite(source->Handle);
+    if (source->Engine == PostgresEngine)
+        CancelPostgres(source->Canceller);
+}
+
+void AllowDbQueries() { DbQueryCancelled.store(0); }
+
 void CloseDbSource(DbSourceRecord* source) {
+    FreePostgresCanceller(source->Canceller);
     if (source->Handle && source->Engine == SqliteEngine)
         CloseSqlite(source->Handle);
     if (source->Handle && source->Engine == PostgresEngine)

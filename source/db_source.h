@@ -15,6 +15,7 @@
 // Rests on the viewer's sizes (app/constants.h), the column bounds, and the
 // engines' own libraries, each built only where it was found.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,7 @@ struct DbRows {
 struct DbSourceRecord {
     uint8_t Engine = NoDbEngine;     // a DbEngine, NoDbEngine: nothing open
     void* Handle = nullptr;          // the engine's connection, owned, null
+    void* Canceller = nullptr;       // PostgreSQL's cancel handle of the connection, owned, null
     std::string Shown;               // the source as messages name it, password left out, empty
     std::string Base;                // engine-dialect SQL of the rows: their X as cx, Y as c1..cN, empty
     std::string Title;               // the table's name, or "query", empty
@@ -79,6 +81,12 @@ struct DbViewPoints {
     size_t RowsFetched = 0;  // rows the engine sent for them, 0
 };
 
+// ---- State --------------------------------------------------------------
+
+// 1 while the query running is to stop: the engines look at it as they run (SQLite's progress
+// handler, libcurl's transfer callback) and end the query with a failure. Set by CancelDbQuery.
+extern std::atomic<uint8_t> DbQueryCancelled;
+
 // ---- Operations ---------------------------------------------------------
 
 // The engine a name names by its start (sqlite:, postgresql://, postgres://, clickhouse://), or NoDbEngine.
@@ -91,6 +99,11 @@ std::string QuoteIdentifier(uint8_t engine, const std::string& name);
 // Opens the source, checks its table and columns and measures its rows; false with the reason in
 // error (no password in it), the source then closed.
 bool OpenDbSource(const DbRequest& request, DbSourceRecord* source, std::string* error);
+// Asks the query running on the source (on another thread) to stop: it then fails. Safe from any
+// thread while another runs the source's queries.
+void CancelDbQuery(DbSourceRecord* source);
+// Lets queries run again after CancelDbQuery; called while none runs.
+void AllowDbQueries();
 // Closes the source and empties it.
 void CloseDbSource(DbSourceRecord* source);
 // Fills out with the view's M4 points of series (0-based) for the columns of bounds, the nearest

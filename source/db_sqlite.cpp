@@ -6,7 +6,17 @@
 #include <sqlite3.h>
 #include <cctype>
 
+// ---- Constants ----------------------------------------------------------
+
+constexpr int CancelLookInstructions = 1000;  // virtual machine steps between looks at a cancel
+
 // ---- Operations ---------------------------------------------------------
+
+void CancelSqlite(void* handle) { sqlite3_interrupt(static_cast<sqlite3*>(handle)); }
+
+// Ends the statement running once a cancel was asked for.
+// NOTE: besides sqlite3_interrupt, which misses a statement not yet started when it is called.
+static int StopWhenCancelled(void*) { return DbQueryCancelled.load() ? 1 : 0; }
 
 // NOTE: read-only always: the viewer never writes, and a --query then cannot either.
 bool OpenSqlite(const char* path, void** handle, std::string* error) {
@@ -83,6 +93,7 @@ bool RunSqlite(void* handle, const std::string& sql, const std::vector<double>& 
     for (int k = 0; k < bound && size_t(k) < params.size(); ++k)
         sqlite3_bind_double(statement, k + 1, params[size_t(k)]);
     rows->Columns = sqlite3_column_count(statement);
+    sqlite3_progress_handler(db, CancelLookInstructions, StopWhenCancelled, nullptr);
     int status;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int k = 0; k < rows->Columns; ++k) {

@@ -3,13 +3,15 @@
 // SQLite file's engine picks against the line picture of every row (whole
 // screen, random rows with ties and NULLs, X that round to floats at column
 // edges, random views), the symbols near the plot area, the failures at the
-// start, and curview-render on a source against the same rows in a CSV file.
+// start, and curview-render on a source against the same rows in a CSV file;
+// a query running on another thread stopped by a cancel, on each server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -794,6 +797,49 @@ TEST(DbSourcePostgres, QueriesRunReadOnlyAndFailuresAreOneLine) {
 
 
 
+// A query running on another thread is stopped by CancelDbQuery (PQcancel): the cancel is sent once
+// the server shows the query running, so that it cannot come before it; the connection answers
+// again after.
+TEST(DbSourcePostgres, ACancelStopsTheQueryRunning) {
+#ifndef CURVIEW_WITH_POSTGRES
+    GTEST_SKIP() << "PostgreSQL is not built in";
+#else
+    START_POSTGRES_OR_SKIP(postgres);
+    alarm(ProgramAlarmSeconds);
+    ASSERT_TRUE(RunPostgresCommand("DROP TABLE IF EXISTS slow; CREATE TABLE slow (x float8, y float8);"
+                                   "INSERT INTO slow VALUES (1, 2), (3, 4)"));
+    const std::string uri = postgres.Server.Uri();
+    DbRequest request;
+    request.Source = uri.c_str();
+    request.Table = "slow";
+    DbSourceRecord source;
+    std::string error;
+    ASSERT_TRUE(OpenDbSource(request, &source, &error)) << error;
+    DbRows rows;
+    std::string reason;
+    bool ran = true;
+    std::thread worker([&] { ran = RunDbRows(&source, "SELECT pg_sleep(600), 1", {}, &rows, &reason); });
+    for (bool running = false; !running;) {
+        PGresult* active = PQexec(WriterConnection, "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                                                    "AND query = 'SELECT pg_sleep(600), 1'");
+        running = PQresultStatus(active) == PGRES_TUPLES_OK && std::string(PQgetvalue(active, 0, 0)) == "1";
+        PQclear(active);
+        if (!running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    CancelDbQuery(&source);
+    worker.join();
+    AllowDbQueries();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(reason.find("canceling statement"), std::string::npos) << reason;
+    EXPECT_TRUE(RunDbRows(&source, "SELECT count(*) FROM slow", {}, &rows, &error)) << error;
+    ASSERT_EQ(rows.Values.size(), 1u);
+    EXPECT_EQ(rows.Values[0], 2.0);
+    CloseDbSource(&source);
+    alarm(0);
+#endif
+}
+
 // A timestamp X is a time axis: curview-render draws a PostgreSQL table of times, zoomed and panned
 // by keys, as it draws the same times in a CSV file.
 TEST(DbSourcePostgres, TimestampsDrawAsTheSameTimesInAFile) {
@@ -976,6 +1022,39 @@ TEST_F(DbSourceScreen, ClickHouseShardsDrawTheLinePictureOfEveryRow) {
 #endif
 }
 
+// A cancel stops the query the worker runs over HTTP (libcurl's transfer callback aborts it), even
+// one asked for before the transfer began; the source answers again after.
+TEST(DbSourceClickHouse, ACancelAbortsTheQueryRunning) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    ClickHouseServer server;
+    server.Start();
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
+    alarm(ProgramAlarmSeconds);
+    ShardHttpPorts = {server.HttpPort};
+    std::mt19937 random(31);
+    WritePropertyClickHouse(RandomRows(random, 50), random, false);
+    const std::string uri = server.Uri();
+    DbSourceRecord source;
+    std::string error;
+    ASSERT_TRUE(OpenDbSource(TestTableRequest(uri), &source, &error)) << error;
+    CancelDbQuery(&source);
+    DbRows rows;
+    std::string reason;
+    bool ran = true;
+    std::thread worker([&] { ran = RunDbRows(&source, "SELECT sleep(3), 1", {}, &rows, &reason); });
+    worker.join();
+    AllowDbQueries();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(reason.find("callback"), std::string::npos) << reason;
+    EXPECT_TRUE(RunDbRows(&source, "SELECT count(*) FROM `read ings`", {}, &rows, &error)) << error;
+    ASSERT_EQ(rows.Values.size(), 1u);
+    EXPECT_EQ(rows.Values[0], 50.0);
+    CloseDbSource(&source);
+    alarm(0);
+#endif
+}
 
 // A DateTime X of ClickHouse is a time axis: curview-render draws it as the same instants in a CSV
 // file, both shown in UTC.
