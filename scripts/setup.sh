@@ -10,16 +10,24 @@ CURVIEW_PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev liblzma-dev libzstd-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   libhowardhinnant-date-dev tzdata
-  libsqlite3-dev libpq-dev postgresql-15 libcurl4-openssl-dev clickhouse-server
+  libsqlite3-dev libpq-dev libcurl4-openssl-dev
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev xvfb xauth xdotool stress-ng
   scdoc man-db bash-completion
   librsvg2-bin desktop-file-utils dpkg-dev lintian
 )
 
+# The database servers that the tests start on loopback ports; the programs do not need them.
+CURVIEW_TEST_SERVER_PACKAGES=(postgresql-15 clickhouse-server)
+
+# Installs the packages named, or CURVIEW_PACKAGES when none are, that are missing.
 curview_install_packages() {
+  local wanted=("$@")
+  if ((${#wanted[@]} == 0)); then
+    wanted=("${CURVIEW_PACKAGES[@]}")
+  fi
   local missing=()
-  for package in "${CURVIEW_PACKAGES[@]}"; do
+  for package in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$package")
     fi

@@ -6,7 +6,7 @@
 # then builds the Debian package, installs it, tries it and removes it again.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-curview_install_packages
+curview_install_packages "${CURVIEW_PACKAGES[@]}" "${CURVIEW_TEST_SERVER_PACKAGES[@]}"
 jobs="$(curview_jobs)"
 fuzz_seconds="${CURVIEW_FUZZ_SECONDS:-60}"
 
