@@ -415,12 +415,12 @@ TEST(Following, AFileWithoutRowsYetIsWaitedForAsAStreamIs) {
         const std::string path = FollowPath(c.Name);
         WriteWhole(path, c.Start);
         ChildOutcome child = RunInChild([&] {
-            // The rows come a while after following has started, as a logger's first lines do.
+            // The rows come a while after following has started, as a logger's first lines do; an
+            // empty file gets its header with them in one write, since a .log holding a header alone
+            // is read as a native file that has no count, and that ends.
             std::thread writer([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                if (std::string(c.Start).empty())
-                    Append(path, "x,y\n");
-                Append(path, Rows(0, 3));
+                Append(path, (std::string(c.Start).empty() ? "x,y\n" : "") + Rows(0, 3));
             });
             Turns = {[] { KeepLastSeen(); }};
             NextTurn = 0;
