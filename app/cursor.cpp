@@ -244,10 +244,10 @@ long double CursorUnits() {
     return x;
 }
 
-// The bytes of name's first ReadoutNameChars characters, so that a name is never cut inside one.
-static int ReadoutNameBytes(const char* name) {
+// The bytes of name's first count characters, so that a name is never cut inside one.
+static int ReadoutNameBytes(const char* name, int count) {
     int position = 0;
-    for (int chars = 0; chars < ReadoutNameChars && name[position] != '\0'; ++chars)
+    for (int chars = 0; chars < count && name[position] != '\0'; ++chars)
         NextTextCharacter(name, &position);
     return position;
 }
@@ -282,10 +282,15 @@ bool ReadoutLine(int line, char* text, int16_t* colour) {
         char value[16];
         FormatReadoutValue(ShownSeries(s).Y[Cursor.Point], value, sizeof value);
         const char* name = series.Name[0] != '\0' ? series.Name : "Y";
+        // A longer name keeps the characters before its last place, and "~" there, as titles do.
         char shown[ReadoutNameChars * 4 + 1];  // a UTF-8 character takes 4 bytes at most
-        const int bytes = ReadoutNameBytes(name);
+        const int whole = ReadoutNameBytes(name, ReadoutNameChars);
+        const bool longer = name[whole] != '\0';
+        const int bytes = longer ? ReadoutNameBytes(name, ReadoutNameChars - 1) : whole;
         memcpy(shown, name, size_t(bytes));
-        shown[bytes] = '\0';
+        if (longer)
+            shown[bytes] = '~';
+        shown[bytes + (longer ? 1 : 0)] = '\0';
         snprintf(text, ReadoutTextSize, "%s: %s", shown, value);
         *colour = series.Colour;
         return true;

@@ -147,9 +147,11 @@ TEST_F(ViewCommandsTest, TheReadoutShowsTheDataAtTheCursorsPoint) {
         {ScatterText, false, {'>'}, "X: 4|Y: 40"},
         {ScatterText, false, {'<'}, "X: 2|Y: 20"},
         {ScatterText, false, {'<', '<', '<'}, "X: 1|Y: 10"},
-        // A long name is cut after its twelfth character, never inside one of several bytes.
-        {"x,abcdefghijk\xc2\xb0x\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghijk\xc2\xb0: 3"},
-        {"x,abcdefghijkl\xc2\xb0\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghijkl: 3"},
+        // A name of twelve characters is shown whole; a longer one keeps eleven and "~", never cut
+        // inside a character of several bytes.
+        {"x,abcdefghijk\xc2\xb0\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghijk\xc2\xb0: 3"},
+        {"x,abcdefghij\xc2\xb0xy\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghij\xc2\xb0~: 3"},
+        {"x,abcdefghijkl\xc2\xb0\n1,2\n2,3\n3,4\n", true, {}, "X: 2|abcdefghijk~: 3"},
     };
     for (const Case& c : cases) {
         if (c.Table)
