@@ -56,15 +56,21 @@ static bool VisibleYRange(float* low, float* high) {
     return any;
 }
 
-// Widens one axis's full scale from the data's low to high to round ticks; false when it cannot be.
+// Widens one axis's full scale from the data's low to high to round ticks; false when it cannot be,
+// the step then left without a value, so that no full scale is ever ticked at a step not its own.
 static bool WidenAxis(float low, float high, bool across, RoundStep* step, float* fullLow, float* fullHigh) {
     const int cells = across ? AxisLabelCellPixels : 0;
     double scaleLow, scaleHigh;
-    if (!FullScaleRange(low, high, LayoutPlotPixels(across), cells, &scaleLow, &scaleHigh, step))
+    *step = NoRoundStep;
+    RoundStep found;
+    if (!FullScaleRange(low, high, LayoutPlotPixels(across), cells, &scaleLow, &scaleHigh, &found))
+        return false;
+    if (!(float(scaleLow) < float(scaleHigh)))
         return false;
     *fullLow = float(scaleLow);
     *fullHigh = float(scaleHigh);
-    return *fullLow < *fullHigh;
+    *step = found;
+    return true;
 }
 
 // NOTE: the X range is that of every point, as ComputeFullScale measures it, and a table without a
@@ -73,6 +79,7 @@ void WidenFullScaleToRoundTicks() {
     ViewRangeRecord& r = ViewRange;
     float xLow, xHigh;
     FindMinMax(DataSet.XValues, DataSet.PointCount, &xLow, &xHigh);
+    AxesChoice.FullStepX = AxesChoice.FullStepY = NoRoundStep;
     if (DataSet.PointCount > 0 && WidenAxis(xLow, xHigh, true, &AxesChoice.FullStepX, &r.FullXMin, &r.FullXMax)) {
         r.ViewXMin = r.FullXMin;
         r.ViewXMax = r.FullXMax;
@@ -94,8 +101,12 @@ static void MakeAxisTicks(float low, float high, bool across, TickList* list) {
     const int cells = across ? AxisLabelCellPixels : 0;
     const bool atFull = across ? low == AxesChoice.FullLowX && high == AxesChoice.FullHighX
                                : low == AxesChoice.FullLowY && high == AxesChoice.FullHighY;
-    if (atFull && low < high) {
-        LayOutRoundStep(low, high, across ? AxesChoice.FullStepX : AxesChoice.FullStepY, pixels, list);
+    const RoundStep& full = across ? AxesChoice.FullStepX : AxesChoice.FullStepY;
+    // NOTE: the full scale's step only where it was found for this full scale (a step without a value
+    // was not), and never one that would give more ticks than a view gets.
+    const bool fullStepFits = full.Value > 0 && (double(high) - double(low)) / full.Value <= RoundTicksMax + 1;
+    if (atFull && low < high && fullStepFits) {
+        LayOutRoundStep(low, high, full, pixels, list);
         return;
     }
     MakeRoundTicks(low, high, pixels, cells, list);

@@ -11,6 +11,7 @@
 // ---- Constants ----------------------------------------------------------
 
 constexpr int AxisLabelCellPixels = 8;  // pixels of a label's character cell across
+constexpr RoundStep NoRoundStep = {{1, 0}, 0.0};  // the step of a full scale not widened: no value
 
 // ---- Records ------------------------------------------------------------
 

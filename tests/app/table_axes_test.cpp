@@ -227,3 +227,18 @@ TEST(TableStart, AScatterStartsWithSymbolsAndEverythingElseWithLines) {
     // With the data file's axes a table starts as a data file does.
     EXPECT_EQ(StartingFormat("scatter.csv", scatter, {"--axes", "classic"}), Line);
 }
+
+// The full scale's step is the one found for that full scale: a table whose Y cannot be widened to
+// round ticks (every value a gap) after one of a tiny step gets ticks of its own view, a few.
+TEST_F(TableAxesTest, AFullScaleNotWidenedNeverTakesTheStepOfAnother) {
+    ASSERT_EQ(LoadCsv("x,y\n0,0.0000001\n1,0.0000002\n2,0.0000004\n"), 0);
+    TickList x, y;
+    ViewTicks(&x, &y);
+    ReleaseDataSet();
+    TableRequest request{CsvTable, nullptr, "y", "t.csv", 0, 1};
+    const std::string gaps = "x,y\n0,\n1,\n2,\n";
+    ASSERT_EQ(LoadTableText(gaps.c_str(), gaps.size(), &request), 0);
+    ViewTicks(&x, &y);
+    EXPECT_LE(y.Count, RoundTicksMax);
+    EXPECT_LE(x.Count, RoundTicksMax);
+}
