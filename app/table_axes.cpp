@@ -74,12 +74,13 @@ static bool WidenAxis(float low, float high, bool across, RoundStep* step, float
 }
 
 // NOTE: the X range is that of every point, as ComputeFullScale measures it, and a table without a
-// visible series keeps the Y full scale it was given.
+// visible series keeps the Y full scale it was given, and the step that full scale was found with.
 void WidenFullScaleToRoundTicks() {
     ViewRangeRecord& r = ViewRange;
     float xLow, xHigh;
     FindMinMax(DataSet.XValues, DataSet.PointCount, &xLow, &xHigh);
-    AxesChoice.FullStepX = AxesChoice.FullStepY = NoRoundStep;
+    if (DataSet.PointCount == 0)
+        AxesChoice.FullStepX = NoRoundStep;
     if (DataSet.PointCount > 0 && WidenAxis(xLow, xHigh, true, &AxesChoice.FullStepX, &r.FullXMin, &r.FullXMax)) {
         r.ViewXMin = r.FullXMin;
         r.ViewXMax = r.FullXMax;
@@ -87,7 +88,9 @@ void WidenFullScaleToRoundTicks() {
     AxesChoice.FullLowX = r.FullXMin;
     AxesChoice.FullHighX = r.FullXMax;
     float yLow = 0.0f, yHigh = 0.0f;
-    if (VisibleYRange(&yLow, &yHigh) && WidenAxis(yLow, yHigh, false, &AxesChoice.FullStepY, &r.FullYMin, &r.FullYMax)) {
+    if (!VisibleYRange(&yLow, &yHigh))
+        return;
+    if (WidenAxis(yLow, yHigh, false, &AxesChoice.FullStepY, &r.FullYMin, &r.FullYMax)) {
         r.ViewYMin = r.FullYMin;
         r.ViewYMax = r.FullYMax;
     }
