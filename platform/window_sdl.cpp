@@ -58,6 +58,8 @@ struct WindowState {
     void (*Wake)();                  // called once from a wait when WakeDue has passed, none
     int16_t PointerX, PointerY;      // screen pixels of the pointer at its last event, 0
     uint8_t MouseTaken;              // 1 while the pointer's events are handed out (DisplayTakeMouse), 0
+    uint16_t EventMods;              // SDL_Keymod as the key events read so far left it, SDL's own when the
+                                     // window opened
 };
 
 // A rectangle of the screen, in pixels, right and bottom exclusive.
@@ -264,9 +266,12 @@ static void ScreenPixelAt(int windowX, int windowY, int16_t* x, int16_t* y) {
     *y = int16_t(sy < 0 ? 0 : sy >= ScreenHeight ? ScreenHeight - 1 : sy);
 }
 
-// Shift and Ctrl as a mouse event carries them.
+// Shift and Ctrl as a mouse event carries them: as the key events before it in the queue left them.
+// NOTE: not SDL_GetModState(), which tells the state after every event pumped so far, also those
+// after this one: a notch turned with Shift held and Shift let go before the events were read
+// would otherwise zoom both axes.
 static uint8_t MouseModifiers() {
-    SDL_Keymod mod = SDL_GetModState();
+    const uint16_t mod = Win.EventMods;
     return uint8_t(((mod & KMOD_SHIFT) ? MouseShiftBit : 0) | ((mod & KMOD_CTRL) ? MouseCtrlBit : 0));
 }
 
@@ -326,7 +331,11 @@ static void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: CloseWindow(); break;
     case SDL_SYSWMEVENT: HandleSystemEvent(event.syswm.msg); break;
-    case SDL_KEYDOWN: QueueKeyDown(event.key); break;
+    case SDL_KEYDOWN:
+        Win.EventMods = event.key.keysym.mod;
+        QueueKeyDown(event.key);
+        break;
+    case SDL_KEYUP: Win.EventMods = event.key.keysym.mod; break;
     case SDL_TEXTINPUT: QueueText(event.text.text); break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -489,6 +498,7 @@ static void SetIcon() {
 void DisplayOpen() {
     if (Win.Opened || !DisplayDetect()) return;
     Win.Opened = 1;
+    Win.EventMods = uint16_t(SDL_GetModState());
     for (int i = 0; i < 16; i++)
         PaletteColours[i] = 0xFF000000u | uint32_t(Palette[i][0]) << 16 | uint32_t(Palette[i][1]) << 8 | Palette[i][2];
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -91,6 +91,14 @@ if start_viewer mouse "$title" "$curview" "$data" && focus_window mouse; then
     xdotool keyup shift
     words+=(Shift+Wheel@250,200:1)
     expect_words
+    # Shift held for a notch and let go again before the viewer reads any of it: still X only.
+    kill -STOP "$pid"
+    xdotool keydown shift
+    xdotool click 4
+    xdotool keyup shift
+    kill -CONT "$pid"
+    words+=(Shift+Wheel@250,200:1)
+    expect_words
     # A double click is full scale.
     point_at 300 200
     words+=(Move@300,200)
