@@ -40,8 +40,8 @@ AxisSpan ViewSpan(uint8_t axis);
 // The full scale of the axis in its units.
 AxisSpan FullSpan(uint8_t axis);
 // The narrowest extent, in the axis's units, at which neighbouring pixels of the plot area still hold
-// different values of the axis's own type (a float, or a microsecond) about span; a number view never
-// narrower than the smallest world span the plot window maps (graph/graph.h).
+// different values of the axis's own type (a float, a microsecond, or RowGapMin of a row) about span;
+// a number view never narrower than the smallest world span the plot window maps (graph/graph.h).
 long double SmallestExtent(uint8_t axis, const AxisSpan& span);
 // Makes span the view of the axis: moved inside the full scale (the full scale when it is wider),
 // widened about its middle to the smallest extent, never empty. Returns true when the view changed.
