@@ -7,6 +7,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "app/log_axes.h"
+#include "app/row_number_axis.h"
 #include "app/screen_save.h"
 #include "app/screen_layout.h"
 #include "app/time_axis.h"
@@ -92,9 +93,11 @@ static void EraseEntryCharacter() {
 
 // The command table itself, row by row.
 static KeyOutcome CarryOutCommandKey(int16_t key) {
-    KeyOutcome timeOutcome = KeepScreen;
-    if (TimeAxisShown() && HandleTimeAxisKey(key, &timeOutcome))
-        return timeOutcome;
+    KeyOutcome axisOutcome = KeepScreen;
+    if (TimeAxisShown() && HandleTimeAxisKey(key, &axisOutcome))
+        return axisOutcome;
+    if (RowNumberAxisShown() && HandleRowNumberAxisKey(key, &axisOutcome))
+        return axisOutcome;
     uint8_t target = ViewerState.Target;
     bool xTarget = target == MaxX || target == MinX || target == Center;
     bool yTarget = target == MaxY || target == MinY || target == Center;

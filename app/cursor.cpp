@@ -1,14 +1,15 @@
 // The cursor: its point in the store shown, found by X in the X axis's units
 // (a binary search while X is ordered, else a pass over the points), the
 // panning that keeps it in the view, and its line and readout drawn over the
-// finished screen. Rests on the store shown, the view spans, the time axis,
-// the log axes, the plot window and the device.
+// finished screen. Rests on the store shown, the view spans, the time and
+// row-number axes, the log axes, the plot window and the device.
 #include "app/cursor.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
 #include "app/log_axes.h"
+#include "app/row_number_axis.h"
 #include "app/screen_layout.h"
 #include "app/shown_store.h"
 #include "app/time_axis.h"
@@ -53,6 +54,10 @@ static bool PointShown(size_t i) {
 static bool PointUnits(const LongSeries& points, size_t i, long double* units) {
     if (TimeAxisShown() && i < TimeAxis.X.size()) {
         *units = static_cast<long double>(TimeAxis.X[i] - TimeAxis.FullLow);
+        return true;
+    }
+    if (RowNumberAxisShown()) {
+        *units = static_cast<long double>(RowNumberOfPoint(i)) - RowNumberAxis.FullLow;
         return true;
     }
     const float x = points.X[i];
@@ -269,6 +274,8 @@ bool ReadoutLine(int line, char* text, int16_t* colour) {
         char value[TimeTextSize];
         if (TimeAxisShown() && Cursor.Point < TimeAxis.X.size())
             FormatAxisTime(TimeAxis.X[Cursor.Point], value);
+        else if (RowNumberAxisShown())
+            snprintf(value, sizeof value, "%lld", static_cast<long long>(RowNumberOfPoint(Cursor.Point)));
         else
             FormatReadoutValue(points.X[Cursor.Point], value, sizeof value);
         snprintf(text, ReadoutTextSize, "X: %s", value);

@@ -8,6 +8,7 @@
 // text file, far heap, console and process ending, and on the full scale of
 // the view range.
 #include "app/app.h"
+#include "app/row_number_axis.h"
 #include "app/table_axes.h"
 #include "app/time_axis.h"
 #include "input/native_text.h"
@@ -191,6 +192,7 @@ void ClearDataSet() {
     ReleaseDataSet();
     AxesChoice.TableShown = 0;
     ClearTimeAxis();
+    ClearRowNumberAxis();
     DataSet.PlotTitle[0] = DataSet.XAxisTitle[0] = DataSet.YAxisTitle[0] = '\0';
     for (int16_t s = 0; s < MaxSeries; ++s) {
         DataSet.SeriesTable[s].Name[0] = '\0';

@@ -7,6 +7,7 @@
 // axes at ticks, the stepped axes, the long-series plots and the plots
 // between gaps.
 #include "app/log_axes.h"
+#include "app/row_number_axis.h"
 #include "app/time_axis.h"
 #include <cfloat>
 #include <cmath>
@@ -38,8 +39,10 @@ static float ScratchY[PlotPieceMax];
 
 // ---- Operations ---------------------------------------------------------
 
-// NOTE: the check point of an axis that has no log form (a time axis).
-bool AxisMayBeLog(uint8_t axis) { return axis == YAxisName || (axis == XAxisName && !TimeAxisShown()); }
+// NOTE: the check point of an axis that has no log form (a time axis, an exact row-number axis).
+bool AxisMayBeLog(uint8_t axis) {
+    return axis == YAxisName || (axis == XAxisName && !TimeAxisShown() && !RowNumberAxisShown());
+}
 
 bool AxisIsLog(uint8_t axis) { return AxisMayBeLog(axis) && LogAxes.Log[axis] == 1; }
 
@@ -365,6 +368,8 @@ void DrawLogViewAxes(bool roundAxes, bool grid, TickList* roundX, TickList* roun
         MakeViewTicks(roundX, roundY);
         if (TimeAxisShown())
             MakeTimeAxisTicks(roundX);
+        if (RowNumberAxisShown())
+            MakeRowNumberAxisTicks(roundX);
     } else
         ClearTicks(roundX), ClearTicks(roundY);
     if (logX)

@@ -11,6 +11,7 @@
 #include "app/fitted_titles.h"
 #include "app/log_axes.h"
 #include "app/long_series_plot.h"
+#include "app/row_number_axis.h"
 #include "app/screen_layout.h"
 #include "app/shown_store.h"
 #include "app/table_axes.h"
@@ -42,10 +43,15 @@ static float TickStep(float low, float high) {
     return static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / TickDivisor);
 }
 
-// The panel's range text of the bound the target changes: its lower and upper limit.
+// The panel's range text of the bound the target changes: its lower and upper limit (an exact
+// row-number X's as the exact row numbers).
 // NOTE: the blank after the bracket is part of the text: the typed number follows it.
 static const char* RangeText() {
-    static char text[RangeTextSize];
+    static char text[RangeTextSize > RowRangeTextSize ? RangeTextSize : RowRangeTextSize];
+    if (RowNumberAxisShown() && (ViewerState.Target == MaxX || ViewerState.Target == MinX)) {
+        WriteRowNumberRangeText(text);
+        return text;
+    }
     const BoundRow& row = BoundTable[ViewerState.Target % 4];
     snprintf(text, sizeof text, "Range[%g - %g] ", static_cast<double>(ViewRange.*row.Lower),
              static_cast<double>(ViewRange.*row.Upper));
@@ -84,6 +90,9 @@ void RedrawScreen() {
     const bool timeAxis = TimeAxisShown();
     if (timeAxis)
         SyncTimeViewFloats();
+    const bool rowAxis = RowNumberAxisShown();
+    if (rowAxis)
+        SyncRowNumberViewFloats();
     const bool logAxes = AnyAxisLog();
     if (logAxes) {
         SetViewWorld();
@@ -91,14 +100,17 @@ void RedrawScreen() {
         SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
         SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
     }
-    // A time X has one look: its time ticks, with a table's round Y.
-    const bool roundAxes = RoundAxesShown() || timeAxis;
+    // A time X has one look: its time ticks, with a table's round Y; so has an exact row-number X,
+    // whose round ticks are the only labels that show its row numbers.
+    const bool roundAxes = RoundAxesShown() || timeAxis || rowAxis;
     if (logAxes) {
         DrawLogViewAxes(roundAxes, ViewerState.GridOn == 1, &RoundTicksX, &RoundTicksY);
     } else if (roundAxes) {
         MakeViewTicks(&RoundTicksX, &RoundTicksY);
         if (timeAxis)
             MakeTimeAxisTicks(&RoundTicksX);
+        if (rowAxis)
+            MakeRowNumberAxisTicks(&RoundTicksX);
         DrawRoundAxes(RoundTicksX, RoundTicksY, ViewerState.GridOn == 1);
     } else {
         float tickStepY = TickStep(ViewRange.ViewYMin, ViewRange.ViewYMax);

@@ -59,16 +59,27 @@ static bool VisibleYRange(float* low, float* high) {
 // Widens one axis's full scale from the data's low to high to round ticks; false when it cannot be,
 // the step then left without a value, so that no full scale is ever ticked at a step not its own.
 static bool WidenAxis(float low, float high, bool across, RoundStep* step, float* fullLow, float* fullHigh) {
-    const int cells = across ? AxisLabelCellPixels : 0;
     double scaleLow, scaleHigh;
-    *step = NoRoundStep;
-    RoundStep found;
-    if (!FullScaleRange(low, high, LayoutPlotPixels(across), cells, &scaleLow, &scaleHigh, &found))
+    if (!WidenRangeToRoundTicks(low, high, across, step, &scaleLow, &scaleHigh))
         return false;
-    if (!(float(scaleLow) < float(scaleHigh)))
+    if (!(float(scaleLow) < float(scaleHigh))) {
+        *step = NoRoundStep;
         return false;
+    }
     *fullLow = float(scaleLow);
     *fullHigh = float(scaleHigh);
+    return true;
+}
+
+bool WidenRangeToRoundTicks(double low, double high, bool across, RoundStep* step, double* fullLow,
+                            double* fullHigh) {
+    const int cells = across ? AxisLabelCellPixels : 0;
+    *step = NoRoundStep;
+    RoundStep found;
+    if (!FullScaleRange(low, high, LayoutPlotPixels(across), cells, fullLow, fullHigh, &found))
+        return false;
+    if (!(*fullLow < *fullHigh))
+        return false;
     *step = found;
     return true;
 }
@@ -100,14 +111,17 @@ void WidenFullScaleToRoundTicks() {
 
 // The ticks of one axis of the view: at the full scale's step when the view is the full scale.
 static void MakeAxisTicks(float low, float high, bool across, TickList* list) {
-    const int pixels = PlotAreaPixels(across);
-    const int cells = across ? AxisLabelCellPixels : 0;
     const bool atFull = across ? low == AxesChoice.FullLowX && high == AxesChoice.FullHighX
                                : low == AxesChoice.FullLowY && high == AxesChoice.FullHighY;
-    const RoundStep& full = across ? AxesChoice.FullStepX : AxesChoice.FullStepY;
+    MakeRoundTicksOf(low, high, across, atFull, across ? AxesChoice.FullStepX : AxesChoice.FullStepY, list);
+}
+
+void MakeRoundTicksOf(double low, double high, bool across, bool atFull, const RoundStep& full, TickList* list) {
+    const int pixels = PlotAreaPixels(across);
+    const int cells = across ? AxisLabelCellPixels : 0;
     // NOTE: the full scale's step only where it was found for this full scale (a step without a value
     // was not), and never one that would give more ticks than a view gets.
-    const bool fullStepFits = full.Value > 0 && (double(high) - double(low)) / full.Value <= RoundTicksMax + 1;
+    const bool fullStepFits = full.Value > 0 && (high - low) / full.Value <= RoundTicksMax + 1;
     if (atFull && low < high && fullStepFits) {
         LayOutRoundStep(low, high, full, pixels, list);
         return;

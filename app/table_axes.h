@@ -42,6 +42,14 @@ bool RoundAxesShown();
 // (the X of every point, the Y of the visible series), never across zero for data that do not cross
 // it, and sets the view to it.
 void WidenFullScaleToRoundTicks();
+// Widens the range low to high on the X (across) or Y axis to the round ticks just outside it, as the
+// full scale is widened, into fullLow and fullHigh with its step; false, the step without a value, when
+// it cannot be.
+bool WidenRangeToRoundTicks(double low, double high, bool across, RoundStep* step, double* fullLow,
+                            double* fullHigh);
+// Fills list with the round ticks of the view low to high on the X (across) or Y axis: at the full
+// scale's step full when atFull and that step fits the view.
+void MakeRoundTicksOf(double low, double high, bool across, bool atFull, const RoundStep& full, TickList* list);
 // Draws the plot window's axes and labels at the ticks, and with grid the grid lines at them.
 void DrawRoundAxes(const TickList& xTicks, const TickList& yTicks, bool grid);
 // Writes title with the bracket of its axis's labels after it ("Year [x1e6]") into text.

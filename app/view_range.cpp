@@ -3,6 +3,7 @@
 // series, and the three ways a key moves one bound. Rests on the data set.
 #include "app/app.h"
 #include "app/log_axes.h"
+#include "app/row_number_axis.h"
 #include "app/series_gaps.h"
 #include "app/table_axes.h"
 #include "app/time_axis.h"
@@ -125,6 +126,9 @@ void ComputeFullScale() {
     // A time X keeps its full scale in microseconds, and the float X follow from it.
     if (TimeAxisShown())
         SetTimeFullScale();
+    // A row-number X beyond what a float holds exactly keeps its full scale in exact row numbers.
+    if (RowNumberAxisShown())
+        SetRowNumberFullScale();
 }
 
 // A negative or non-finite step moves nothing; an upper limit that is the opposite view bound is

@@ -1,11 +1,12 @@
 // The view of one axis in its own units, set within the bound keys' limits,
 // the plot area's fractions under a screen pixel, and the exact snapshot of
-// the whole view. Rests on the view range, the log and time axes and the
-// plot window table.
+// the whole view. Rests on the view range, the log, time and row-number axes
+// and the plot window table.
 #include "app/view_span.h"
 #include <cfloat>
 #include <cmath>
 #include "app/log_axes.h"
+#include "app/row_number_axis.h"
 #include "app/screen_layout.h"
 #include "app/time_axis.h"
 #include "graph/graph.h"
@@ -23,6 +24,9 @@ constexpr long double SmallestNumberExtent = SmallestWorldSpan * 1.01L;
 
 // True when the axis's units are microseconds.
 static bool TimeUnits(uint8_t axis) { return axis == ViewXAxis && TimeAxisShown(); }
+
+// True when the axis's units are exact rows from the full scale's left edge.
+static bool RowUnits(uint8_t axis) { return axis == ViewXAxis && RowNumberAxisShown(); }
 
 // True when the axis's units are log10 of the data's.
 static bool LogUnits(uint8_t axis) { return AxisIsLog(axis == ViewXAxis ? XAxisName : YAxisName); }
@@ -54,12 +58,19 @@ AxisSpan ViewSpan(uint8_t axis) {
     if (TimeUnits(axis))
         return {static_cast<long double>(TimeAxis.ViewLow - TimeAxis.FullLow),
                 static_cast<long double>(TimeAxis.ViewHigh - TimeAxis.FullLow)};
+    if (RowUnits(axis)) {
+        const RowNumberAxisRecord& rows = RowNumberAxis;
+        return {static_cast<long double>(rows.ViewLow) - rows.FullLow,
+                static_cast<long double>(rows.ViewHigh) - rows.FullLow};
+    }
     return {UnitsOf(axis, *ViewField(axis, 0)), UnitsOf(axis, *ViewField(axis, 1))};
 }
 
 AxisSpan FullSpan(uint8_t axis) {
     if (TimeUnits(axis))
         return {0.0L, static_cast<long double>(TimeAxis.FullHigh - TimeAxis.FullLow)};
+    if (RowUnits(axis))
+        return {0.0L, static_cast<long double>(RowNumberAxis.FullHigh) - RowNumberAxis.FullLow};
     return {UnitsOf(axis, *ViewField(axis, 2)), UnitsOf(axis, *ViewField(axis, 3))};
 }
 
@@ -84,6 +95,8 @@ long double SmallestExtent(uint8_t axis, const AxisSpan& span) {
     const long double pixels = PlotPixels(axis);
     if (TimeUnits(axis))
         return pixels;
+    if (RowUnits(axis))
+        return pixels * static_cast<long double>(RowGapMin);
     const long double far = std::fabs(span.Low) > std::fabs(span.High) ? span.Low : span.High;
     if (LogUnits(axis)) {
         const float top = ValueOf(axis, span.High);
@@ -128,6 +141,24 @@ static bool WriteTimeSpan(const AxisSpan& span) {
     return changed;
 }
 
+// Writes an exact row-number view inside the full scale, at least RowGapMin wide.
+static bool WriteRowSpan(const AxisSpan& span) {
+    RowNumberAxisRecord& rows = RowNumberAxis;
+    double low = static_cast<double>(rows.FullLow + span.Low);
+    double high = static_cast<double>(rows.FullLow + span.High);
+    low = low < rows.FullLow ? rows.FullLow : low;
+    high = high > rows.FullHigh ? rows.FullHigh : high;
+    if (high - low < RowGapMin) {
+        high = low + RowGapMin <= rows.FullHigh ? low + RowGapMin : rows.FullHigh;
+        low = high - RowGapMin;
+    }
+    const bool changed = low != rows.ViewLow || high != rows.ViewHigh;
+    rows.ViewLow = low;
+    rows.ViewHigh = high;
+    SyncRowNumberViewFloats();
+    return changed;
+}
+
 // Writes a number view as floats inside the full scale, the high edge above the low one.
 static bool WriteFloatSpan(uint8_t axis, const AxisSpan& span) {
     const float fullLow = *ViewField(axis, 2), fullHigh = *ViewField(axis, 3);
@@ -160,6 +191,8 @@ bool SetViewSpan(uint8_t axis, AxisSpan span) {
         span.High = span.Low + smallest;
     }
     span = InsideFull(span, FullSpan(axis));
+    if (RowUnits(axis))
+        return WriteRowSpan(span);
     return TimeUnits(axis) ? WriteTimeSpan(span) : WriteFloatSpan(axis, span);
 }
 
@@ -206,13 +239,15 @@ long double SpanAt(const AxisSpan& span, long double fraction) { return span.Low
 ViewSnapshot TakeViewSnapshot() {
     const ViewRangeRecord& r = ViewRange;
     return {r.ViewXMin, r.ViewXMax, r.ViewYMin, r.ViewYMax, TimeAxis.ViewLow, TimeAxis.ViewHigh,
-            {LogAxes.Log[XAxisName], LogAxes.Log[YAxisName]}, TimeAxis.Shown};
+            {LogAxes.Log[XAxisName], LogAxes.Log[YAxisName]}, TimeAxis.Shown,
+            RowNumberAxis.ViewLow, RowNumberAxis.ViewHigh, RowNumberAxis.Shown};
 }
 
 bool SameView(const ViewSnapshot& a, const ViewSnapshot& b) {
     return a.ViewXMin == b.ViewXMin && a.ViewXMax == b.ViewXMax && a.ViewYMin == b.ViewYMin &&
            a.ViewYMax == b.ViewYMax && a.TimeLow == b.TimeLow && a.TimeHigh == b.TimeHigh &&
-           a.Log[0] == b.Log[0] && a.Log[1] == b.Log[1] && a.TimeShown == b.TimeShown;
+           a.Log[0] == b.Log[0] && a.Log[1] == b.Log[1] && a.TimeShown == b.TimeShown &&
+           a.RowLow == b.RowLow && a.RowHigh == b.RowHigh && a.RowShown == b.RowShown;
 }
 
 // True when the axis's view lies within its full scale and is not empty.
@@ -225,12 +260,16 @@ static bool ViewWithinLimits(uint8_t axis) {
 // very floats of the view before; only a view outside today's full scale is moved into it.
 bool RestoreViewSnapshot(const ViewSnapshot& snapshot) {
     if (snapshot.Log[0] != LogAxes.Log[XAxisName] || snapshot.Log[1] != LogAxes.Log[YAxisName] ||
-        snapshot.TimeShown != TimeAxis.Shown)
+        snapshot.TimeShown != TimeAxis.Shown || snapshot.RowShown != RowNumberAxis.Shown)
         return false;
     if (TimeAxisShown()) {
         TimeAxis.ViewLow = snapshot.TimeLow;
         TimeAxis.ViewHigh = snapshot.TimeHigh;
         SyncTimeViewFloats();
+    } else if (RowNumberAxisShown()) {
+        RowNumberAxis.ViewLow = snapshot.RowLow;
+        RowNumberAxis.ViewHigh = snapshot.RowHigh;
+        SyncRowNumberViewFloats();
     } else {
         ViewRange.ViewXMin = snapshot.ViewXMin;
         ViewRange.ViewXMax = snapshot.ViewXMax;

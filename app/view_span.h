@@ -1,12 +1,12 @@
 // The view of one axis as the zoom, pan, cursor and history commands move
 // it: its two edges in the axis's own units (the data's on a linear axis,
 // log10 of them on a log axis, microseconds from the full scale's start on a
-// time axis), held within the limits the bound keys keep (the full scale, a
+// time axis, rows from it on an exact row-number axis), held within the limits the bound keys keep (the full scale, a
 // non-empty extent) and no narrower than the axis's own type can tell apart
 // from one pixel to the next, nor than the plot window maps; the screen pixel under a point of the view; and
 // the whole view kept exactly for going back to it. Rests on the view range
 // and data set (app/app.h), the log axes (app/log_axes.h), the time axis
-// (app/time_axis.h) and the plot window of the screen (graph/).
+// (app/time_axis.h), the row-number axis (app/row_number_axis.h) and the plot window of the screen (graph/).
 #pragma once
 #include <cstdint>
 #include "app/app.h"
@@ -29,6 +29,8 @@ struct ViewSnapshot {
     int64_t TimeLow, TimeHigh;                     // a time axis's view edges, microseconds, 0
     uint8_t Log[2];                                // the axes' log flags then, 0
     uint8_t TimeShown;                             // 1 when X was a time axis then, 0
+    double RowLow, RowHigh;                        // an exact row-number axis's view edges, rows, 0
+    uint8_t RowShown;                              // 1 when X was an exact row-number axis then, 0
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -38,8 +40,8 @@ AxisSpan ViewSpan(uint8_t axis);
 // The full scale of the axis in its units.
 AxisSpan FullSpan(uint8_t axis);
 // The narrowest extent, in the axis's units, at which neighbouring pixels of the plot area still hold
-// different values of the axis's own type (a float, or a microsecond) about span; a number view never
-// narrower than the smallest world span the plot window maps (graph/graph.h).
+// different values of the axis's own type (a float, a microsecond, or RowGapMin of a row) about span;
+// a number view never narrower than the smallest world span the plot window maps (graph/graph.h).
 long double SmallestExtent(uint8_t axis, const AxisSpan& span);
 // Makes span the view of the axis: moved inside the full scale (the full scale when it is wider),
 // widened about its middle to the smallest extent, never empty. Returns true when the view changed.

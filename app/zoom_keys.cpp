@@ -1,11 +1,12 @@
 // Zoom by key and the fit of Y to the view: one pass over the points of the
 // store shown for y. Rests on the view spans, the cursor, the store shown,
-// the log and time axes.
+// the log, time and row-number axes.
 #include "app/zoom_keys.h"
 #include <cmath>
 #include "app/app.h"
 #include "app/cursor.h"
 #include "app/log_axes.h"
+#include "app/row_number_axis.h"
 #include "app/shown_store.h"
 #include "app/time_axis.h"
 #include "app/view_span.h"
@@ -24,6 +25,10 @@ bool ZoomViewBy(long double factor) {
 static bool XUnits(const LongSeries& points, size_t k, long double* units) {
     if (TimeAxisShown() && k < TimeAxis.X.size()) {
         *units = static_cast<long double>(TimeAxis.X[k] - TimeAxis.FullLow);
+        return true;
+    }
+    if (RowNumberAxisShown()) {
+        *units = static_cast<long double>(RowNumberOfPoint(k)) - RowNumberAxis.FullLow;
         return true;
     }
     const float x = points.X[k];

@@ -159,7 +159,7 @@ RoundStep MakeRoundTicks(double low, double high, int axisPixels, int cellPixels
     return SearchRoundStep(from, to, axisPixels, cellPixels, list);
 }
 
-bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, double* scaleLow, double* scaleHigh,
+bool FullScaleRange(double low, double high, int axisPixels, int cellPixels, double* scaleLow, double* scaleHigh,
                     RoundStep* step) {
     if (!std::isfinite(low) || !std::isfinite(high))
         return false;
@@ -167,7 +167,7 @@ bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, doubl
         std::swap(low, high);
     // NOTE: a multiple of the step at or below data that are not negative is not negative either, and
     // likewise above data that are not positive: the full scale never crosses zero where the data do not.
-    const auto [from, to] = Widened(double(low), double(high));
+    const auto [from, to] = Widened(low, high);
     // The widened range holds more ticks than the data's: from the data's step up, the first step whose
     // ticks over its own widening still keep to the count and apart.
     TickList list;

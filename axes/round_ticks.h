@@ -3,8 +3,9 @@
 // give), with plain labels of the fewest decimals that write each tick
 // exactly, or divided by a common power of ten shown as "[x1e6]" where a label
 // would need more than RoundLabelCharsMax characters; and the full-scale
-// range, the data's range widened out to round ticks. Data are 32-bit floats;
-// the arithmetic is in double. Rests on the tick list (axes/tick_list.h).
+// range, the data's range widened out to round ticks. Data are 32-bit floats
+// or exact doubles (row numbers); the arithmetic is in double. Rests on the
+// tick list (axes/tick_list.h).
 #pragma once
 
 #include "axes/tick_list.h"
@@ -47,5 +48,5 @@ void WriteRoundLabel(int64_t index, ExactDecimal step, int power, char* label);
 // than the largest float (an end clamped there is no tick). One value v stands between the
 // neighbouring multiples of the power of ten at or below |v| (5 and 5.5 give 4 to 6, 0 gives -1 to 1)
 // before that. False (and nothing set) for ends that are not finite.
-bool FullScaleRange(float low, float high, int axisPixels, int cellPixels, double* scaleLow, double* scaleHigh,
+bool FullScaleRange(double low, double high, int axisPixels, int cellPixels, double* scaleLow, double* scaleHigh,
                     RoundStep* step);

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include "app/app.h"
+#include "app/row_number_axis.h"
 #include "input/input_source.h"
 #include "input/native_text.h"
 #include "input/table_reader.h"
@@ -130,8 +131,10 @@ static bool LoadFollowedText() {
     for (int16_t s = 0; s < MaxSeries; ++s)
         visible[s] = DataSet.SeriesTable[s].Visible;
     ViewRangeRecord before = ViewRange;
+    const RowNumberAxisRecord rowsBefore = RowNumberAxis;  // an exact row-number X's view
     bool atFullScale = before.ViewXMin == before.FullXMin && before.ViewXMax == before.FullXMax &&
-                       before.ViewYMin == before.FullYMin && before.ViewYMax == before.FullYMax;
+                       before.ViewYMin == before.FullYMin && before.ViewYMax == before.FullYMax &&
+                       RowNumberViewAtFull(rowsBefore);
     size_t size = LoadableSize();
     bool appended = false;
     if (Follow.Appendable && size >= Follow.ShownSize) {
@@ -156,6 +159,7 @@ static bool LoadFollowedText() {
             Follow.Appendable = Follow.ShownInText;
         }
         ViewRange = before;
+        KeepRowNumberView(rowsBefore);
         for (int16_t s = 0; s < MaxSeries; ++s)
             DataSet.SeriesTable[s].Visible = visible[s];
         return false;
@@ -170,6 +174,7 @@ static bool LoadFollowedText() {
         ViewRange.ViewXMax = before.ViewXMax;
         ViewRange.ViewYMin = before.ViewYMin;
         ViewRange.ViewYMax = before.ViewYMax;
+        KeepRowNumberView(rowsBefore);
     }
     return true;
 }

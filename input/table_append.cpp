@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 #include "app/app.h"
+#include "app/row_number_axis.h"
 #include "app/shown_store.h"
 #include "input/decimal_marks.h"
 #include "input/table_records.h"
@@ -129,7 +130,7 @@ static std::vector<ColumnCounts> AddedCounts(const std::vector<ColumnCounts>& be
 }
 
 // The new rows of the pieces as X and one value a series, row after row; a row number counts on from
-// the points before. Throws std::bad_alloc without memory.
+// the points before, written as the rows held write theirs (app/row_number_axis.h). Throws std::bad_alloc without memory.
 static std::vector<float> InterleavedRows(std::vector<RowPiece>* pieces, size_t count) {
     const TablePlanRecord& plan = TablePlan;
     const size_t width = static_cast<size_t>(plan.SeriesCount) + 1;
@@ -143,7 +144,7 @@ static std::vector<float> InterleavedRows(std::vector<RowPiece>* pieces, size_t 
     std::vector<float> rows(count * width);
     for (size_t i = 0; i < count; ++i) {
         const bool rowNumber = plan.Rows.XColumn == RowNumberColumn;
-        rows[i * width] = rowNumber ? static_cast<float>(static_cast<size_t>(plan.Points) + i) : columns[i];
+        rows[i * width] = rowNumber ? RowNumberFloatX(static_cast<int64_t>(plan.Points) + static_cast<int64_t>(i)) : columns[i];
         for (int16_t s = 0; s < plan.SeriesCount; ++s)
             rows[i * width + 1 + static_cast<size_t>(s)] = values[s][i];
     }
@@ -177,6 +178,8 @@ static TableAppendResult AppendRows(const TableCursor& cursor) {
         else if (count > 0)
             ReplaceDataSetPoints(rows.data(), count, keep);
     }
+    if (plan.Rows.XColumn == RowNumberColumn)
+        NoteRowNumberX(plan.Points);
     ComputeFullScale();
     return TableAppended;
 }

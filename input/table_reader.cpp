@@ -19,6 +19,7 @@
 #include "input/table_reports.h"
 #include "input/table_store.h"
 #include "input/time_column.h"
+#include "app/row_number_axis.h"
 #include "app/table_axes.h"
 #include "app/time_axis.h"
 #include "longdata/long_table.h"
@@ -317,6 +318,8 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
         ShowTimeAxis(zoned, load->Request->Utc != 0);
     } else {
         StoreTablePoints(&load->Pieces, load->Plan, load->Ys, first, points);
+        if (load->XColumn == RowNumberColumn)
+            NoteRowNumberX(static_cast<int64_t>(points));
     }
     StoreTableTitles(load->Table, load->XColumn, load->Ys, load->Source);
     ComputeFullScale();

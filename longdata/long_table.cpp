@@ -325,6 +325,31 @@ bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin) {
     return filled;
 }
 
+// NOTE: a float of a larger integer is never smaller, so the X written stay ordered; the X pyramid of
+// a strip chart no longer fits them and is released, as after the rows were moved.
+bool SetLongTableXFromRowNumbers(int64_t firstRow, int64_t origin) {
+    const size_t rows = LongTable.RowCount;
+    float* x = LongTable.X;
+    const int64_t start = firstRow - origin;
+    RunJobs(MinMaxPyramidSpans(rows), rows < ThreadedRowsMin ? 1 : UsableCores(), [x, start, rows](size_t span) {
+        const size_t from = span * PyramidSpanPoints;
+        const size_t to = rows - from < PyramidSpanPoints ? rows : from + PyramidSpanPoints;
+        for (size_t i = from; i < to; ++i)
+            x[i] = static_cast<float>(start + static_cast<int64_t>(i));
+    });
+    LongTable.XMin = rows > 0 ? x[0] : 0.0f;
+    LongTable.XMax = rows > 0 ? x[rows - 1] : 0.0f;
+    LongTable.XOrdered = 1;
+    LongTable.OrderedFrom = LongTable.Dropped;
+    ReleaseMinMaxPyramid(&LongTable.XPyramid);
+    LongTable.Generation = ++LastGeneration;
+    bool filled = true;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        filled = FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]) &&
+                 filled;
+    return filled;
+}
+
 LongExtremesRecord LongTableExtremes() {
     LongExtremesRecord extremes = {};
     extremes.SeriesCount = LongTable.SeriesCount;

@@ -81,6 +81,12 @@ void WriteSecondsFromMicros(const int64_t* micros, size_t count, int64_t origin,
 // from them, under a new generation. False when the extreme cells could not be filled (the
 // drawing then reads without them).
 bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin);
+// Writes the X of every row held afresh as the float of its row number less origin, row k held being
+// row firstRow + k (a row-number X; each difference exact in 64 bits, rounded once to a float), with
+// the extremes, the ordering and the extreme cells that follow from them, under a new generation; a
+// strip chart's X pyramid is built again at its next slide. False when the extreme cells could not
+// be filled (the drawing then reads without them).
+bool SetLongTableXFromRowNumbers(int64_t firstRow, int64_t origin);
 // Releases every array of the long table and empties it.
 void ReleaseLongTable();
 // The extremes the last FinishLongTable, ExtendLongTable or SlideLongTable found.
