@@ -8,19 +8,27 @@
 #include <vector>
 #include "source/db_source.h"
 
+// ---- Constants ----------------------------------------------------------
+
+// The SQL function an SQLite connection is given that reads a value as a time (source/sqlite_time.h).
+constexpr const char* SqliteTimeFunction = "curview_time";
+
 // ---- Operations ---------------------------------------------------------
 
 // Opens the SQLite file path read-only into *handle; false with the reason in error.
 bool OpenSqlite(const char* path, void** handle, std::string* error);
 // Closes an SQLite connection.
 void CloseSqlite(void* handle);
-// The columns of sql's result with their kinds, from its declared types; false with the reason.
+// The columns of the rows of sql (a SELECT without a LIMIT) with their kinds, from their declared
+// types and, for text or no type, their first rows' values; false with the reason.
 bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error);
 // Runs sql with params bound to ?1, ?2, ... into rows; false with the reason in error.
 bool RunSqlite(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
                std::string* error);
 // Interrupts the query running on an SQLite connection; safe from any thread.
 void CancelSqlite(void* handle);
+// 1 when a time X read so far named its offset or was a number (an instant), else 0.
+uint8_t SqliteTimesZoned(void* handle);
 
 // Connects to the PostgreSQL server the connection string or URI names, in read-only transactions,
 // into *handle; false with the reason in error (libpq's, which names no password).

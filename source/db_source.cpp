@@ -93,13 +93,13 @@ bool RunDbRows(DbSourceRecord* source, const std::string& sql, const std::vector
     }
 }
 
-// The columns and kinds of sql's result.
+// The columns and kinds of the rows of sql, a SELECT without a LIMIT.
 static bool DescribeColumns(DbSourceRecord* source, const std::string& sql, std::vector<DbColumn>* columns,
                             std::string* error) {
     switch (source->Engine) {
     case SqliteEngine: return DescribeSqlite(source->Handle, sql, columns, error);
-    case PostgresEngine: return DescribePostgres(source->Handle, sql, columns, error);
-    case ClickHouseEngine: return DescribeClickHouse(source->Handle, sql, columns, error);
+    case PostgresEngine: return DescribePostgres(source->Handle, sql + " LIMIT 0", columns, error);
+    case ClickHouseEngine: return DescribeClickHouse(source->Handle, sql + " LIMIT 0", columns, error);
     default: *error = "this engine is not built in"; return false;
     }
 }
@@ -208,7 +208,8 @@ static std::string AsDouble(uint8_t engine, const std::string& column) {
 
 // The X column as the program reads it: a number as a double; a time as its whole microseconds
 // from 1970 (PostgreSQL's epoch is an exact numeric; ClickHouse's DateTime whole seconds, its Date
-// whole days), so that the engine compares whole numbers with the bounds.
+// whole days; SQLite's text, Julian days or Unix seconds through curview_time), so that the engine
+// compares whole numbers with the bounds.
 static std::string XExpression(uint8_t engine, const DbColumn& column, const std::string& quoted) {
     if (column.Kind != DbTimeColumn)
         return AsDouble(engine, quoted);
@@ -216,6 +217,8 @@ static std::string XExpression(uint8_t engine, const DbColumn& column, const std
         return "(EXTRACT(EPOCH FROM " + quoted + ") * 1000000)::bigint";
     if (engine == ClickHouseEngine)
         return "toInt64(" + quoted + ") * " + (column.Type.find("DateTime") == std::string::npos ? "86400000000" : "1000000");
+    if (engine == SqliteEngine)
+        return std::string(SqliteTimeFunction) + "(" + quoted + ")";
     return quoted;
 }
 
@@ -234,7 +237,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
     std::vector<DbColumn> columns;
     if (request.Query) {
         const std::string query = QueryAsSubquery(request.Query);
-        if (!DescribeColumns(source, "SELECT * FROM (" + query + ") AS q LIMIT 0", &columns, error))
+        if (!DescribeColumns(source, "SELECT * FROM (" + query + ") AS q", &columns, error))
             return false;
         if (columns.size() < 2 || columns.size() > size_t(MaxSeries) + 1) {
             *error = "a query gives X and one to six Y columns";
@@ -262,7 +265,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
         return true;
     }
     const std::string table = QuoteIdentifier(engine, request.Table);
-    if (!DescribeColumns(source, "SELECT * FROM " + table + " LIMIT 0", &columns, error))
+    if (!DescribeColumns(source, "SELECT * FROM " + table, &columns, error))
         return false;
     int x = 0;
     std::vector<int> ys;
@@ -324,11 +327,9 @@ bool OpenDbSource(const DbRequest& request, DbSourceRecord* source, std::string*
         source->Shown = shown;
         return false;
     }
-    if (source->XKind == DbTimeColumn && source->Engine == SqliteEngine) {
-        *error = "the X column " + source->XName + " holds times, which an SQLite source cannot draw yet";
-        CloseDbSource(source);
-        return false;
-    }
+    // SQLite's times are instants when they name their offset or are numbers: its times read say.
+    if (source->XKind == DbTimeColumn && source->Engine == SqliteEngine)
+        source->XZoned = SqliteTimesZoned(source->Handle);
     if (source->XKind == DbOtherColumn) {
         *error = "the X column " + source->XName + " holds no numbers";
         CloseDbSource(source);
