@@ -332,7 +332,9 @@ bool OpenDbSource(const DbRequest& request, DbSourceRecord* source, std::string*
         source->XZoned = SqliteTimesZoned(source->Handle);
     if (source->XKind == DbOtherColumn) {
         *error = "the X column " + source->XName + " holds no numbers";
+        const std::string shown = source->Shown;
         CloseDbSource(source);
+        source->Shown = shown;
         return false;
     }
     return true;

@@ -98,26 +98,28 @@ static bool KindByValues(const char* declared) {
     return !declared || !*declared || KindOfDeclaredType(declared) == DbOtherColumn;
 }
 
-// Steps through the statement's rows, noting for each column in candidate whether every value that
-// is not NULL is a text time (1), some other value (0), or none was seen (2).
-static void SampleTextTimes(sqlite3_stmt* statement, std::vector<uint8_t>* candidate) {
+// Counts, for each candidate column, its first rows' values that are not NULL (seen) and of them
+// the text times (times).
+static void CountTextTimes(sqlite3_stmt* statement, std::vector<int>* times, std::vector<int>* seen,
+                           const std::vector<uint8_t>& candidate) {
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (size_t k = 0; k < candidate->size(); ++k) {
-            if ((*candidate)[k] == 0)
-                continue;
+        for (size_t k = 0; k < candidate.size(); ++k) {
             sqlite3_value* value = sqlite3_column_value(statement, int(k));
-            if (sqlite3_value_type(value) == SQLITE_NULL)
+            if (!candidate[k] || sqlite3_value_type(value) == SQLITE_NULL)
                 continue;
             int64_t micros = 0;
             uint8_t zoned = 0;
-            (*candidate)[k] = sqlite3_value_type(value) == SQLITE_TEXT && ReadSqliteTimeValue(value, &micros, &zoned);
+            const bool time = sqlite3_value_type(value) == SQLITE_TEXT && ReadSqliteTimeValue(value, &micros, &zoned);
+            (*times)[k] += time ? 1 : 0;
+            (*seen)[k] += 1;
         }
     }
 }
 
 // NOTE: a column declared DATE, TIME, DATETIME or TIMESTAMP holds times by its type; one of text or
-// of no type holds times when its first rows' values that are not NULL are all text times, so
-// that a column of numbers, declared or not, stays a column of numbers.
+// of no type holds times when its first rows' values that are not NULL are text times at least as
+// often as not, as a table's column is told by its fields: a column of numbers, declared or not,
+// stays a column of numbers.
 bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error) {
     sqlite3* db = DbOf(handle);
     sqlite3_stmt* statement = PrepareSqlite(db, sql + " LIMIT " + std::to_string(KindSampleRows), error);
@@ -129,15 +131,16 @@ bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>*
     for (int k = 0; k < sqlite3_column_count(statement); ++k) {
         const char* declared = sqlite3_column_decltype(statement, k);
         columns->push_back({sqlite3_column_name(statement, k), KindOfDeclaredType(declared), declared ? declared : ""});
-        candidate.push_back(KindByValues(declared) ? 2 : 0);
-        sample = sample || candidate.back() != 0;
+        candidate.push_back(KindByValues(declared) ? 1 : 0);
+        sample = sample || candidate.back();
     }
+    std::vector<int> times(columns->size(), 0), seen(columns->size(), 0);
     if (sample) {
         sqlite3_progress_handler(db, CancelLookInstructions, StopWhenCancelled, nullptr);
-        SampleTextTimes(statement, &candidate);
+        CountTextTimes(statement, &times, &seen, candidate);
     }
     for (size_t k = 0; k < columns->size(); ++k)
-        if (candidate[k] == 1)
+        if (seen[k] > 0 && 2 * times[k] >= seen[k])
             (*columns)[k].Kind = DbTimeColumn;
     sqlite3_finalize(statement);
     return true;
