@@ -433,12 +433,15 @@ static std::string ViewQuery(const DbSourceRecord& source, int16_t s, const Colu
               ", 2 FROM g WHERE n > 1" + inside;
     } else {
         // A time X is an expression no index holds: the ends are joined over the view's rows once.
+        // NOTE: SQLite's CROSS JOIN keeps b the outer loop: its planner would otherwise read all of b
+        // again for each row of g (1M rows: a minute, not two seconds).
+        const std::string join = engine == SqliteEngine ? " CROSS JOIN g" : " JOIN g";
         const std::string view = " WHERE " + ViewFilter(engine, bounds) + " AND b." + y + " IS NOT NULL";
         const std::string ends =
             "e AS (SELECT g.col AS col, g.fx AS px, b." + y + " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY " +
-            "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b JOIN g ON b.cx = g.fx" + view +
+            "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b" + join + " ON b.cx = g.fx" + view +
             " UNION ALL SELECT g.col, g.lx, b." + y + ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
-            TieOrder(source, true) + ") FROM b JOIN g ON b.cx = g.lx" + view + " AND g.n > 1)";
+            TieOrder(source, true) + ") FROM b" + join + " ON b.cx = g.lx" + view + " AND g.n > 1)";
         sql = base + ", " + g + ", " + ends + " SELECT col, px, py, place FROM e WHERE r = 1" + inside;
     }
     if (!bounds.ToEnd)
