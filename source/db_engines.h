@@ -13,6 +13,16 @@
 // The SQL function an SQLite connection is given that reads a value as a time (source/sqlite_time.h).
 constexpr const char* SqliteTimeFunction = "curview_time";
 
+// ---- Records ------------------------------------------------------------
+
+// Where a ClickHouse source is asked.
+struct ClickHouseAddress {
+    std::string Url;       // http[s]://HOST:PORT/?readonly=1&database=DB, empty
+    std::string User;      // the user, empty: the server's default
+    std::string Password;  // the password, empty
+    std::string CaFile;    // the CA certificates that verify an HTTPS peer, empty: the system's
+};
+
 // ---- Operations ---------------------------------------------------------
 
 // Opens the SQLite file path read-only into *handle; false with the reason in error.
@@ -47,8 +57,12 @@ void CancelPostgres(void* canceller);
 // Frees a canceller of MakePostgresCanceller.
 void FreePostgresCanceller(void* canceller);
 
-// Opens a ClickHouse source, clickhouse://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE, over its HTTP
-// interface with the setting readonly, and checks that the server answers; false with the reason.
+// Reads clickhouse://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE (HTTP, port 8123 by default) or
+// clickhouses://...[?cacert=PATH] (HTTPS, port 8443, the CA file named) into address; false with
+// the reason (no password in it).
+bool ReadClickHouseUri(const char* uri, ClickHouseAddress* address, std::string* error);
+// Opens a ClickHouse source (ReadClickHouseUri) over its HTTP or HTTPS interface with the setting
+// readonly, and checks that the server answers; false with the reason.
 bool OpenClickHouse(const char* uri, void** handle, std::string* error);
 // Closes a ClickHouse source.
 void CloseClickHouse(void* handle);

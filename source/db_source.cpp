@@ -31,7 +31,7 @@ uint8_t DbEngineOfName(const char* name) {
         return SqliteEngine;
     if (std::strncmp(name, "postgresql://", 13) == 0 || std::strncmp(name, "postgres://", 11) == 0)
         return PostgresEngine;
-    if (std::strncmp(name, "clickhouse://", 13) == 0)
+    if (std::strncmp(name, "clickhouse://", 13) == 0 || std::strncmp(name, "clickhouses://", 14) == 0)
         return ClickHouseEngine;
     return NoDbEngine;
 }
