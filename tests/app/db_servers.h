@@ -61,14 +61,15 @@ inline bool MakeSelfSignedCertificate(const std::string& dir, const std::string&
 inline std::string AsServerUser() { return geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : ""; }
 
 // A PostgreSQL server of its own: initdb into a scratch directory, pg_ctl start on a free loopback
-// port with trust for the user curview; stopped and removed when the holder goes.
+// port with trust for the user curview, with TLS (ssl=on) when given a certificate and its key;
+// stopped and removed when the holder goes.
 struct PostgresServer {
     std::string Dir;     // the scratch directory, empty until made
     int Port = 0;        // the server's port, 0 until started
     bool Running = false;
     std::string Failure; // why it did not start, empty
 
-    PostgresServer() {
+    explicit PostgresServer(const std::string& certificate = "", const std::string& key = "") {
         if (access((std::string(PostgresBin) + "/pg_ctl").c_str(), X_OK) != 0) {
             Failure = "postgresql-15 is not installed";
             return;
@@ -91,10 +92,22 @@ struct PostgresServer {
             Failure = "initdb failed (" + Dir + "/initdb.log)";
             return;
         }
+        // The key is the server's own, readable by it alone, as the server demands.
+        std::string tls;
+        if (!certificate.empty()) {
+            const std::string take = "cp " + certificate + " " + Dir + "/tls.pem && cp " + key + " " + Dir +
+                                     "/tls.key && chmod 600 " + Dir + "/tls.key" +
+                                     (geteuid() == 0 ? " && chown nobody:nogroup " + Dir + "/tls.pem " + Dir + "/tls.key" : "");
+            if (std::system(take.c_str()) != 0) {
+                Failure = "cannot hand the certificate to the server";
+                return;
+            }
+            tls = " -c ssl=on -c ssl_cert_file=" + Dir + "/tls.pem -c ssl_key_file=" + Dir + "/tls.key";
+        }
         const std::string start = "cd " + Dir + " && " + AsServerUser() + bin + "/pg_ctl -D " + Dir + "/data -l " +
                                   Dir + "/server.log -w -t 60 -o \"-p " + std::to_string(Port) + " -k " + Dir +
-                                  " -c listen_addresses=127.0.0.1 -c fsync=off -c shared_buffers=32MB\" start > " +
-                                  Dir + "/pg_ctl.log 2>&1";
+                                  " -c listen_addresses=127.0.0.1 -c fsync=off -c shared_buffers=32MB" + tls +
+                                  "\" start > " + Dir + "/pg_ctl.log 2>&1";
         if (std::system(start.c_str()) != 0) {
             Failure = "the server did not start (" + Dir + "/server.log)";
             return;

@@ -3,7 +3,8 @@
 // real ClickHouse server with an HTTPS port and a self-signed certificate,
 // asked over HTTPS with its certificate as the CA file; a wrong CA, another
 // host name, the system's CAs alone or a missing CA file each fail with one
-// line and status 2, the password never shown.
+// line and status 2, the password never shown. A PostgreSQL server with
+// ssl=on asked with libpq's own sslmode=verify-full and sslrootcert alike.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -168,6 +169,49 @@ TEST(DbSourceTls, ClickHouseOverHttpsVerifiesThePeerAndItsName) {
     EXPECT_EQ(std::count(w.Errors.begin(), w.Errors.end(), '\n'), 1) << w.Errors;
     EXPECT_EQ(w.Errors.find("hunter2"), std::string::npos) << w.Errors;
     EXPECT_EQ(access((dir + "/wrong.png").c_str(), F_OK), -1);
+#endif
+}
+
+// libpq's TLS settings in the source's URI: verify-full against the server's own certificate opens
+// it; a wrong CA or a host name the certificate does not name fail with one line, no password.
+TEST(DbSourceTls, PostgresOverTlsAsLibpqDoesIt) {
+#ifndef CURVIEW_WITH_POSTGRES
+    GTEST_SKIP() << "PostgreSQL is not built in";
+#else
+    if (access((std::string(PostgresBin) + "/pg_ctl").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "postgresql-15 is not installed";
+    const std::string dir = ScratchDirectory();
+    ASSERT_TRUE(MakeSelfSignedCertificate(dir, "server", "IP:127.0.0.1")) << dir;
+    ASSERT_TRUE(MakeSelfSignedCertificate(dir, "other", "IP:127.0.0.1")) << dir;
+    PostgresServer server(dir + "/server.pem", dir + "/server.key");
+    ASSERT_TRUE(server.Running) << server.Failure;
+    const std::string port = std::to_string(server.Port);
+    const std::string settings = "/postgres?sslmode=verify-full&sslrootcert=" + dir;
+    const char* const query = "SELECT g, g * 2 FROM generate_series(0, 99) AS g";
+    const struct {
+        std::string Source;
+        int Status;
+        const char* Reason;  // a part of the reason when it fails
+    } cases[] = {
+        {"postgresql://curview:hunter2@127.0.0.1:" + port + settings + "/server.pem", 0, ""},
+        {"postgresql://curview:hunter2@127.0.0.1:" + port + settings + "/other.pem", 2, "certificate verify failed"},
+        {"postgresql://curview:hunter2@localhost:" + port + settings + "/server.pem", 2, "does not match host name"},
+    };
+    for (const auto& c : cases) {
+        const InputResult result = LoadQuery(c.Source, query);
+        EXPECT_EQ(result.Status, c.Status) << c.Source << ": " << result.Message;
+        if (c.Status == 0) {
+            EXPECT_EQ(DbView.Source.XMax, 99.0) << c.Source;
+            EXPECT_EQ(DbView.Source.YMax[0], 198.0) << c.Source;
+        } else {
+            const std::string start = "curview: " + ShownSourceName(c.Source.c_str()) + ": ";
+            EXPECT_EQ(result.Message.rfind(start, 0), 0u) << result.Message;
+            EXPECT_NE(result.Message.find(c.Reason), std::string::npos) << result.Message;
+            EXPECT_EQ(std::count(result.Message.begin(), result.Message.end(), '\n'), 1) << result.Message;
+            EXPECT_EQ(result.Message.find("hunter2"), std::string::npos) << result.Message;
+        }
+        CloseDbView();
+    }
 #endif
 }
 
