@@ -62,7 +62,9 @@ static bool TakeClickHouseSettings(const std::string& settings, bool secure, Cli
         const size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
         if (name != "cacert" || equals == std::string::npos || equals + 1 == setting.size()) {
-            *error = "no setting " + setting + " of a ClickHouse source (cacert=PATH is the one)";
+            // The setting's name alone: its value might be a secret.
+            *error = "no setting " + name + (equals == std::string::npos ? "" : "=") +
+                     " of a ClickHouse source (cacert=PATH is the one)";
             return false;
         }
         if (!secure) {
