@@ -327,7 +327,7 @@ bool OpenDbSource(const DbRequest& request, DbSourceRecord* source, std::string*
         source->Shown = shown;
         return false;
     }
-    // SQLite's times are instants when they name their offset or are numbers: its times read say.
+    // SQLite's times are instants when the measure read one with its offset or a number.
     if (source->XKind == DbTimeColumn && source->Engine == SqliteEngine)
         source->XZoned = SqliteTimesZoned(source->Handle);
     if (source->XKind == DbOtherColumn) {
