@@ -1,8 +1,8 @@
 // A time X in SQLite: each storage class read to its microseconds (text in
 // the grammar of a table's time fields, Julian days, Unix seconds) and
 // through the SQL function on a connection; a column told a time column by
-// its declared type or its first rows, its rows that read no time left out;
-// and curview-render on an SQLite table of times against the same times in a
+// its declared type or its first rows, its rows that read no time left out,
+// later rows polled onto the axis; and curview-render on an SQLite table of times against the same times in a
 // CSV file, zoned and as written.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "app/db_view.h"
+#include "app/time_axis.h"
 #include "input/time_fields.h"
 #include "source/db_source.h"
 #include "tests/app/program_run.h"
@@ -278,6 +279,43 @@ TEST(SqliteTimeSource, AColumnIsToldByItsTypeOrItsFirstRows) {
         EXPECT_EQ(opened.XMax, c.XMax) << name;
         CloseDbSource(&opened);
     }
+    std::remove(path.c_str());
+}
+
+// A loaded table of text times is a time axis, its ends the first and last time; with --follow a
+// row of a later time is found by one poll and ends the axis; a row of no time is not.
+TEST(SqliteTimeSource, LaterTimesArePolledOntoTheAxis) {
+    const std::string path = ScratchFile("follow.db");
+    ASSERT_TRUE(MakeSqliteFile(path, "CREATE TABLE log (t TEXT, v REAL);"
+                                     "INSERT INTO log VALUES ('2024-03-01 12:00:00', 1), ('2024-03-01 12:10:00', 2)"));
+    const std::string source = "sqlite:" + path;
+    DbRequest request;
+    request.Source = source.c_str();
+    request.Table = "log";
+    InputRequest titles{};
+    titles.ProgramName = "curview";
+    ASSERT_EQ(LoadDbSource(request, titles).Status, 0);
+    ASSERT_TRUE(TimeAxisShown());
+    const int64_t noon = March1Noon * MicrosPerSecond;
+    ASSERT_EQ(TimeAxis.X.size(), 2u);
+    EXPECT_EQ(TimeAxis.X[0], noon);
+    EXPECT_EQ(TimeAxis.X[1], noon + 600 * MicrosPerSecond);
+    EXPECT_EQ(TimeAxis.Zoned, 0);
+    EXPECT_FALSE(PollDbSourceRows());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO log VALUES ('later', 9), ('2024-03-01 12:20:00.5', 3)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(PollDbSourceRows());
+    EXPECT_EQ(TimeAxis.X[1], noon + 1200 * MicrosPerSecond + 500000);
+    EXPECT_EQ(DbView.Source.RowCount, 3.0);
+    EXPECT_EQ(DbView.Source.YMax[0], 3.0);
+    EXPECT_FALSE(PollDbSourceRows());
+    ReleaseDataSet();
+    CloseDbView();
+    ClearTimeAxis();
     std::remove(path.c_str());
 }
 
