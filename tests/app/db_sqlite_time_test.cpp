@@ -2,8 +2,8 @@
 // the grammar of a table's time fields, Julian days, Unix seconds) and
 // through the SQL function on a connection; a column told a time column by
 // its declared type or its first rows, its rows that read no time left out,
-// later rows polled onto the axis; and curview-render on an SQLite table of times against the same times in a
-// CSV file, zoned and as written.
+// later rows polled onto the axis; and curview-render on an SQLite table of
+// times against the same times in a CSV file, zoned and as written.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
