@@ -5,6 +5,7 @@
 // doubles. Rests on libsqlite3, the SQLite times and the source's records.
 #include "source/db_engines.h"
 #include <sqlite3.h>
+#include <atomic>
 #include <cctype>
 #include "source/sqlite_time.h"
 
@@ -17,8 +18,8 @@ constexpr int KindSampleRows = 64;            // first rows a column's values ma
 
 // One SQLite connection and what its time function noted.
 struct SqliteRecord {
-    sqlite3* Db = nullptr;  // the connection, owned, null
-    uint8_t AnyZoned = 0;   // 1 once curview_time read a time with its offset or a number, 0
+    sqlite3* Db = nullptr;             // the connection, owned, null
+    std::atomic<uint8_t> AnyZoned{0};  // 1 once curview_time read a time with its offset or a number, 0
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -42,7 +43,8 @@ bool OpenSqlite(const char* path, void** handle, std::string* error) {
         return false;
     }
     // A file that is no database is told at the first read, not at the opening.
-    SqliteRecord* record = new SqliteRecord{db, 0};
+    SqliteRecord* record = new SqliteRecord;
+    record->Db = db;
     bool opened = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!opened)
         *error = sqlite3_errmsg(db);
@@ -61,7 +63,7 @@ void CloseSqlite(void* handle) {
     delete static_cast<SqliteRecord*>(handle);
 }
 
-uint8_t SqliteTimesZoned(void* handle) { return static_cast<SqliteRecord*>(handle)->AnyZoned; }
+uint8_t SqliteTimesZoned(void* handle) { return static_cast<SqliteRecord*>(handle)->AnyZoned.load(); }
 
 // The kind of a column by its declared type, by SQLite's own rules of affinity, times first; a
 // column of an expression (no declared type) is taken for numbers.

@@ -83,14 +83,14 @@ static void TimeOfValue(sqlite3_context* context, int, sqlite3_value** values) {
         return;
     }
     if (zoned)
-        *static_cast<uint8_t*>(sqlite3_user_data(context)) = 1;
+        static_cast<std::atomic<uint8_t>*>(sqlite3_user_data(context))->store(1, std::memory_order_relaxed);
     sqlite3_result_int64(context, micros);
 }
 
 // NOTE: deterministic: a value always reads to the same time, so that the engine may take it as it
 // takes a column (in an index on an expression, or out of a loop for a constant); the flag it sets
 // is a note of what was read, never a part of its answer.
-bool AddSqliteTimeFunction(sqlite3* db, uint8_t* anyZoned, std::string* error) {
+bool AddSqliteTimeFunction(sqlite3* db, std::atomic<uint8_t>* anyZoned, std::string* error) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function(db, SqliteTimeFunction, 1, flags, anyZoned, TimeOfValue, nullptr, nullptr) !=
         SQLITE_OK) {

@@ -23,6 +23,7 @@
 // Rests on the time fields' grammar (input/time_fields.h) and libsqlite3.
 #pragma once
 #include <sqlite3.h>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,5 +47,5 @@ bool ReadSqliteTimeInteger(int64_t value, int64_t* micros);
 // Reads an SQLite value of any storage class as a time. False, both untouched, when it is none.
 bool ReadSqliteTimeValue(sqlite3_value* value, int64_t* micros, uint8_t* zoned);
 // Adds curview_time(v) (SqliteTimeFunction, source/db_engines.h) to the connection: v's time in microseconds from 1970 (an INTEGER), or
-// NULL. Each zoned time it reads sets *anyZoned to 1. False with the reason in error.
-bool AddSqliteTimeFunction(sqlite3* db, uint8_t* anyZoned, std::string* error);
+// NULL. Each zoned time it reads sets *anyZoned to 1 (from the thread that runs the query). False with the reason in error.
+bool AddSqliteTimeFunction(sqlite3* db, std::atomic<uint8_t>* anyZoned, std::string* error);

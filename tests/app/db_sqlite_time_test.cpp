@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -180,7 +181,7 @@ TEST(SqliteTimes, EachStorageClassReadsToItsMicroseconds) {
 TEST(SqliteTimes, TheSqlFunctionAnswersMicrosecondsOrNull) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    uint8_t anyZoned = 0;
+    std::atomic<uint8_t> anyZoned{0};
     std::string error;
     ASSERT_TRUE(AddSqliteTimeFunction(db, &anyZoned, &error)) << error;
     const struct {
@@ -198,7 +199,7 @@ TEST(SqliteTimes, TheSqlFunctionAnswersMicrosecondsOrNull) {
         {"'2024-03-01T12:00:00Z'", false, March1Noon * MicrosPerSecond, 1},
     };
     for (const auto& c : cases) {
-        anyZoned = 0;
+        anyZoned.store(0);
         sqlite3_stmt* statement = nullptr;
         const std::string sql = std::string("SELECT curview_time(") + c.Value + ")";
         ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
@@ -209,7 +210,7 @@ TEST(SqliteTimes, TheSqlFunctionAnswersMicrosecondsOrNull) {
             EXPECT_EQ(sqlite3_column_type(statement, 0), SQLITE_INTEGER) << sql;
             EXPECT_EQ(sqlite3_column_int64(statement, 0), c.Micros) << sql;
         }
-        EXPECT_EQ(anyZoned, c.Zoned) << sql;
+        EXPECT_EQ(anyZoned.load(), c.Zoned) << sql;
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
