@@ -24,6 +24,8 @@ namespace {
 
 // ---- Helpers ------------------------------------------------------------
 
+#if defined(CURVIEW_WITH_CLICKHOUSE) || defined(CURVIEW_WITH_POSTGRES)
+
 // A scratch directory of this test in the build tree, made anew.
 std::string ScratchDirectory() {
     const std::string dir = std::string(CURVIEW_BINARY_DIR) + "/db_tls_test_scratch/" +
@@ -41,6 +43,7 @@ InputResult LoadQuery(const std::string& source, const char* query) {
     titles.ProgramName = "curview";
     return LoadDbSource(request, titles);
 }
+#endif
 
 // ---- Addresses ----------------------------------------------------------
 
