@@ -386,7 +386,9 @@ TEST(SqliteTimeRender, TimesDrawAsTheSameTimesInAFile) {
         }
         ASSERT_TRUE(MakeSqliteFile(db, sql + "COMMIT;")) << c.Name;
         std::ofstream(csvPath) << csv;
-        const std::vector<std::vector<std::string>> keySets = {{}, NarrowedTimeKeys()};
+        std::vector<std::string> narrowedSymbols = NarrowedTimeKeys();
+        narrowedSymbols.insert(narrowedSymbols.end(), {"F10", "Down", "Down", "F7", "F8"});
+        const std::vector<std::vector<std::string>> keySets = {{}, NarrowedTimeKeys(), narrowedSymbols};
         for (size_t k = 0; k < keySets.size(); ++k) {
             const std::string fromDb = ScratchFile(std::string(c.Name) + std::to_string(k) + "db.png");
             const std::string fromCsv = ScratchFile(std::string(c.Name) + std::to_string(k) + "csv.png");
