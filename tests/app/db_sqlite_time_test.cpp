@@ -98,6 +98,8 @@ TEST(SqliteTimes, EachStorageClassReadsToItsMicroseconds) {
         {"2024-03-01 12:00:00+01:00", true, noon - 3600 * MicrosPerSecond, 1},
         {"2024-03-01 12:00:00 -0530", true, noon + 19800 * MicrosPerSecond, 1},
         {"2024-03-01 12:00", true, noon, 0},
+        {"2024-03-01 12:00+01:00", true, noon - 3600 * MicrosPerSecond, 1},
+        {"2024-03-01T12Z", false, 0, 0},
         {"  2024-03-01\t", true, noon - 12 * 3600 * MicrosPerSecond, 0},
         {"0001-01-01 00:00:00", true, EarliestTimeMicros, 0},
         {"9999-12-31 23:59:59.999999", true, LatestTimeMicros, 0},
@@ -113,19 +115,21 @@ TEST(SqliteTimes, EachStorageClassReadsToItsMicroseconds) {
         uint8_t zoned = 9;
         const size_t size = std::strlen(c.Text);
         ASSERT_EQ(ReadSqliteTimeText(c.Text, size, &micros, &zoned), c.Reads) << c.Text;
-        if (!c.Reads) {
-            EXPECT_EQ(micros, -7) << c.Text;
-            continue;
-        }
-        EXPECT_EQ(micros, c.Micros) << c.Text;
-        EXPECT_EQ(zoned, c.Zoned) << c.Text;
         // The same reading as a table's ISO time field (blanks trimmed, as the table reader trims).
         std::string field = c.Text;
         field.erase(0, field.find_first_not_of(" \t"));
         field.erase(field.find_last_not_of(" \t") + 1);
         int64_t fieldMicros = 0;
         uint8_t fieldZoned = 0;
-        ASSERT_TRUE(ReadTimeField(field.data(), field.size(), IsoTime, &fieldMicros, &fieldZoned)) << c.Text;
+        EXPECT_EQ(!field.empty() && ReadTimeField(field.data(), field.size(), IsoTime, &fieldMicros, &fieldZoned),
+                  c.Reads)
+            << c.Text;
+        if (!c.Reads) {
+            EXPECT_EQ(micros, -7) << c.Text;
+            continue;
+        }
+        EXPECT_EQ(micros, c.Micros) << c.Text;
+        EXPECT_EQ(zoned, c.Zoned) << c.Text;
         EXPECT_EQ(fieldMicros, micros) << c.Text;
         EXPECT_EQ(fieldZoned, zoned) << c.Text;
     }
