@@ -2,7 +2,8 @@
 // sent in the body of a POST with the database and readonly in the address,
 // the user and password as HTTP authentication, over TLS for clickhouses://
 // as libcurl does it (the peer's certificate and its host name verified,
-// against the system's CA certificates or the file cacert= names), the
+// against the system's CA certificates or the file cacert= names; a client
+// certificate and key when cert= and key= name them), the
 // answer read as TabSeparated, and each parameter written as the exact bits
 // of its double, since an old server reads no query parameters and need not
 // round decimals as strtod does. Rests on libcurl and the source's records.
@@ -50,8 +51,8 @@ static std::string Unescaped(const std::string& text) {
     return plain;
 }
 
-// Takes the settings after the database's '?' (cacert=PATH, with %XX escapes) into the address;
-// false with the reason.
+// Takes the settings after the database's '?' (cacert=, cert= and key= PATH, with %XX escapes)
+// into the address; false with the reason.
 static bool TakeClickHouseSettings(const std::string& settings, bool secure, ClickHouseAddress* address,
                                    std::string* error) {
     for (size_t start = 0; start < settings.size();) {
@@ -61,18 +62,22 @@ static bool TakeClickHouseSettings(const std::string& settings, bool secure, Cli
         const std::string setting = settings.substr(start, end - start);
         const size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
-        if (name != "cacert" || equals == std::string::npos || equals + 1 == setting.size()) {
+        std::string* file = name == "cacert" ? &address->CaFile
+                            : name == "cert" ? &address->CertificateFile
+                            : name == "key"  ? &address->KeyFile
+                                             : nullptr;
+        if (!file || equals == std::string::npos || equals + 1 == setting.size()) {
             // The setting's name alone: its value might be a secret.
             *error = "no setting " + name + (equals == std::string::npos ? "" : "=") +
-                     " of a ClickHouse source (cacert=PATH is the one)";
+                     " of a ClickHouse source (cacert=, cert= and key= name files)";
             return false;
         }
         if (!secure) {
-            // NOTE: a CA file named for plain HTTP is refused, never ignored: the user meant TLS.
-            *error = "cacert= is for clickhouses:// (HTTPS); clickhouse:// is plain HTTP";
+            // NOTE: a file of TLS named for plain HTTP is refused, never ignored: the user meant TLS.
+            *error = name + "= is for clickhouses:// (HTTPS); clickhouse:// is plain HTTP";
             return false;
         }
-        address->CaFile = Unescaped(setting.substr(equals + 1));
+        *file = Unescaped(setting.substr(equals + 1));
         start = end + 1;
     }
     return true;
@@ -148,6 +153,10 @@ static bool AskClickHouse(ClickHouseRecord* source, const std::string& sql, std:
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!source->Address.CaFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, source->Address.CaFile.c_str());
+    if (!source->Address.CertificateFile.empty())
+        curl_easy_setopt(curl, CURLOPT_SSLCERT, source->Address.CertificateFile.c_str());
+    if (!source->Address.KeyFile.empty())
+        curl_easy_setopt(curl, CURLOPT_SSLKEY, source->Address.KeyFile.c_str());
     char detail[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     if (!source->Address.User.empty()) {

@@ -17,10 +17,12 @@ constexpr const char* SqliteTimeFunction = "curview_time";
 
 // Where a ClickHouse source is asked.
 struct ClickHouseAddress {
-    std::string Url;       // http[s]://HOST:PORT/?readonly=1&database=DB, empty
-    std::string User;      // the user, empty: the server's default
-    std::string Password;  // the password, empty
-    std::string CaFile;    // the CA certificates that verify an HTTPS peer, empty: the system's
+    std::string Url;              // http[s]://HOST:PORT/?readonly=1&database=DB, empty
+    std::string User;             // the user, empty: the server's default
+    std::string Password;         // the password, empty
+    std::string CaFile;           // the CA certificates that verify an HTTPS peer, empty: the system's
+    std::string CertificateFile;  // the client's certificate (PEM) shown to the server, empty: none
+    std::string KeyFile;          // its private key (PEM), empty: in the certificate's file or none
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -58,8 +60,8 @@ void CancelPostgres(void* canceller);
 void FreePostgresCanceller(void* canceller);
 
 // Reads clickhouse://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE (HTTP, port 8123 by default) or
-// clickhouses://...[?cacert=PATH] (HTTPS, port 8443, the CA file named) into address; false with
-// the reason (no password in it).
+// clickhouses://...[?cacert=PATH&cert=PATH&key=PATH] (HTTPS, port 8443, the CA file and the
+// client's certificate and key named) into address; false with the reason (no password in it).
 bool ReadClickHouseUri(const char* uri, ClickHouseAddress* address, std::string* error);
 // Opens a ClickHouse source (ReadClickHouseUri) over its HTTP or HTTPS interface with the setting
 // readonly, and checks that the server answers; false with the reason.

@@ -157,6 +157,7 @@ struct ClickHouseServer {
     int TcpPort = 0;       // its native port (the shards' port), 0
     int HttpsPort = 0;     // its HTTPS port, once started with a certificate, 0
     std::string CertificateFile, KeyFile;  // the HTTPS port's certificate and key (PEM), empty: no HTTPS port
+    std::string ClientCaFile;  // the CA a client's certificate must be of (PEM), empty: no client certificate asked
     pid_t Process = 0;     // the server's process, 0
     bool Running = false;
     std::string Failure;   // why it did not start, empty
@@ -249,8 +250,9 @@ struct ClickHouseServer {
             return "";
         return "<https_port>" + std::to_string(HttpsPort) + "</https_port><openSSL><server><certificateFile>" +
                CertificateFile + "</certificateFile><privateKeyFile>" + KeyFile +
-               "</privateKeyFile><verificationMode>none</verificationMode><loadDefaultCAFile>false"
-               "</loadDefaultCAFile></server></openSSL>";
+               "</privateKeyFile><verificationMode>" + (ClientCaFile.empty() ? "none" : "strict") +
+               "</verificationMode>" + (ClientCaFile.empty() ? "" : "<caConfig>" + ClientCaFile + "</caConfig>") +
+               "<loadDefaultCAFile>false</loadDefaultCAFile></server></openSSL>";
     }
 
     // The source's name of its database default.

@@ -3,7 +3,8 @@
 // real ClickHouse server with an HTTPS port and a self-signed certificate,
 // asked over HTTPS with its certificate as the CA file; a wrong CA, another
 // host name, the system's CAs alone or a missing CA file each fail with one
-// line and status 2, the password never shown. A PostgreSQL server with
+// line and status 2, the password never shown; a server that asks for the
+// client's certificate, given one or not. A PostgreSQL server with
 // ssl=on asked with libpq's own sslmode=verify-full and sslrootcert alike.
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST(ClickHouseAddresses, SourcesReadToTheirHttpOrHttpsAddress) {
         {"clickhouses://h/db?cacert=a.pem&cacert=b.pem", "https://h:8443/?readonly=1&database=db", "", "", "b.pem",
          nullptr},
         {"clickhouse://h/db?cacert=/ca.pem", nullptr, "", "", "", "cacert= is for clickhouses://"},
+        {"clickhouse://h/db?cert=/me.pem", nullptr, "", "", "", "cert= is for clickhouses://"},
         {"clickhouses://h/db?verify=0", nullptr, "", "", "", "no setting verify= "},
         {"clickhouses://h/db?password=hunter2", nullptr, "", "", "", "no setting password= "},
         {"clickhouses://h/db?cacert=", nullptr, "", "", "", "no setting cacert="},
@@ -92,6 +94,12 @@ TEST(ClickHouseAddresses, SourcesReadToTheirHttpOrHttpsAddress) {
         EXPECT_EQ(address.Password, c.Password) << c.Source;
         EXPECT_EQ(address.CaFile, c.CaFile) << c.Source;
     }
+    ClickHouseAddress client;
+    std::string error;
+    ASSERT_TRUE(ReadClickHouseUri("clickhouses://h/db?cert=/me%20too.pem&key=/me.key", &client, &error)) << error;
+    EXPECT_EQ(client.CertificateFile, "/me too.pem");
+    EXPECT_EQ(client.KeyFile, "/me.key");
+    EXPECT_EQ(client.CaFile, "");
     EXPECT_EQ(ShownSourceName("clickhouses://ann:hunter2@h/db?cacert=/ca.pem"), "clickhouses://ann:***@h/db?cacert=/ca.pem");
 #endif
 }
@@ -173,6 +181,50 @@ TEST(DbSourceTls, ClickHouseOverHttpsVerifiesThePeerAndItsName) {
     EXPECT_EQ(std::count(w.Errors.begin(), w.Errors.end(), '\n'), 1) << w.Errors;
     EXPECT_EQ(w.Errors.find("hunter2"), std::string::npos) << w.Errors;
     EXPECT_EQ(access((dir + "/wrong.png").c_str(), F_OK), -1);
+#endif
+}
+
+// A server that asks for the client's certificate answers the client that shows one of its CA
+// (cert= and key=), and refuses one that shows none or another's, with one line and status 2.
+TEST(DbSourceTls, ClickHouseTakesTheClientsCertificate) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    if (access(ClickHouseProgram, X_OK) != 0)
+        GTEST_SKIP() << "clickhouse-server is not installed";
+    const std::string dir = ScratchDirectory();
+    ASSERT_TRUE(MakeSelfSignedCertificate(dir, "server", "IP:127.0.0.1")) << dir;
+    ASSERT_TRUE(MakeSelfSignedCertificate(dir, "client", "DNS:client.example")) << dir;
+    ASSERT_TRUE(MakeSelfSignedCertificate(dir, "other", "DNS:client.example")) << dir;
+    ClickHouseServer server;
+    server.CertificateFile = dir + "/server.pem";
+    server.KeyFile = dir + "/server.key";
+    server.ClientCaFile = dir + "/client.pem";
+    server.Start();
+    EXPECT_TLS_CLICKHOUSE_OR_SKIP(server);
+    const std::string https =
+        "clickhouses://127.0.0.1:" + std::to_string(server.HttpsPort) + "/default?cacert=" + dir + "/server.pem";
+    const struct {
+        std::string Source;
+        int Status;
+    } cases[] = {
+        {https + "&cert=" + dir + "/client.pem&key=" + dir + "/client.key", 0},
+        {https, 2},
+        {https + "&cert=" + dir + "/other.pem&key=" + dir + "/other.key", 2},
+        {https + "&cert=" + dir + "/client.pem&key=" + dir + "/other.key", 2},
+    };
+    for (const auto& c : cases) {
+        const InputResult result = LoadQuery(c.Source, "SELECT number, number * 2 FROM system.numbers LIMIT 100");
+        EXPECT_EQ(result.Status, c.Status) << c.Source << ": " << result.Message;
+        if (c.Status == 0) {
+            EXPECT_EQ(DbView.Source.YMax[0], 198.0) << c.Source;
+        } else {
+            EXPECT_EQ(result.Message.rfind("curview: " + ShownSourceName(c.Source.c_str()) + ": ", 0), 0u)
+                << result.Message;
+            EXPECT_EQ(std::count(result.Message.begin(), result.Message.end(), '\n'), 1) << result.Message;
+        }
+        CloseDbView();
+    }
 #endif
 }
 
