@@ -1,10 +1,12 @@
 // The ClickHouse engine over its HTTP interface through libcurl: the query
 // sent in the body of a POST with the database and readonly in the address,
-// the user and password as HTTP authentication (TLS as libcurl does it for
-// an https address), the answer read as TabSeparated, and each parameter
-// written as the exact bits of its double, since an old server reads no
-// query parameters and need not round decimals as strtod does. Rests on
-// libcurl and the source's records.
+// the user and password as HTTP authentication, over TLS for clickhouses://
+// as libcurl does it (the peer's certificate and its host name verified,
+// against the system's CA certificates or the file cacert= names; a client
+// certificate and key when cert= and key= name them), the
+// answer read as TabSeparated, and each parameter written as the exact bits
+// of its double, since an old server reads no query parameters and need not
+// round decimals as strtod does. Rests on libcurl and the source's records.
 #include "source/db_engines.h"
 #include <curl/curl.h>
 #include <bit>
@@ -16,15 +18,15 @@
 
 constexpr long ClickHouseTimeoutSeconds = 600;  // the longest a query may run
 constexpr long ConnectTimeoutSeconds = 10;      // the longest the connection may take
+constexpr const char* HttpPort = "8123";        // ClickHouse's HTTP port unless the source names one
+constexpr const char* HttpsPort = "8443";       // and its HTTPS port
 
 // ---- Records ------------------------------------------------------------
 
-// One ClickHouse source: its address and credentials, and the handle of libcurl.
+// One ClickHouse source: where it is asked, and the handle of libcurl.
 struct ClickHouseRecord {
-    std::string Address;  // http://HOST:PORT/?database=DB&readonly=1, empty
-    std::string User;     // the user, empty: the server's default
-    std::string Password; // the password, empty
-    CURL* Curl;           // libcurl's handle, owned, null
+    ClickHouseAddress Address;  // its address, credentials and CA file
+    CURL* Curl;                 // libcurl's handle, owned, null
 };
 
 // ---- Operations ---------------------------------------------------------
@@ -49,28 +51,64 @@ static std::string Unescaped(const std::string& text) {
     return plain;
 }
 
-// Splits clickhouse://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE into the record; false when malformed.
-static bool ReadClickHouseUri(const char* uri, ClickHouseRecord* source) {
-    std::string rest = uri + std::strlen("clickhouse://");
+// Takes the settings after the database's '?' (cacert=, cert= and key= PATH, with %XX escapes)
+// into the address; false with the reason.
+static bool TakeClickHouseSettings(const std::string& settings, bool secure, ClickHouseAddress* address,
+                                   std::string* error) {
+    for (size_t start = 0; start < settings.size();) {
+        size_t end = settings.find('&', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        const std::string setting = settings.substr(start, end - start);
+        const size_t equals = setting.find('=');
+        const std::string name = setting.substr(0, equals);
+        std::string* file = name == "cacert" ? &address->CaFile
+                            : name == "cert" ? &address->CertificateFile
+                            : name == "key"  ? &address->KeyFile
+                                             : nullptr;
+        if (!file || equals == std::string::npos || equals + 1 == setting.size()) {
+            // The setting's name alone: its value might be a secret.
+            *error = "no setting " + name + (equals == std::string::npos ? "" : "=") +
+                     " of a ClickHouse source (cacert=, cert= and key= name files)";
+            return false;
+        }
+        if (!secure) {
+            // NOTE: a file of TLS named for plain HTTP is refused, never ignored: the user meant TLS.
+            *error = name + "= is for clickhouses:// (HTTPS); clickhouse:// is plain HTTP";
+            return false;
+        }
+        *file = Unescaped(setting.substr(equals + 1));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ReadClickHouseUri(const char* uri, ClickHouseAddress* address, std::string* error) {
+    *address = ClickHouseAddress{};
+    const bool secure = std::strncmp(uri, "clickhouses://", 14) == 0;
+    std::string rest = uri + (secure ? 14 : std::strlen("clickhouse://"));
     const size_t slash = rest.find('/');
-    if (slash == std::string::npos || slash + 1 >= rest.size())
-        return false;
+    const size_t question = rest.find('?', slash == std::string::npos ? 0 : slash);
     std::string host = rest.substr(0, slash);
-    const std::string database = rest.substr(slash + 1);
+    const std::string database = slash == std::string::npos ? "" : rest.substr(slash + 1, question - slash - 1);
     const size_t at = host.rfind('@');
     if (at != std::string::npos) {
         const std::string user = host.substr(0, at);
         const size_t colon = user.find(':');
-        source->User = Unescaped(user.substr(0, colon));
-        source->Password = colon == std::string::npos ? "" : Unescaped(user.substr(colon + 1));
+        address->User = Unescaped(user.substr(0, colon));
+        address->Password = colon == std::string::npos ? "" : Unescaped(user.substr(colon + 1));
         host = host.substr(at + 1);
     }
-    if (host.empty())
+    if (host.empty() || database.empty()) {
+        *error = secure ? "not clickhouses://HOST[:PORT]/DATABASE[?cacert=PATH]" : "not clickhouse://HOST[:PORT]/DATABASE";
+        return false;
+    }
+    if (question != std::string::npos && !TakeClickHouseSettings(rest.substr(question + 1), secure, address, error))
         return false;
     if (host.find(':') == std::string::npos || host.back() == ']')
-        host += ":8123";
+        host += std::string(":") + (secure ? HttpsPort : HttpPort);
     char* escaped = curl_easy_escape(nullptr, Unescaped(database).c_str(), 0);
-    source->Address = "http://" + host + "/?readonly=1&database=" + (escaped ? escaped : "");
+    address->Url = (secure ? "https://" : "http://") + host + "/?readonly=1&database=" + (escaped ? escaped : "");
     curl_free(escaped);
     return true;
 }
@@ -80,12 +118,27 @@ static int StopTransferWhenCancelled(void*, curl_off_t, curl_off_t, curl_off_t, 
     return DbQueryCancelled.load() ? 1 : 0;
 }
 
+// The reason of a failed transfer: libcurl's text of its code, with its detail (the certificate's
+// problem, the host and port it could not reach) when that says more, on one line.
+static std::string TransferFailure(CURLcode code, const char* detail) {
+    std::string reason = curl_easy_strerror(code);
+    std::string more = detail;
+    while (!more.empty() && (more.back() == '\n' || more.back() == ' '))
+        more.pop_back();
+    for (char& c : more)
+        if (c == '\n')
+            c = ' ';
+    if (more.find(reason) != std::string::npos)
+        return more;
+    return more.empty() ? reason : reason + ": " + more;
+}
+
 // Sends sql and reads the whole answer into body; false with the reason (the server's first line).
 static bool AskClickHouse(ClickHouseRecord* source, const std::string& sql, std::string* body, std::string* error) {
     CURL* curl = source->Curl;
     body->clear();
     curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, source->Address.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, source->Address.Url.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, sql.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(sql.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepBytes);
@@ -95,13 +148,25 @@ static bool AskClickHouse(ClickHouseRecord* source, const std::string& sql, std:
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopTransferWhenCancelled);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    if (!source->User.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, source->User.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, source->Password.c_str());
+    // NOTE: verification is libcurl's default, set again here so that no reset can lose it.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!source->Address.CaFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, source->Address.CaFile.c_str());
+    if (!source->Address.CertificateFile.empty())
+        curl_easy_setopt(curl, CURLOPT_SSLCERT, source->Address.CertificateFile.c_str());
+    if (!source->Address.KeyFile.empty())
+        curl_easy_setopt(curl, CURLOPT_SSLKEY, source->Address.KeyFile.c_str());
+    char detail[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    if (!source->Address.User.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, source->Address.User.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, source->Address.Password.c_str());
     }
     const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code != CURLE_OK) {
-        *error = curl_easy_strerror(code);
+        *error = TransferFailure(code, detail);
         return false;
     }
     long status = 0;
@@ -117,8 +182,7 @@ static bool AskClickHouse(ClickHouseRecord* source, const std::string& sql, std:
 
 bool OpenClickHouse(const char* uri, void** handle, std::string* error) {
     ClickHouseRecord* source = new ClickHouseRecord{};
-    if (!ReadClickHouseUri(uri, source)) {
-        *error = "not clickhouse://HOST[:PORT]/DATABASE";
+    if (!ReadClickHouseUri(uri, &source->Address, error)) {
         delete source;
         return false;
     }

@@ -23,6 +23,7 @@ bool RunSqlite(void*, const std::string&, const std::vector<double>&, DbRows*, s
 
 #ifndef CURVIEW_WITH_SQLITE
 void CancelSqlite(void*) {}
+uint8_t SqliteTimesZoned(void*) { return 0; }
 #endif
 
 #ifndef CURVIEW_WITH_POSTGRES

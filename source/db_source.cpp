@@ -31,7 +31,7 @@ uint8_t DbEngineOfName(const char* name) {
         return SqliteEngine;
     if (std::strncmp(name, "postgresql://", 13) == 0 || std::strncmp(name, "postgres://", 11) == 0)
         return PostgresEngine;
-    if (std::strncmp(name, "clickhouse://", 13) == 0)
+    if (std::strncmp(name, "clickhouse://", 13) == 0 || std::strncmp(name, "clickhouses://", 14) == 0)
         return ClickHouseEngine;
     return NoDbEngine;
 }
@@ -93,13 +93,13 @@ bool RunDbRows(DbSourceRecord* source, const std::string& sql, const std::vector
     }
 }
 
-// The columns and kinds of sql's result.
+// The columns and kinds of the rows of sql, a SELECT without a LIMIT.
 static bool DescribeColumns(DbSourceRecord* source, const std::string& sql, std::vector<DbColumn>* columns,
                             std::string* error) {
     switch (source->Engine) {
     case SqliteEngine: return DescribeSqlite(source->Handle, sql, columns, error);
-    case PostgresEngine: return DescribePostgres(source->Handle, sql, columns, error);
-    case ClickHouseEngine: return DescribeClickHouse(source->Handle, sql, columns, error);
+    case PostgresEngine: return DescribePostgres(source->Handle, sql + " LIMIT 0", columns, error);
+    case ClickHouseEngine: return DescribeClickHouse(source->Handle, sql + " LIMIT 0", columns, error);
     default: *error = "this engine is not built in"; return false;
     }
 }
@@ -208,7 +208,8 @@ static std::string AsDouble(uint8_t engine, const std::string& column) {
 
 // The X column as the program reads it: a number as a double; a time as its whole microseconds
 // from 1970 (PostgreSQL's epoch is an exact numeric; ClickHouse's DateTime whole seconds, its Date
-// whole days), so that the engine compares whole numbers with the bounds.
+// whole days; SQLite's text, Julian days or Unix seconds through curview_time), so that the engine
+// compares whole numbers with the bounds.
 static std::string XExpression(uint8_t engine, const DbColumn& column, const std::string& quoted) {
     if (column.Kind != DbTimeColumn)
         return AsDouble(engine, quoted);
@@ -216,6 +217,8 @@ static std::string XExpression(uint8_t engine, const DbColumn& column, const std
         return "(EXTRACT(EPOCH FROM " + quoted + ") * 1000000)::bigint";
     if (engine == ClickHouseEngine)
         return "toInt64(" + quoted + ") * " + (column.Type.find("DateTime") == std::string::npos ? "86400000000" : "1000000");
+    if (engine == SqliteEngine)
+        return std::string(SqliteTimeFunction) + "(" + quoted + ")";
     return quoted;
 }
 
@@ -234,7 +237,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
     std::vector<DbColumn> columns;
     if (request.Query) {
         const std::string query = QueryAsSubquery(request.Query);
-        if (!DescribeColumns(source, "SELECT * FROM (" + query + ") AS q LIMIT 0", &columns, error))
+        if (!DescribeColumns(source, "SELECT * FROM (" + query + ") AS q", &columns, error))
             return false;
         if (columns.size() < 2 || columns.size() > size_t(MaxSeries) + 1) {
             *error = "a query gives X and one to six Y columns";
@@ -262,7 +265,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
         return true;
     }
     const std::string table = QuoteIdentifier(engine, request.Table);
-    if (!DescribeColumns(source, "SELECT * FROM " + table + " LIMIT 0", &columns, error))
+    if (!DescribeColumns(source, "SELECT * FROM " + table, &columns, error))
         return false;
     int x = 0;
     std::vector<int> ys;
@@ -324,14 +327,14 @@ bool OpenDbSource(const DbRequest& request, DbSourceRecord* source, std::string*
         source->Shown = shown;
         return false;
     }
-    if (source->XKind == DbTimeColumn && source->Engine == SqliteEngine) {
-        *error = "the X column " + source->XName + " holds times, which an SQLite source cannot draw yet";
-        CloseDbSource(source);
-        return false;
-    }
+    // SQLite's times are instants when the measure read one with its offset or a number.
+    if (source->XKind == DbTimeColumn && source->Engine == SqliteEngine)
+        source->XZoned = SqliteTimesZoned(source->Handle);
     if (source->XKind == DbOtherColumn) {
         *error = "the X column " + source->XName + " holds no numbers";
+        const std::string shown = source->Shown;
         CloseDbSource(source);
+        source->Shown = shown;
         return false;
     }
     return true;
@@ -430,12 +433,15 @@ static std::string ViewQuery(const DbSourceRecord& source, int16_t s, const Colu
               ", 2 FROM g WHERE n > 1" + inside;
     } else {
         // A time X is an expression no index holds: the ends are joined over the view's rows once.
+        // NOTE: SQLite's CROSS JOIN keeps b the outer loop: its planner would otherwise read all of b
+        // again for each row of g (1M rows: a minute, not two seconds).
+        const std::string join = engine == SqliteEngine ? " CROSS JOIN g" : " JOIN g";
         const std::string view = " WHERE " + ViewFilter(engine, bounds) + " AND b." + y + " IS NOT NULL";
         const std::string ends =
             "e AS (SELECT g.col AS col, g.fx AS px, b." + y + " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY " +
-            "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b JOIN g ON b.cx = g.fx" + view +
+            "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b" + join + " ON b.cx = g.fx" + view +
             " UNION ALL SELECT g.col, g.lx, b." + y + ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
-            TieOrder(source, true) + ") FROM b JOIN g ON b.cx = g.lx" + view + " AND g.n > 1)";
+            TieOrder(source, true) + ") FROM b" + join + " ON b.cx = g.lx" + view + " AND g.n > 1)";
         sql = base + ", " + g + ", " + ends + " SELECT col, px, py, place FROM e WHERE r = 1" + inside;
     }
     if (!bounds.ToEnd)

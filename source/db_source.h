@@ -1,5 +1,5 @@
 // Database sources: a table or a query of an engine named in place of a file
-// (sqlite:PATH, postgresql://..., clickhouse://HOST[:PORT]/DATABASE), opened
+// (sqlite:PATH, postgresql://..., clickhouse[s]://HOST[:PORT]/DATABASE), opened
 // once, checked for its table and columns, measured for the full scale, and
 // asked for each view only the rows that draw it: per pixel column of the
 // plot area and per series the first, last, lowest and highest row, and the
@@ -89,7 +89,8 @@ extern std::atomic<uint8_t> DbQueryCancelled;
 
 // ---- Operations ---------------------------------------------------------
 
-// The engine a name names by its start (sqlite:, postgresql://, postgres://, clickhouse://), or NoDbEngine.
+// The engine a name names by its start (sqlite:, postgresql://, postgres://, clickhouse://,
+// clickhouses://), or NoDbEngine.
 uint8_t DbEngineOfName(const char* name);
 // The source as messages may name it: a password in a URI or a password= setting replaced by ***.
 std::string ShownSourceName(const char* name);

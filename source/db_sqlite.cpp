@@ -1,18 +1,33 @@
-// The SQLite engine through libsqlite3: the file opened read-only, a query's
-// columns and their kinds from their declared types, and a query run with
-// double parameters into rows of doubles. Rests on libsqlite3 and the
-// source's records.
+// The SQLite engine through libsqlite3: the file opened read-only with the
+// time function added (source/sqlite_time.h), a query's columns and their
+// kinds from their declared types and, for a column of text or of no type,
+// from its first rows, and a query run with double parameters into rows of
+// doubles. Rests on libsqlite3, the SQLite times and the source's records.
 #include "source/db_engines.h"
 #include <sqlite3.h>
+#include <atomic>
 #include <cctype>
+#include "source/sqlite_time.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr int CancelLookInstructions = 1000;  // virtual machine steps between looks at a cancel
+constexpr int KindSampleRows = 64;            // first rows a column's values may tell it holds times
+
+// ---- Records ------------------------------------------------------------
+
+// One SQLite connection and what its time function noted.
+struct SqliteRecord {
+    sqlite3* Db = nullptr;             // the connection, owned, null
+    std::atomic<uint8_t> AnyZoned{0};  // 1 once curview_time read a time with its offset or a number, 0
+};
 
 // ---- Operations ---------------------------------------------------------
 
-void CancelSqlite(void* handle) { sqlite3_interrupt(static_cast<sqlite3*>(handle)); }
+// The connection of a handle.
+static sqlite3* DbOf(void* handle) { return static_cast<SqliteRecord*>(handle)->Db; }
+
+void CancelSqlite(void* handle) { sqlite3_interrupt(DbOf(handle)); }
 
 // Ends the statement running once a cancel was asked for.
 // NOTE: besides sqlite3_interrupt, which misses a statement not yet started when it is called.
@@ -28,16 +43,27 @@ bool OpenSqlite(const char* path, void** handle, std::string* error) {
         return false;
     }
     // A file that is no database is told at the first read, not at the opening.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SqliteRecord* record = new SqliteRecord;
+    record->Db = db;
+    bool opened = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!opened)
         *error = sqlite3_errmsg(db);
+    opened = opened && AddSqliteTimeFunction(db, &record->AnyZoned, error);
+    if (!opened) {
         sqlite3_close(db);
+        delete record;
         return false;
     }
-    *handle = db;
+    *handle = record;
     return true;
 }
 
-void CloseSqlite(void* handle) { sqlite3_close(static_cast<sqlite3*>(handle)); }
+void CloseSqlite(void* handle) {
+    sqlite3_close(DbOf(handle));
+    delete static_cast<SqliteRecord*>(handle);
+}
+
+uint8_t SqliteTimesZoned(void* handle) { return static_cast<SqliteRecord*>(handle)->AnyZoned.load(); }
 
 // The kind of a column by its declared type, by SQLite's own rules of affinity, times first; a
 // column of an expression (no declared type) is taken for numbers.
@@ -68,15 +94,56 @@ static sqlite3_stmt* PrepareSqlite(sqlite3* db, const std::string& sql, std::str
     return statement;
 }
 
+// True when a column of this declared type may be told a time column by its values: one of text,
+// or of no type (an expression of a query).
+static bool KindByValues(const char* declared) {
+    return !declared || !*declared || KindOfDeclaredType(declared) == DbOtherColumn;
+}
+
+// Counts, for each candidate column, its first rows' values that are not NULL (seen) and of them
+// the text times (times).
+static void CountTextTimes(sqlite3_stmt* statement, std::vector<int>* times, std::vector<int>* seen,
+                           const std::vector<uint8_t>& candidate) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (size_t k = 0; k < candidate.size(); ++k) {
+            sqlite3_value* value = sqlite3_column_value(statement, int(k));
+            if (!candidate[k] || sqlite3_value_type(value) == SQLITE_NULL)
+                continue;
+            int64_t micros = 0;
+            uint8_t zoned = 0;
+            const bool time = sqlite3_value_type(value) == SQLITE_TEXT && ReadSqliteTimeValue(value, &micros, &zoned);
+            (*times)[k] += time ? 1 : 0;
+            (*seen)[k] += 1;
+        }
+    }
+}
+
+// NOTE: a column declared DATE, TIME, DATETIME or TIMESTAMP holds times by its type; one of text or
+// of no type holds times when its first rows' values that are not NULL are text times at least as
+// often as not, as a table's column is told by its fields: a column of numbers, declared or not,
+// stays a column of numbers.
 bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error) {
-    sqlite3* db = static_cast<sqlite3*>(handle);
-    sqlite3_stmt* statement = PrepareSqlite(db, sql, error);
+    sqlite3* db = DbOf(handle);
+    sqlite3_stmt* statement = PrepareSqlite(db, sql + " LIMIT " + std::to_string(KindSampleRows), error);
     if (!statement)
         return false;
     columns->clear();
-    for (int k = 0; k < sqlite3_column_count(statement); ++k)
-        columns->push_back({sqlite3_column_name(statement, k), KindOfDeclaredType(sqlite3_column_decltype(statement, k)),
-                            sqlite3_column_decltype(statement, k) ? sqlite3_column_decltype(statement, k) : ""});
+    std::vector<uint8_t> candidate;
+    bool sample = false;
+    for (int k = 0; k < sqlite3_column_count(statement); ++k) {
+        const char* declared = sqlite3_column_decltype(statement, k);
+        columns->push_back({sqlite3_column_name(statement, k), KindOfDeclaredType(declared), declared ? declared : ""});
+        candidate.push_back(KindByValues(declared) ? 1 : 0);
+        sample = sample || candidate.back();
+    }
+    std::vector<int> times(columns->size(), 0), seen(columns->size(), 0);
+    if (sample) {
+        sqlite3_progress_handler(db, CancelLookInstructions, StopWhenCancelled, nullptr);
+        CountTextTimes(statement, &times, &seen, candidate);
+    }
+    for (size_t k = 0; k < columns->size(); ++k)
+        if (seen[k] > 0 && 2 * times[k] >= seen[k])
+            (*columns)[k].Kind = DbTimeColumn;
     sqlite3_finalize(statement);
     return true;
 }
@@ -85,7 +152,7 @@ bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>*
 // the screen's right edge uses only the first bound.
 bool RunSqlite(void* handle, const std::string& sql, const std::vector<double>& params, DbRows* rows,
                std::string* error) {
-    sqlite3* db = static_cast<sqlite3*>(handle);
+    sqlite3* db = DbOf(handle);
     sqlite3_stmt* statement = PrepareSqlite(db, sql, error);
     if (!statement)
         return false;

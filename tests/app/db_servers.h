@@ -3,9 +3,11 @@
 // stopped when its holder goes (a failed test included): PostgreSQL 15 by
 // initdb and pg_ctl, as the unprivileged user nobody when the tests run as
 // root (the server refuses root); ClickHouse by clickhouse-server with a
-// small config of its own (ports, paths, the listen host 127.0.0.1, and a
-// cluster of two shards when asked). A server whose programs are absent is
-// not started, and the test says so and skips.
+// small config of its own (ports, paths, the listen host 127.0.0.1, a
+// cluster of two shards when asked, and an HTTPS port when given a
+// certificate). A server whose programs are absent is not started, and the
+// test says so and skips. Self-signed certificates for them are made by
+// openssl.
 #pragma once
 #include <netinet/in.h>
 #include <signal.h>
@@ -44,18 +46,30 @@ inline int FreeLoopbackPort() {
     return port;
 }
 
+// Makes a self-signed certificate and its key, dir/name.pem and dir/name.key (an EC key, valid two
+// days), for the subject's alternative name altName (IP:127.0.0.1, DNS:localhost); false when
+// openssl failed. The certificate is its own CA certificate.
+inline bool MakeSelfSignedCertificate(const std::string& dir, const std::string& name, const std::string& altName) {
+    const std::string base = dir + "/" + name;
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                             "-subj /CN=curview-test -addext subjectAltName=" + altName + " -keyout " + base +
+                             ".key -out " + base + ".pem > " + base + ".log 2>&1";
+    return std::system(make.c_str()) == 0;
+}
+
 // The prefix that runs a command as nobody when this process is root, else nothing.
 inline std::string AsServerUser() { return geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : ""; }
 
 // A PostgreSQL server of its own: initdb into a scratch directory, pg_ctl start on a free loopback
-// port with trust for the user curview; stopped and removed when the holder goes.
+// port with trust for the user curview, with TLS (ssl=on) when given a certificate and its key;
+// stopped and removed when the holder goes.
 struct PostgresServer {
     std::string Dir;     // the scratch directory, empty until made
     int Port = 0;        // the server's port, 0 until started
     bool Running = false;
     std::string Failure; // why it did not start, empty
 
-    PostgresServer() {
+    explicit PostgresServer(const std::string& certificate = "", const std::string& key = "") {
         if (access((std::string(PostgresBin) + "/pg_ctl").c_str(), X_OK) != 0) {
             Failure = "postgresql-15 is not installed";
             return;
@@ -78,10 +92,22 @@ struct PostgresServer {
             Failure = "initdb failed (" + Dir + "/initdb.log)";
             return;
         }
+        // The key is the server's own, readable by it alone, as the server demands.
+        std::string tls;
+        if (!certificate.empty()) {
+            const std::string take = "cp " + certificate + " " + Dir + "/tls.pem && cp " + key + " " + Dir +
+                                     "/tls.key && chmod 600 " + Dir + "/tls.key" +
+                                     (geteuid() == 0 ? " && chown nobody:nogroup " + Dir + "/tls.pem " + Dir + "/tls.key" : "");
+            if (std::system(take.c_str()) != 0) {
+                Failure = "cannot hand the certificate to the server";
+                return;
+            }
+            tls = " -c ssl=on -c ssl_cert_file=" + Dir + "/tls.pem -c ssl_key_file=" + Dir + "/tls.key";
+        }
         const std::string start = "cd " + Dir + " && " + AsServerUser() + bin + "/pg_ctl -D " + Dir + "/data -l " +
                                   Dir + "/server.log -w -t 60 -o \"-p " + std::to_string(Port) + " -k " + Dir +
-                                  " -c listen_addresses=127.0.0.1 -c fsync=off -c shared_buffers=32MB\" start > " +
-                                  Dir + "/pg_ctl.log 2>&1";
+                                  " -c listen_addresses=127.0.0.1 -c fsync=off -c shared_buffers=32MB" + tls +
+                                  "\" start > " + Dir + "/pg_ctl.log 2>&1";
         if (std::system(start.c_str()) != 0) {
             Failure = "the server did not start (" + Dir + "/server.log)";
             return;
@@ -129,6 +155,9 @@ struct ClickHouseServer {
     std::string Dir;       // the scratch directory, empty until made
     int HttpPort = 0;      // its HTTP port, 0
     int TcpPort = 0;       // its native port (the shards' port), 0
+    int HttpsPort = 0;     // its HTTPS port, once started with a certificate, 0
+    std::string CertificateFile, KeyFile;  // the HTTPS port's certificate and key (PEM), empty: no HTTPS port
+    std::string ClientCaFile;  // the CA a client's certificate must be of (PEM), empty: no client certificate asked
     pid_t Process = 0;     // the server's process, 0
     bool Running = false;
     std::string Failure;   // why it did not start, empty
@@ -154,6 +183,8 @@ struct ClickHouseServer {
         Dir = dir;
         if (HttpPort == 0)
             ReservePorts();
+        while (!CertificateFile.empty() && (HttpsPort == 0 || HttpsPort == HttpPort || HttpsPort == TcpPort))
+            HttpsPort = FreeLoopbackPort();
         WriteConfig(shardPorts);
         Process = fork();
         if (Process == 0) {
@@ -209,7 +240,19 @@ struct ClickHouseServer {
             << "<format_schema_path>" << Dir << "/format_schemas/</format_schema_path><users_config>" << Dir
             << "/users.xml</users_config><default_profile>default</default_profile>"
             << "<default_database>default</default_database><mark_cache_size>5368709</mark_cache_size>"
-            << (shards.empty() ? "" : "<remote_servers><two>" + shards + "</two></remote_servers>") << "</yandex>\n";
+            << (shards.empty() ? "" : "<remote_servers><two>" + shards + "</two></remote_servers>") << HttpsConfig()
+            << "</yandex>\n";
+    }
+
+    // The HTTPS port and its certificate, or nothing.
+    std::string HttpsConfig() const {
+        if (CertificateFile.empty())
+            return "";
+        return "<https_port>" + std::to_string(HttpsPort) + "</https_port><openSSL><server><certificateFile>" +
+               CertificateFile + "</certificateFile><privateKeyFile>" + KeyFile +
+               "</privateKeyFile><verificationMode>" + (ClientCaFile.empty() ? "none" : "strict") +
+               "</verificationMode>" + (ClientCaFile.empty() ? "" : "<caConfig>" + ClientCaFile + "</caConfig>") +
+               "<loadDefaultCAFile>false</loadDefaultCAFile></server></openSSL>";
     }
 
     // The source's name of its database default.
