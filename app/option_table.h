@@ -110,10 +110,10 @@ inline constexpr OptionRow OptionTable[] = {
      nullptr},
     {"table", 0, "NAME", BothTake, TableOption, AnyValue, 0,
      "the table of a database source (sqlite:PATH,\n"
-     "postgresql://..., clickhouse://HOST[:PORT]/DB) given\n"
+     "postgresql://..., clickhouse[s]://HOST[:PORT]/DB) given\n"
      "in place of FILE; -x and -y name its columns",
      "the table of a database source (sqlite:PATH,\n"
-     "postgresql://..., clickhouse://HOST[:PORT]/DB) given\n"
+     "postgresql://..., clickhouse[s]://HOST[:PORT]/DB) given\n"
      "in place of DATAFILE; -x and -y name its columns",
      "readings"},
     {"where", 0, "COND", BothTake, WhereOption, AnyValue, 0,
