@@ -21,6 +21,7 @@
 
 constexpr size_t FirstRowCapacity = 1024;  // rows of a table started with no size given
 constexpr size_t ThreadedRowsMin = 1000000;  // rows from which the cores share out the order of X and the index
+constexpr size_t ThreadedAppendRowsMin = size_t(1) << 16;  // rows appended from which the series are extended side by side
 
 // ---- State --------------------------------------------------------------
 
@@ -114,6 +115,45 @@ static bool XOrderedIn(size_t from, size_t to) {
         if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1]))
             return false;
     return true;
+}
+
+bool MakeRoomForLongTableRows(size_t count) {
+    const size_t needed = LongTable.Dropped + LongTable.RowCount + count;
+    if (needed <= LongTable.Capacity)
+        return true;
+    const size_t grown = LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity;
+    return ResizeRows(std::max(needed, grown));
+}
+
+// The order of X over the new rows is taken span by span on the cores when they are many: each span
+// finds the last row at which X breaks its order (a NaN or infinite X, or one below the X before it),
+// and the last of those stands, as the row by row appending leaves it.
+void TakeAppendedLongTableRows(size_t count) {
+    const size_t before = LongTable.RowCount;
+    const size_t spans = MinMaxPyramidSpans(count);
+    constexpr size_t NoBreak = SIZE_MAX;
+    std::vector<size_t> breaks(spans, NoBreak);  // per span: OrderedFrom at its last break, NoBreak none
+    RunJobs(spans, count < ThreadedRowsMin ? 1 : UsableCores(), [&breaks, before, count](size_t span) {
+        const size_t from = before + span * PyramidSpanPoints;
+        const size_t to = before + (count - span * PyramidSpanPoints < PyramidSpanPoints ? count
+                                                                                         : (span + 1) * PyramidSpanPoints);
+        const float* x = LongTable.X;
+        for (size_t i = to; i-- > from;) {
+            if (!std::isfinite(x[i]) || (i > 0 && x[i] < x[i - 1])) {
+                breaks[span] = LongTable.Dropped + i + (std::isfinite(x[i]) ? 0 : 1);
+                return;
+            }
+        }
+    });
+    for (size_t span = spans; span-- > 0;) {
+        if (breaks[span] != NoBreak) {
+            LongTable.XOrdered = 0;
+            LongTable.OrderedFrom = breaks[span];
+            break;
+        }
+    }
+    LongTable.RowCount = before + count;
+    LongTable.Generation = ++LastGeneration;
 }
 
 // Takes rows rows filled in place as the rows held; X is ordered when it never decreases and is always
@@ -349,26 +389,43 @@ size_t LongTableBytes() {
     return bytes + LongTable.XPyramid.StorageBytes;
 }
 
+// Extends one series' pyramid and extreme cells over the rows from row on and takes those rows into its
+// extremes; false when the memory cannot be had.
+static bool ExtendLongSeries(int16_t s, size_t row) {
+    if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]) ||
+        !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
+        return false;
+    float low = NAN, high = NAN;
+    FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);
+    // NOTE: the rows before stay first on a tie, as one pass over every row keeps them.
+    if (row > 0 && !IsNaN(LongTable.YMin[s]) && !(low < LongTable.YMin[s]))
+        low = LongTable.YMin[s];
+    if (row > 0 && !IsNaN(LongTable.YMax[s]) && !(high > LongTable.YMax[s]))
+        high = LongTable.YMax[s];
+    LongTable.YMin[s] = low;
+    LongTable.YMax[s] = high;
+    return true;
+}
+
+// Each series, and X's extremes, a job of its own, which the cores share out when the new rows are many.
 bool ExtendLongTable(size_t row) {
     if (LongTable.RowCount == 0 || row > LongTable.RowCount)
         return false;
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]) ||
-            !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
-            return false;
-        float low = NAN, high = NAN;
-        FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);
-        // NOTE: the rows before stay first on a tie, as one pass over every row keeps them.
-        if (row > 0 && !IsNaN(LongTable.YMin[s]) && !(low < LongTable.YMin[s]))
-            low = LongTable.YMin[s];
-        if (row > 0 && !IsNaN(LongTable.YMax[s]) && !(high > LongTable.YMax[s]))
-            high = LongTable.YMax[s];
-        LongTable.YMin[s] = low;
-        LongTable.YMax[s] = high;
-    }
-    // A table's X is never a NaN, so the X held before (0 for none) is the one to compare with.
+    const int16_t seriesCount = LongTable.SeriesCount;
+    std::atomic<bool> extended{true};
     float xLow = NAN, xHigh = NAN;
-    FindExtremes(LongTable.X + row, LongTable.RowCount - row, &xLow, &xHigh);
+    const size_t threads = LongTable.RowCount - row < ThreadedAppendRowsMin ? 1 : UsableCores();
+    RunJobs(size_t(seriesCount) + 1, threads, [&extended, &xLow, &xHigh, seriesCount, row](size_t job) {
+        if (job < size_t(seriesCount)) {
+            if (!ExtendLongSeries(int16_t(job), row))
+                extended.store(false);
+            return;
+        }
+        FindExtremes(LongTable.X + row, LongTable.RowCount - row, &xLow, &xHigh);
+    });
+    if (!extended.load())
+        return false;
+    // A table's X is never a NaN, so the X held before (0 for none) is the one to compare with.
     if (row > 0 && !(xLow < LongTable.XMin))
         xLow = LongTable.XMin;
     if (row > 0 && !(xHigh > LongTable.XMax))
