@@ -117,12 +117,37 @@ static bool XOrderedIn(size_t from, size_t to) {
     return true;
 }
 
+// NOTE: the arrays are moved to new blocks by hand, each on a core of its own, rather than reallocated: a
+// block whose middle the big arrays gave huge pages is several mappings, which the C heap cannot move
+// by remapping, and copies on one core.
 bool MakeRoomForLongTableRows(size_t count) {
-    const size_t needed = LongTable.Dropped + LongTable.RowCount + count;
-    if (needed <= LongTable.Capacity)
+    const size_t held = LongTable.Dropped + LongTable.RowCount;
+    if (held + count <= LongTable.Capacity)
         return true;
-    const size_t grown = LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity;
-    return ResizeRows(std::max(needed, grown));
+    if (held < ThreadedAppendRowsMin)
+        return ResizeRows(std::max(held + count, LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity));
+    const size_t capacity = std::max(held + count, 2 * LongTable.Capacity);
+    const int16_t seriesCount = LongTable.SeriesCount;
+    float* moved[MaxSeries + 1] = {};  // X, then each series
+    for (int16_t a = 0; a <= seriesCount; ++a) {
+        moved[a] = static_cast<float*>(BigAlloc(capacity * sizeof(float)));
+        if (!moved[a]) {
+            for (int16_t b = 0; b < a; ++b)
+                BigFree(moved[b], capacity * sizeof(float));
+            return false;
+        }
+    }
+    float** arrays[MaxSeries + 1] = {&LongTable.X};
+    for (int16_t s = 0; s < seriesCount; ++s)
+        arrays[1 + s] = &LongTable.Values[s];
+    RunJobs(size_t(seriesCount) + 1, UsableCores(), [&moved, &arrays, held](size_t a) {
+        float* start = ArrayStart(*arrays[a]);
+        std::memcpy(moved[a], start, held * sizeof(float));
+        BigFree(start, LongTable.Capacity * sizeof(float));
+        *arrays[a] = moved[a] + LongTable.Dropped;
+    });
+    LongTable.Capacity = capacity;
+    return true;
 }
 
 // The order of X over the new rows is taken span by span on the cores when they are many: each span
