@@ -162,8 +162,24 @@ static void WriteRowNumbers(float* x, size_t count, size_t first) {
     });
 }
 
-// Appends the count new rows of the pieces to the long table in place: each piece copied on a core of
-// its own straight into the arrays, grown by half again as they fill, then the new rows indexed.
+// Copies the count points of rows, the one piece a reading folds its pieces into, to the long table's
+// arrays after its first before rows, X (unless it is the row number) and each series on a core of its own.
+static void CopyColumnsToLongTable(const RowsRead* rows, size_t count, size_t before) {
+    constexpr size_t ThreadedCopyMin = size_t(1) << 16;  // points from which the columns are copied side by side
+    const ColumnPlan& plan = TablePlan.Rows;
+    const int16_t seriesCount = TablePlan.SeriesCount;
+    const int* ys = TablePlan.YColumns;
+    RunJobs(size_t(seriesCount) + 1, count < ThreadedCopyMin ? 1 : UsableCores(), [&](size_t column) {
+        if (column == 0 && plan.XColumn == RowNumberColumn)
+            return;
+        const int from = column == 0 ? plan.XColumn : ys[column - 1];
+        float* into = column == 0 ? LongTable.X + before : LongTable.Values[column - 1] + before;
+        std::memcpy(into, rows->Values[static_cast<size_t>(plan.SlotOf[from])], count * sizeof(float));
+    });
+}
+
+// Appends the count new rows of the pieces to the long table in place: its columns copied side by side
+// straight into the arrays, grown geometrically as they fill, then the new rows indexed.
 // Throws std::bad_alloc without memory.
 static void AppendPiecesToLongTable(std::vector<RowPiece>* pieces, size_t count, size_t firstRow) {
     const TablePlanRecord& plan = TablePlan;
@@ -173,8 +189,12 @@ static void AppendPiecesToLongTable(std::vector<RowPiece>* pieces, size_t count,
     float* values[MaxSeries] = {};
     for (int16_t s = 0; s < plan.SeriesCount; ++s)
         values[s] = LongTable.Values[s] + before;
-    const std::vector<int> ys(plan.YColumns, plan.YColumns + plan.SeriesCount);
-    CopyPoints(pieces, plan.Rows, ys, 0, LongTable.X + before, values);
+    if (pieces->size() == 1 && (*pieces)[0].Rows.Points == count) {
+        CopyColumnsToLongTable(&(*pieces)[0].Rows, count, before);
+    } else {
+        const std::vector<int> ys(plan.YColumns, plan.YColumns + plan.SeriesCount);
+        CopyPoints(pieces, plan.Rows, ys, 0, LongTable.X + before, values);
+    }
     pieces->clear();
     if (plan.Rows.XColumn == RowNumberColumn)
         WriteRowNumbers(LongTable.X + before, count, firstRow);
