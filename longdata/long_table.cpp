@@ -1,11 +1,12 @@
-// The long table: rows appended to arrays that grow by half again, the order
-// of X watched on every row, the newest rows kept for a strip chart, and the
-// extremes found for the full scale, built at once or extended over rows
-// appended to a finished table; a strip chart that slides over rows left out
-// at its arrays' start, its extremes asked of its pyramids; the order of X
-// and the index of a large table taken span by span on the cores. Rests on
-// the big arrays, the pyramid, the extreme cells and the cores shared out
-// (longdata/side_by_side.h).
+// The long table: rows appended to arrays that grow by half again (or, for a
+// stream's chunks written in place, to twice their room, moved on the cores),
+// the order of X watched on every row, the newest rows kept for a strip
+// chart, and the extremes found for the full scale, built at once or extended
+// over rows appended to a finished table, each series on a core of its own; a
+// strip chart that slides over rows left out at its arrays' start, its
+// extremes asked of its pyramids; the order of X and the index of a large
+// table taken span by span on the cores. Rests on the big arrays, the
+// pyramid, the extreme cells and the cores shared out (longdata/side_by_side.h).
 #include "longdata/long_table.h"
 #include <algorithm>
 #include <atomic>
