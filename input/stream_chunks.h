@@ -1,7 +1,8 @@
 // A table arriving on a stream (standard input, a pipe, a FIFO, a device),
 // read in chunks of whole lines as they come: the first chunk is loaded as a
 // table and decides its plan, the chunks after it are appended with that
-// plan, so the text is never held whole beside its rows. Where a chunk would
+// plan while the next are read and spooled on threads of their own, so the
+// text is never held whole beside its rows. Where a chunk would
 // change what the first decided, the table is read again whole from a spool
 // file the chunks were written to. Rests on the input's request and result
 // (input.h), the table reader's appending (table_reader.h), the format
@@ -24,6 +25,7 @@ struct StreamChunkSettingsRecord {
     size_t ChunkSize = StreamChunkSize;  // tests: bytes read before a chunk is loaded, StreamChunkSize
     size_t ReadSize = StreamChunkReadSize;  // tests: bytes asked of one read, StreamChunkReadSize
     long Reloads = 0;                    // tests: tables read again whole from the spool, counted, 0
+    long FailingRead = 0;                // tests: the read of the stream (1 the first) that fails with EIO, 0 none
 };
 
 // ---- State --------------------------------------------------------------

@@ -12,8 +12,10 @@
 #include "app/shown_store.h"
 #include "input/decimal_marks.h"
 #include "input/table_records.h"
+#include "input/table_rows.h"
 #include "input/time_column.h"
 #include "longdata/long_table.h"
+#include "longdata/side_by_side.h"
 #include "platform/far_heap.h"
 
 // ---- Operations ---------------------------------------------------------
@@ -151,6 +153,62 @@ static std::vector<float> InterleavedRows(std::vector<RowPiece>* pieces, size_t 
     return rows;
 }
 
+// Writes the row numbers first.. of count rows as X, on the cores when they are many.
+static void WriteRowNumbers(float* x, size_t count, size_t first) {
+    constexpr size_t Span = size_t(1) << 16;  // rows a job writes
+    RunJobs((count + Span - 1) / Span, count < 4 * Span ? 1 : UsableCores(), [x, count, first](size_t job) {
+        const size_t to = count - job * Span < Span ? count : (job + 1) * Span;
+        for (size_t i = job * Span; i < to; ++i)
+            x[i] = static_cast<float>(first + i);
+    });
+}
+
+// Copies the count points of rows, the one piece a reading folds its pieces into, to the long table's
+// arrays after its first before rows, X (unless it is the row number) and each series on a core of its own.
+static void CopyColumnsToLongTable(const RowsRead* rows, size_t count, size_t before) {
+    constexpr size_t ThreadedCopyMin = size_t(1) << 16;  // points from which the columns are copied side by side
+    const ColumnPlan& plan = TablePlan.Rows;
+    const int16_t seriesCount = TablePlan.SeriesCount;
+    const int* ys = TablePlan.YColumns;
+    RunJobs(size_t(seriesCount) + 1, count < ThreadedCopyMin ? 1 : UsableCores(), [&](size_t column) {
+        if (column == 0 && plan.XColumn == RowNumberColumn)
+            return;
+        const int from = column == 0 ? plan.XColumn : ys[column - 1];
+        float* into = column == 0 ? LongTable.X + before : LongTable.Values[column - 1] + before;
+        std::memcpy(into, rows->Values[static_cast<size_t>(plan.SlotOf[from])], count * sizeof(float));
+    });
+}
+
+// Appends the count new rows of the pieces to the long table in place: its columns copied side by side
+// straight into the arrays, grown geometrically as they fill, then the new rows indexed.
+// Throws std::bad_alloc without memory.
+static void AppendPiecesToLongTable(std::vector<RowPiece>* pieces, size_t count, size_t firstRow) {
+    const TablePlanRecord& plan = TablePlan;
+    if (!MakeRoomForLongTableRows(count))
+        throw std::bad_alloc();
+    const size_t before = LongTable.RowCount;
+    float* values[MaxSeries] = {};
+    for (int16_t s = 0; s < plan.SeriesCount; ++s)
+        values[s] = LongTable.Values[s] + before;
+    if (pieces->size() == 1 && (*pieces)[0].Rows.Points == count) {
+        CopyColumnsToLongTable(&(*pieces)[0].Rows, count, before);
+    } else {
+        const std::vector<int> ys(plan.YColumns, plan.YColumns + plan.SeriesCount);
+        CopyPoints(pieces, plan.Rows, ys, 0, LongTable.X + before, values);
+    }
+    pieces->clear();
+    if (plan.Rows.XColumn == RowNumberColumn)
+        WriteRowNumbers(LongTable.X + before, count, firstRow);
+    if (count > 0)
+        TakeAppendedLongTableRows(count);
+    if (!ExtendLongTable(before) || !ShowLongTableExtremes())
+        throw std::bad_alloc();
+}
+
+// The pieces the cores read the appended lines in: smaller than a load's, so that a chunk of a stream
+// is read on all of them.
+constexpr size_t AppendPieceBytesMin = size_t(256) << 10;
+
 // Reads the lines with the plan of the load, as its pieces were, and appends their rows when they keep
 // the plan. Throws std::bad_alloc without memory.
 static TableAppendResult AppendRows(const TableCursor& cursor) {
@@ -158,12 +216,29 @@ static TableAppendResult AppendRows(const TableCursor& cursor) {
     TableRecord table;
     table.Columns = plan.Rows.Columns;
     std::vector<RowPiece> pieces;
-    ReadAndCount(cursor, std::vector<FieldSpan>(), false, plan.Rows, &pieces, &table);
+    const size_t pieceBytes = TablePieces.PieceBytesMin;
+    TablePieces.PieceBytesMin = pieceBytes < AppendPieceBytesMin ? pieceBytes : AppendPieceBytesMin;
+    try {
+        ReadAndCount(cursor, std::vector<FieldSpan>(), false, plan.Rows, &pieces, &table);
+    } catch (...) {
+        TablePieces.PieceBytesMin = pieceBytes;
+        throw;
+    }
+    TablePieces.PieceBytesMin = pieceBytes;
     std::vector<ColumnCounts> counts = AddedCounts(plan.Counts, table);
     if (!PlanStands(plan, counts))
         return TableNeedsReload;
     plan.Counts.swap(counts);
     const size_t count = table.Points;
+    if (LongTableHeld() && plan.LastRows == 0) {
+        const size_t firstRow = static_cast<size_t>(plan.Points);
+        plan.Points += static_cast<long>(count);
+        plan.SkippedRows += table.SkippedRows;
+        plan.Records += static_cast<long>(count) + table.SkippedRows;
+        AppendPiecesToLongTable(&pieces, count, firstRow);
+        ComputeFullScale();
+        return TableAppended;
+    }
     const std::vector<float> rows = InterleavedRows(&pieces, count);
     plan.Points += static_cast<long>(count);
     plan.SkippedRows += table.SkippedRows;

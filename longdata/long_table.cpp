@@ -1,11 +1,12 @@
-// The long table: rows appended to arrays that grow by half again, the order
-// of X watched on every row, the newest rows kept for a strip chart, and the
-// extremes found for the full scale, built at once or extended over rows
-// appended to a finished table; a strip chart that slides over rows left out
-// at its arrays' start, its extremes asked of its pyramids; the order of X
-// and the index of a large table taken span by span on the cores. Rests on
-// the big arrays, the pyramid, the extreme cells and the cores shared out
-// (longdata/side_by_side.h).
+// The long table: rows appended to arrays that grow by half again (or, for a
+// stream's chunks written in place, to twice their room, moved on the cores),
+// the order of X watched on every row, the newest rows kept for a strip
+// chart, and the extremes found for the full scale, built at once or extended
+// over rows appended to a finished table, each series on a core of its own; a
+// strip chart that slides over rows left out at its arrays' start, its
+// extremes asked of its pyramids; the order of X and the index of a large
+// table taken span by span on the cores. Rests on the big arrays, the
+// pyramid, the extreme cells and the cores shared out (longdata/side_by_side.h).
 #include "longdata/long_table.h"
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,7 @@
 
 constexpr size_t FirstRowCapacity = 1024;  // rows of a table started with no size given
 constexpr size_t ThreadedRowsMin = 1000000;  // rows from which the cores share out the order of X and the index
+constexpr size_t ThreadedAppendRowsMin = size_t(1) << 16;  // rows appended from which the series are extended side by side
 
 // ---- State --------------------------------------------------------------
 
@@ -114,6 +116,70 @@ static bool XOrderedIn(size_t from, size_t to) {
         if (!std::isfinite(LongTable.X[i]) || (i > 0 && LongTable.X[i] < LongTable.X[i - 1]))
             return false;
     return true;
+}
+
+// NOTE: the arrays are moved to new blocks by hand, each on a core of its own, rather than reallocated: a
+// block whose middle the big arrays gave huge pages is several mappings, which the C heap cannot move
+// by remapping, and copies on one core.
+bool MakeRoomForLongTableRows(size_t count) {
+    const size_t held = LongTable.Dropped + LongTable.RowCount;
+    if (held + count <= LongTable.Capacity)
+        return true;
+    if (held < ThreadedAppendRowsMin)
+        return ResizeRows(std::max(held + count, LongTable.Capacity + LongTable.Capacity / 2 + FirstRowCapacity));
+    const size_t capacity = std::max(held + count, 2 * LongTable.Capacity);
+    const int16_t seriesCount = LongTable.SeriesCount;
+    float* moved[MaxSeries + 1] = {};  // X, then each series
+    for (int16_t a = 0; a <= seriesCount; ++a) {
+        moved[a] = static_cast<float*>(BigAlloc(capacity * sizeof(float)));
+        if (!moved[a]) {
+            for (int16_t b = 0; b < a; ++b)
+                BigFree(moved[b], capacity * sizeof(float));
+            return false;
+        }
+    }
+    float** arrays[MaxSeries + 1] = {&LongTable.X};
+    for (int16_t s = 0; s < seriesCount; ++s)
+        arrays[1 + s] = &LongTable.Values[s];
+    RunJobs(size_t(seriesCount) + 1, UsableCores(), [&moved, &arrays, held](size_t a) {
+        float* start = ArrayStart(*arrays[a]);
+        std::memcpy(moved[a], start, held * sizeof(float));
+        BigFree(start, LongTable.Capacity * sizeof(float));
+        *arrays[a] = moved[a] + LongTable.Dropped;
+    });
+    LongTable.Capacity = capacity;
+    return true;
+}
+
+// The order of X over the new rows is taken span by span on the cores when they are many: each span
+// finds the last row at which X breaks its order (a NaN or infinite X, or one below the X before it),
+// and the last of those stands, as the row by row appending leaves it.
+void TakeAppendedLongTableRows(size_t count) {
+    const size_t before = LongTable.RowCount;
+    const size_t spans = MinMaxPyramidSpans(count);
+    constexpr size_t NoBreak = SIZE_MAX;
+    std::vector<size_t> breaks(spans, NoBreak);  // per span: OrderedFrom at its last break, NoBreak none
+    RunJobs(spans, count < ThreadedRowsMin ? 1 : UsableCores(), [&breaks, before, count](size_t span) {
+        const size_t from = before + span * PyramidSpanPoints;
+        const size_t to = before + (count - span * PyramidSpanPoints < PyramidSpanPoints ? count
+                                                                                         : (span + 1) * PyramidSpanPoints);
+        const float* x = LongTable.X;
+        for (size_t i = to; i-- > from;) {
+            if (!std::isfinite(x[i]) || (i > 0 && x[i] < x[i - 1])) {
+                breaks[span] = LongTable.Dropped + i + (std::isfinite(x[i]) ? 0 : 1);
+                return;
+            }
+        }
+    });
+    for (size_t span = spans; span-- > 0;) {
+        if (breaks[span] != NoBreak) {
+            LongTable.XOrdered = 0;
+            LongTable.OrderedFrom = breaks[span];
+            break;
+        }
+    }
+    LongTable.RowCount = before + count;
+    LongTable.Generation = ++LastGeneration;
 }
 
 // Takes rows rows filled in place as the rows held; X is ordered when it never decreases and is always
@@ -374,26 +440,43 @@ size_t LongTableBytes() {
     return bytes + LongTable.XPyramid.StorageBytes;
 }
 
+// Extends one series' pyramid and extreme cells over the rows from row on and takes those rows into its
+// extremes; false when the memory cannot be had.
+static bool ExtendLongSeries(int16_t s, size_t row) {
+    if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]) ||
+        !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
+        return false;
+    float low = NAN, high = NAN;
+    FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);
+    // NOTE: the rows before stay first on a tie, as one pass over every row keeps them.
+    if (row > 0 && !IsNaN(LongTable.YMin[s]) && !(low < LongTable.YMin[s]))
+        low = LongTable.YMin[s];
+    if (row > 0 && !IsNaN(LongTable.YMax[s]) && !(high > LongTable.YMax[s]))
+        high = LongTable.YMax[s];
+    LongTable.YMin[s] = low;
+    LongTable.YMax[s] = high;
+    return true;
+}
+
+// Each series, and X's extremes, a job of its own, which the cores share out when the new rows are many.
 bool ExtendLongTable(size_t row) {
     if (LongTable.RowCount == 0 || row > LongTable.RowCount)
         return false;
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s) {
-        if (!SlideMinMaxPyramid(LongTable.Values[s], LongTable.RowCount, 0, &LongTable.Pyramids[s]) ||
-            !FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, row, &LongTable.Cells[s]))
-            return false;
-        float low = NAN, high = NAN;
-        FindExtremes(LongTable.Values[s] + row, LongTable.RowCount - row, &low, &high);
-        // NOTE: the rows before stay first on a tie, as one pass over every row keeps them.
-        if (row > 0 && !IsNaN(LongTable.YMin[s]) && !(low < LongTable.YMin[s]))
-            low = LongTable.YMin[s];
-        if (row > 0 && !IsNaN(LongTable.YMax[s]) && !(high > LongTable.YMax[s]))
-            high = LongTable.YMax[s];
-        LongTable.YMin[s] = low;
-        LongTable.YMax[s] = high;
-    }
-    // A table's X is never a NaN, so the X held before (0 for none) is the one to compare with.
+    const int16_t seriesCount = LongTable.SeriesCount;
+    std::atomic<bool> extended{true};
     float xLow = NAN, xHigh = NAN;
-    FindExtremes(LongTable.X + row, LongTable.RowCount - row, &xLow, &xHigh);
+    const size_t threads = LongTable.RowCount - row < ThreadedAppendRowsMin ? 1 : UsableCores();
+    RunJobs(size_t(seriesCount) + 1, threads, [&extended, &xLow, &xHigh, seriesCount, row](size_t job) {
+        if (job < size_t(seriesCount)) {
+            if (!ExtendLongSeries(int16_t(job), row))
+                extended.store(false);
+            return;
+        }
+        FindExtremes(LongTable.X + row, LongTable.RowCount - row, &xLow, &xHigh);
+    });
+    if (!extended.load())
+        return false;
+    // A table's X is never a NaN, so the X held before (0 for none) is the one to compare with.
     if (row > 0 && !(xLow < LongTable.XMin))
         xLow = LongTable.XMin;
     if (row > 0 && !(xHigh > LongTable.XMax))

@@ -52,6 +52,13 @@ bool StartLongTable(int16_t seriesCount, size_t capacity);
 // Appends one row: its X and one value a series (NaN a gap); the arrays grow as needed. Notes
 // whether X still never decreases. False when the memory cannot be had; the rows before it stay.
 bool AppendLongTableRow(float x, const float* values);
+// Makes room in the arrays for count rows more after the rows held, growing them by half again or to
+// what is needed, whichever is more, so that a stream's chunks are written in place; false when the
+// memory cannot be had (the rows held stay).
+bool MakeRoomForLongTableRows(size_t count);
+// Takes the count rows the caller wrote in place after the rows held (into room MakeRoomForLongTableRows
+// made) as rows held, as count calls of AppendLongTableRow would; ExtendLongTable then indexes them.
+void TakeAppendedLongTableRows(size_t count);
 // Takes the first rows rows of the arrays (at most the capacity StartLongTable made room for), which the
 // caller has filled in place, as the rows held; notes whether X never decreases.
 void TakeLongTableRows(size_t rows);
