@@ -153,13 +153,14 @@ static std::vector<float> InterleavedRows(std::vector<RowPiece>* pieces, size_t 
     return rows;
 }
 
-// Writes the row numbers first.. of count rows as X, on the cores when they are many.
+// Writes the row numbers first.. of count rows as X, as the rows held write theirs (from the row-number
+// axis's origin), on the cores when they are many.
 static void WriteRowNumbers(float* x, size_t count, size_t first) {
     constexpr size_t Span = size_t(1) << 16;  // rows a job writes
     RunJobs((count + Span - 1) / Span, count < 4 * Span ? 1 : UsableCores(), [x, count, first](size_t job) {
         const size_t to = count - job * Span < Span ? count : (job + 1) * Span;
         for (size_t i = job * Span; i < to; ++i)
-            x[i] = static_cast<float>(first + i);
+            x[i] = RowNumberFloatX(static_cast<int64_t>(first + i));
     });
 }
 
@@ -236,6 +237,8 @@ static TableAppendResult AppendRows(const TableCursor& cursor) {
         plan.SkippedRows += table.SkippedRows;
         plan.Records += static_cast<long>(count) + table.SkippedRows;
         AppendPiecesToLongTable(&pieces, count, firstRow);
+        if (plan.Rows.XColumn == RowNumberColumn)
+            NoteRowNumberX(plan.Points);
         ComputeFullScale();
         return TableAppended;
     }

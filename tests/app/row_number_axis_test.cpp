@@ -420,6 +420,36 @@ TEST_F(RowNumberAxisTest, RowsAppendedToAZoomedStripChartAreWrittenFromItsOrigin
     }
 }
 
+// A long table read without --last takes appended rows in place (a stream read in chunks, a file
+// followed): rows that carry the row numbers past 2^24 put the axis on the exact path, and rows appended
+// to a zoomed view are written from its origin, as the rows held are.
+TEST_F(RowNumberAxisTest, RowsAppendedInPlaceToALongTableAreWrittenFromItsOrigin) {
+    constexpr size_t Held = 20000;
+    const int64_t first = 50000000;
+    ASSERT_EQ(LoadCsv(ColumnText(0, Held), 0), 0);
+    ASSERT_TRUE(LongTableHeld());
+    TablePlan.Points = static_cast<long>(first);
+    Append(first, 100);
+    ASSERT_TRUE(RowNumberAxisShown()) << "rows appended in place past 2^24 left the axis on floats";
+    EXPECT_EQ(RowNumberAxis.FirstRow, first + 100 - int64_t(Held + 100));
+    RedrawScreen();
+    TypeView(first - 300, first + 50);
+    const int64_t origin = RowNumberAxis.Origin;
+    ASSERT_NE(origin, 0);
+    const RowNumberAxisRecord before = RowNumberAxis;
+    Append(first + 100, 150);
+    KeepRowNumberView(before);
+    RedrawScreen();
+    ASSERT_EQ(RowNumberAxis.Origin, origin) << "the float X were written afresh: the rows appended untried";
+    const LongSeries points = ShownSeries(0);
+    ASSERT_EQ(points.Count, Held + 250);
+    for (size_t k = 0; k < points.Count; ++k)
+        ASSERT_EQ(points.X[k], float(RowNumberOfPoint(k) - origin)) << "point " << k;
+    ReleaseLongTable();
+    ClearDataSet();
+    ResetViewerState();
+}
+
 // NOTE: the one table of more than 2^24 rows of the tests (about 140 MB), held as the table reader
 // holds a long table read whole, its rows written in place: zoomed to 300 rows near its end, far from
 // the origin its X were read from, each row maps to its exact row's pixel, the reduced drawing is the
