@@ -70,29 +70,9 @@ static void DrawControlColumn(float x, const char* key, const char* caption, con
     DrawPanelText(x, ControlStateY, state, TextColour);
 }
 
-// Ends with the panel window current, colour 15 and the text at font 0, horizontal, size 1.
-void RedrawScreen() {
-    // Plot window.
-    PlaceLayoutWindow(PlotWindowIndex, PlotWindowViewport);
-    const LayoutEdges& margins = PlotWindowMargins;
-    SetPlotAreaMargins(PlotWindowIndex, margins.Left, margins.Top, margins.Right, margins.Bottom);
-    SelectWindow(PlotWindowIndex);
-    clearviewport();
-    if (ViewerState.EntryText[0] != '\0') {
-        DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
-    }
-    const bool timeAxis = TimeAxisShown();
-    if (timeAxis)
-        SyncTimeViewFloats();
-    const bool logAxes = AnyAxisLog();
-    if (logAxes) {
-        SetViewWorld();
-    } else {
-        SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
-        SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
-    }
-    // A time X has one look: its time ticks, with a table's round Y.
-    const bool roundAxes = RoundAxesShown() || timeAxis;
+// Draws the axes of the view in their look: through log10 where an axis is logarithmic, at a table's
+// round ticks (a time X at its time ticks), or stepped in eighths as a data file's.
+static void DrawViewAxes(bool logAxes, bool roundAxes, bool timeAxis) {
     if (logAxes) {
         DrawLogViewAxes(roundAxes, ViewerState.GridOn == 1, &RoundTicksX, &RoundTicksY);
     } else if (roundAxes) {
@@ -111,6 +91,10 @@ void RedrawScreen() {
             DrawGridLines(1);
         }
     }
+}
+
+// Draws the curves of the visible series in the format chosen, from the store shown.
+static void DrawVisibleSeries(bool logAxes) {
     const bool drawLines = ViewerState.Format == Line || ViewerState.Format == Both;
     const bool drawSymbols = ViewerState.Format == Symbols || ViewerState.Format == Both;
     for (int16_t i = 0; i < DataSet.SeriesCount; i++) {
@@ -136,30 +120,37 @@ void RedrawScreen() {
             PlotLongSeriesSymbols(shown, series.Colour, i);
         }
     }
+}
+
+// Draws the plot title and the axis titles; fitted, in a table's look, each is cut to its room and
+// the axis titles carry their ticks' bracket.
+static void DrawPlotTitles(bool fitted, bool timeAxis) {
     SetTextSize(0, 0, 2);
-    const bool fitted = roundAxes;  // the look of a table: no text cut or drawn over another
     char title[TitleSize + TickBracketSize];
     FitToRoom(DataSet.PlotTitle, fitted ? PlotTitleRoom() : TitleSize, title, sizeof title);
     DrawPlotTitle(title);
     SetTextSize(0, 0, 1);
-    if (roundAxes) {
+    if (fitted) {
         char full[TitleSize + TickBracketSize];
         // A time X's own range text stands under the plot title, not beside the X title.
         const bool rangeBeside = ViewerState.Target <= MinX &&
                                  !(timeAxis && (ViewerState.Target == MaxX || ViewerState.Target == MinX));
         const int rangeChars = rangeBeside ? int(std::strlen(RangeText())) : 0;
         TitleWithBracket(DataSet.XAxisTitle, RoundTicksX.Bracket, full, sizeof full);
-        FitToRoom(full, fitted ? XTitleRoom(rangeChars) : TitleSize, title, sizeof title);
+        FitToRoom(full, XTitleRoom(rangeChars), title, sizeof title);
         DrawHorizontalAxisTitle(title, 0);
         TitleWithBracket(DataSet.YAxisTitle, RoundTicksY.Bracket, full, sizeof full);
-        FitToRoom(full, fitted ? YTitleRoom() : TitleSize, title, sizeof title);
+        FitToRoom(full, YTitleRoom(), title, sizeof title);
         DrawVerticalAxisTitle(title, 0);
     } else {
         DrawHorizontalAxisTitle(DataSet.XAxisTitle, 0);
         DrawVerticalAxisTitle(DataSet.YAxisTitle, 0);
     }
+}
 
-    // Control panel.
+// Draws the control panel: each series' key, name and state, the columns of F7 to F10, and the range
+// text of the bound the target changes beside the typed number.
+static void DrawControlPanel(bool fitted, bool timeAxis) {
     SelectWindow(PanelWindowIndex);
     PlaceLayoutWindow(PanelWindowIndex, PanelViewport);
     clearviewport();
@@ -185,5 +176,35 @@ void RedrawScreen() {
         DrawTextAt(EntryTextX, EntryTextY, RangeText(), RIGHT_TEXT, 1);
         SelectWindow(PanelWindowIndex);
     }
+}
+
+// Ends with the panel window current, colour 15 and the text at font 0, horizontal, size 1.
+void RedrawScreen() {
+    // Plot window.
+    PlaceLayoutWindow(PlotWindowIndex, PlotWindowViewport);
+    const LayoutEdges& margins = PlotWindowMargins;
+    SetPlotAreaMargins(PlotWindowIndex, margins.Left, margins.Top, margins.Right, margins.Bottom);
+    SelectWindow(PlotWindowIndex);
+    clearviewport();
+    if (ViewerState.EntryText[0] != '\0') {
+        DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
+    }
+    const bool timeAxis = TimeAxisShown();
+    if (timeAxis)
+        SyncTimeViewFloats();
+    const bool logAxes = AnyAxisLog();
+    if (logAxes) {
+        SetViewWorld();
+    } else {
+        SetPlotScale(ViewRange.ViewXMin, ViewRange.ViewYMin, ViewRange.ViewXMax, ViewRange.ViewYMax);
+        SetAxisCrossing(ViewRange.ViewXMin, ViewRange.ViewYMin);
+    }
+    // A time X has one look: its time ticks, with a table's round Y.
+    const bool roundAxes = RoundAxesShown() || timeAxis;
+    DrawViewAxes(logAxes, roundAxes, timeAxis);
+    DrawVisibleSeries(logAxes);
+    // The look of a table: no text cut or drawn over another.
+    DrawPlotTitles(roundAxes, timeAxis);
+    DrawControlPanel(roundAxes, timeAxis);
     DrawViewOverlays();
 }
