@@ -32,6 +32,7 @@
 #include "plot/plot.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -252,12 +253,7 @@ TEST_P(TimeTableLoadTest, ReadsEachFormExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TimeTableLoadTest, ::testing::ValuesIn(LoadCases),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<LoadCase>);
 
 TEST_F(TimeScreenTest, RangeTextShowsTheTimeLimitsOfEachXBound) {
     Start(DailyTable());

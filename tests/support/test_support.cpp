@@ -1,6 +1,7 @@
-// Helpers shared by the tests: paths in the source tree and whole files.
+// Helpers shared by the tests: paths in the source tree, whole files and the names of cases.
 #include "tests/support/test_support.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -11,4 +12,11 @@ std::string ReadFileBytes(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string CaseTestName(const char* name) {
+    std::string text;
+    for (const char* p = name; *p; ++p)
+        text += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return text;
 }

@@ -1,5 +1,7 @@
-// Helpers shared by the tests: the screen toolkit, paths in the source tree and whole files.
+// Helpers shared by the tests: the screen toolkit, paths in the source tree, whole files and the
+// names of a table of cases' tests.
 #pragma once
+#include <gtest/gtest.h>
 #include <string>
 
 #include "tests/support/screen_toolkit.h"
@@ -8,3 +10,10 @@
 std::string SourcePath(const std::string& relative);
 // The whole content of a file, empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// A case's name as a test's name: each character that is not a letter or a digit as "_".
+std::string CaseTestName(const char* name);
+// The name of a parameterised test after its case's Name, for INSTANTIATE_TEST_SUITE_P.
+template <typename Case>
+std::string CaseNameOf(const ::testing::TestParamInfo<Case>& info) {
+    return CaseTestName(info.param.Name);
+}

@@ -1,0 +1,86 @@
+// What a load left in the data set, written out as text for tests that compare
+// a load with what it should give or with another load: each value as %g (a
+// gap as "_"), or as its bits, titles, full scale and the long table's digest
+// beside them. Header only, for the tests of the viewer. Rests on the data set
+// and view range (app/app.h), the gaps (app/series_gaps.h) and the long
+// table's digest (tests/support/long_table_digest.h).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/app.h"
+#include "app/series_gaps.h"
+#include "longdata/long_table.h"
+#include "tests/support/long_table_digest.h"
+
+// ---- Records ------------------------------------------------------------
+
+// What DescribeLoad writes beside the plot and X titles, the values, the full scale and the long
+// table's rows and digest.
+struct LoadDescribed {
+    bool YTitle = false;   // the Y axis title after the X's, false
+    bool Ordered = false;  // whether the long table's X are in order, after its rows, false
+};
+
+// ---- Operations ---------------------------------------------------------
+
+// One value as %g, a gap as "_".
+inline std::string ValueText(float value) {
+    if (IsGap(value))
+        return "_";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The data set's values as text: a line for X, then one for each series, its name first, each value
+// as ValueText writes it after a blank.
+inline std::string DescribeDataSetValues() {
+    std::string text = "x:";
+    for (int16_t i = 0; i < DataSet.PointCount; ++i)
+        text += " " + ValueText(DataSet.XValues[i]);
+    text += "\n";
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        text += std::string(DataSet.SeriesTable[s].Name) + ":";
+        for (int16_t i = 0; i < DataSet.PointCount; ++i)
+            text += " " + ValueText(DataSet.SeriesTable[s].Values[i]);
+        text += "\n";
+    }
+    return text;
+}
+
+// The bits of a float as hex text after a blank, so that values compare exactly, gaps and signed
+// zeros included.
+inline std::string Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[16];
+    std::snprintf(text, sizeof text, " %08x", bits);
+    return text;
+}
+
+// The data set and the long table as text: titles, names, every value as its bits, the full scale,
+// and what parts asks for beside them.
+inline std::string DescribeLoad(LoadDescribed parts = {}) {
+    std::string text = std::string("title ") + DataSet.PlotTitle + "\nx title " + DataSet.XAxisTitle;
+    if (parts.YTitle)
+        text += std::string("\ny title ") + DataSet.YAxisTitle;
+    text += "\npoints " + std::to_string(DataSet.PointCount) + "\nx";
+    for (int16_t i = 0; i < DataSet.PointCount; ++i)
+        text += Bits(DataSet.XValues[i]);
+    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
+        text += std::string("\n") + DataSet.SeriesTable[s].Name + ":";
+        for (int16_t i = 0; i < DataSet.PointCount; ++i)
+            text += Bits(DataSet.SeriesTable[s].Values[i]);
+    }
+    text += "\nrange" + Bits(ViewRange.FullXMin) + Bits(ViewRange.FullXMax) + Bits(ViewRange.FullYMin) +
+            Bits(ViewRange.FullYMax) + "\n";
+    if (LongTableHeld()) {
+        text += "long rows " + std::to_string(LongTable.RowCount);
+        if (parts.Ordered)
+            text += " ordered " + std::to_string(LongTable.XOrdered);
+        text += " hash " + std::to_string(LongTableRowsHash()) + "\n";
+    }
+    return text;
+}
