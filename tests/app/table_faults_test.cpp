@@ -48,21 +48,14 @@ std::string DescribeTable() { return DescribeDataSetValues(); }
 
 // Loads a table named t.csv in a child: on success the child writes the data set, else it ends with the result.
 ChildOutcome LoadInChild(const FaultCase& c) {
-    return RunInChild([&] {
-        std::atexit(EndWithLeakCheck);
-        TableRequest request{c.Format, c.X, c.Y, "t.csv"};
-        request.By = c.By;
-        int code = LoadTableText(c.Text.data(), c.Text.size(), &request);
-        if (code != 0) {
-            std::fflush(stdout);
-            _exit(code);
-        }
+    TableRequest request{c.Format, c.X, c.Y, "t.csv"};
+    request.By = c.By;
+    return LoadTableTextInChild(request, c.Text, [&c] {
+        std::string text;
         if (c.By)
-            std::printf("y title: %s\nheld: %ld\n", DataSet.YAxisTitle,
-                        LongTableHeld() ? static_cast<long>(LongTable.RowCount) : 0L);
-        std::fputs(DescribeTable().c_str(), stdout);
-        ReleaseDataSet();
-        ReleaseLongTable();
+            text = std::string("y title: ") + DataSet.YAxisTitle + "\nheld: " +
+                   std::to_string(LongTableHeld() ? static_cast<long>(LongTable.RowCount) : 0L) + "\n";
+        return text + DescribeTable();
     });
 }
 

@@ -47,18 +47,8 @@ std::string DescribeDataSet() {
 // Loads a table in a child: on success the child writes the data set and ends with 0, else with the result.
 ChildOutcome LoadTableInChild(uint8_t format, const std::string& text, const char* x, const char* y,
                               uint8_t keepNewest = 0, long failRequest = 0, size_t lastRows = 0) {
-    return RunInChild([&] {
-        std::atexit(EndWithLeakCheck);
-        FarHeapFailRequest(failRequest);
-        TableRequest request{format, x, y, "t.csv", keepNewest, 0, lastRows};
-        int code = LoadTableText(text.data(), text.size(), &request);
-        if (code != 0) {
-            std::fflush(stdout);
-            _exit(code);
-        }
-        std::fputs(DescribeDataSet().c_str(), stdout);
-        ReleaseDataSet();
-    });
+    const TableRequest request{format, x, y, "t.csv", keepNewest, 0, lastRows};
+    return LoadTableTextInChild(request, text, DescribeDataSet, failRequest);
 }
 
 // A headerless csv of rows rows: X the row index, Y twice it.

@@ -1,18 +1,28 @@
 // What a load left in the data set, written out as text for tests that compare
 // a load with what it should give or with another load: each value as %g (a
 // gap as "_"), or as its bits, titles, full scale and the long table's digest
-// beside them. Header only, for the tests of the viewer. Rests on the data set
-// and view range (app/app.h), the gaps (app/series_gaps.h) and the long
-// table's digest (tests/support/long_table_digest.h).
+// beside them; and a table text loaded in a child that writes its description.
+// Header only, for the tests of the viewer. Rests on the data set and view
+// range (app/app.h), the gaps (app/series_gaps.h), the table reader
+// (input/table_reader.h), the long table's digest
+// (tests/support/long_table_digest.h), the far heap's leak check
+// (tests/support/leak_check.h) and RunInChild (tests/support/run_in_child.h).
 #pragma once
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include "app/app.h"
 #include "app/series_gaps.h"
+#include "input/table_reader.h"
 #include "longdata/long_table.h"
+#include "platform/far_heap.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/long_table_digest.h"
+#include "tests/support/run_in_child.h"
 
 // ---- Records ------------------------------------------------------------
 
@@ -83,4 +93,24 @@ inline std::string DescribeLoad(LoadDescribed parts = {}) {
         text += " hash " + std::to_string(LongTableRowsHash()) + "\n";
     }
     return text;
+}
+
+// Loads the table text with request in a child, the failRequest-th far-heap request from the start
+// refused (0: none): a result other than 0 ends the child with it, what was written flushed; else the
+// child writes describe's text on standard output and releases the data set and the long table. A
+// far-heap block still in use at the child's end ends it with LeakedExitCode.
+inline ChildOutcome LoadTableTextInChild(const TableRequest& request, const std::string& text,
+                                         const std::function<std::string()>& describe, long failRequest = 0) {
+    return RunInChild([&] {
+        std::atexit(EndWithLeakCheck);
+        FarHeapFailRequest(failRequest);
+        int code = LoadTableText(text.data(), text.size(), &request);
+        if (code != 0) {
+            std::fflush(stdout);
+            _exit(code);
+        }
+        std::fputs(describe().c_str(), stdout);
+        ReleaseDataSet();
+        ReleaseLongTable();
+    });
 }
