@@ -1,7 +1,8 @@
-// Helpers shared by the tests: paths in the source tree, whole files and the names of cases.
+// Helpers shared by the tests: paths in the source tree, whole files, scratch files and the names of cases.
 #include "tests/support/test_support.h"
 
 #include <cctype>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,12 @@ std::string ReadFileBytes(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string TestScratchFile(const char* folder, const std::string& name) {
+    const std::string dir = std::string(CURVIEW_BINARY_DIR) + "/" + folder;
+    mkdir(dir.c_str(), 0755);
+    return dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 std::string CaseTestName(const char* name) {
