@@ -74,15 +74,6 @@ std::string LoadTextWhole(const std::string& text, const std::string& path) {
     }));
 }
 
-// A numbered table of rows rows of three columns.
-std::string NumberedRows(size_t rows) {
-    std::string text = "x,a,b\n";
-    for (size_t i = 0; i < rows; ++i)
-        text += std::to_string(i) + "," + std::to_string(i * 7 % 13) + "." + std::to_string(i % 10) + "," +
-                std::to_string(int(i % 5) - 2) + "\n";
-    return text;
-}
-
 // Bytes free on the file system of path.
 unsigned long long FreeBytes(const std::string& path) {
     struct statvfs status;

@@ -98,15 +98,6 @@ size_t ThirdLineEnd(const std::string& text) {
     return at == std::string::npos ? text.size() : at + 1;
 }
 
-// A numbered table of rows rows of three columns.
-std::string NumberedRows(size_t rows) {
-    std::string text = "x,a,b\n";
-    for (size_t i = 0; i < rows; ++i)
-        text += std::to_string(i) + "," + std::to_string(i * 7 % 13) + "." + std::to_string(i % 10) + "," +
-                std::to_string(int(i % 5) - 2) + "\n";
-    return text;
-}
-
 // A table whose column b holds numbers in its first rows and text in the rows after them.
 std::string LateTexts() {
     std::string text = "x,a,b\n";

@@ -1,7 +1,8 @@
 // What a load left in the data set, written out as text for tests that compare
 // a load with what it should give or with another load: each value as %g (a
 // gap as "_"), or as its bits, titles, full scale and the long table's digest
-// beside them; and a table text loaded in a child that writes its description.
+// beside them; a numbered table to load; and a table text loaded in a child
+// that writes its description.
 // Header only, for the tests of the viewer. Rests on the data set and view
 // range (app/app.h), the gaps (app/series_gaps.h), the table reader
 // (input/table_reader.h), the long table's digest
@@ -92,6 +93,15 @@ inline std::string DescribeLoad(LoadDescribed parts = {}) {
             text += " ordered " + std::to_string(LongTable.XOrdered);
         text += " hash " + std::to_string(LongTableRowsHash()) + "\n";
     }
+    return text;
+}
+
+// A numbered table of rows rows of three columns, x, a and b, a header first.
+inline std::string NumberedRows(size_t rows) {
+    std::string text = "x,a,b\n";
+    for (size_t i = 0; i < rows; ++i)
+        text += std::to_string(i) + "," + std::to_string(i * 7 % 13) + "." + std::to_string(i % 10) + "," +
+                std::to_string(int(i % 5) - 2) + "\n";
     return text;
 }
 
