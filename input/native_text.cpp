@@ -1,6 +1,6 @@
 // The native data file's text: the count line, its strict form, and the check
-// that a text is a native file. Rests on the number grammar (input/number_grammar.h) and the
-// line size of the data set (app/app.h).
+// that a text is a native file. Rests on the number grammar
+// (input/number_grammar.h) and the line size of the data set (app/app.h).
 #include "input/native_text.h"
 #include <cstring>
 #include "app/app.h"
