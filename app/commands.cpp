@@ -91,75 +91,101 @@ static void EraseEntryCharacter() {
     DrawTextAt(EntryTextX, EntryTextY, ViewerState.EntryText, LEFT_TEXT, 1);
 }
 
-// The command table itself, row by row.
-static KeyOutcome CarryOutCommandKey(int16_t key) {
-    KeyOutcome axisOutcome = KeepScreen;
-    if (TimeAxisShown() && HandleTimeAxisKey(key, &axisOutcome))
-        return axisOutcome;
-    if (RowNumberAxisShown() && HandleRowNumberAxisKey(key, &axisOutcome))
-        return axisOutcome;
-    uint8_t target = ViewerState.Target;
-    bool xTarget = target == MaxX || target == MinX || target == Center;
-    bool yTarget = target == MaxY || target == MinY || target == Center;
-    bool entryEmpty = ViewerState.EntryText[0] == '\0';
+// The rows of the panel's keys: F1 to F6 a series on or off, F7 the format, F8 the grid, F9 the full
+// scale, F10 the bound to change; false for any other key.
+static bool CarryOutPanelKey(int16_t key, KeyOutcome* outcome) {
+    *outcome = Redraw;
     if (key >= KeyF1 && key <= KeyF6 && key % ScanCodeFactor == 0) {
         Series& series = DataSet.SeriesTable[(key - KeyF1) / ScanCodeFactor];
         series.Visible = series.Visible ? 0 : 1;
-        return Redraw;
+        return true;
     }
     if (key == KeyF7) {
         ViewerState.Format = static_cast<uint8_t>((ViewerState.Format + 1) % 3);
-        return Redraw;
+        return true;
     }
     if (key == KeyF8) {
         ViewerState.GridOn = ViewerState.GridOn ? 0 : 1;
-        return Redraw;
+        return true;
     }
     if (key == KeyF9) {
         ComputeFullScale();
-        return Redraw;
+        return true;
     }
     if (key == KeyF10) {
         ViewerState.Target = static_cast<uint8_t>((ViewerState.Target + 1) % 5);
         ViewerState.EntryText[0] = '\0';
-        return Redraw;
+        return true;
     }
+    return false;
+}
+
+// The rows of the arrows, each taken only while the bound to change is on its axis; false for any
+// other key and for an arrow of the other axis.
+static bool CarryOutArrowKey(int16_t key, KeyOutcome* outcome) {
+    const uint8_t target = ViewerState.Target;
+    const bool xTarget = target == MaxX || target == MinX || target == Center;
+    const bool yTarget = target == MaxY || target == MinY || target == Center;
+    *outcome = Redraw;
     if (key == KeyLeft && xTarget) {
         MoveXBounds(true);
-        return Redraw;
+        return true;
     }
     if (key == KeyRight && xTarget) {
         MoveXBounds(false);
-        return Redraw;
+        return true;
     }
     if (key == KeyUp && yTarget) {
         MoveYBounds(false);
-        return Redraw;
+        return true;
     }
     if (key == KeyDown && yTarget) {
         MoveYBounds(true);
-        return Redraw;
+        return true;
     }
+    return false;
+}
+
+// The rows of the typed number: a digit, one point, a leading minus sign, Enter and Backspace; false
+// for any other key and for one the entry does not take as it stands.
+static bool CarryOutEntryKey(int16_t key, KeyOutcome* outcome) {
+    const uint8_t target = ViewerState.Target;
+    const bool entryEmpty = ViewerState.EntryText[0] == '\0';
+    *outcome = KeepScreen;
     if (key >= '0' && key <= '9' && target != Center) {
         AddEntryCharacter(static_cast<char>(key));
-        return KeepScreen;
+        return true;
     }
     if (key == '.' && target != Center && strchr(ViewerState.EntryText, '.') == nullptr) {
         AddEntryCharacter('.');
-        return KeepScreen;
+        return true;
     }
     if (key == '-' && target != Center && entryEmpty) {
         AddEntryCharacter('-');
-        return KeepScreen;
+        return true;
     }
     if (key == KeyEnter && !entryEmpty) {
         ApplyEntry();
-        return Redraw;
+        *outcome = Redraw;
+        return true;
     }
     if (key == KeyBackspace && !entryEmpty) {
         EraseEntryCharacter();
-        return KeepScreen;
+        return true;
     }
+    return false;
+}
+
+// The command table itself: a time X's own keys first, then the panel's keys, the arrows, the typed
+// number, the log axes, the help and the saved screen, row by row.
+static KeyOutcome CarryOutCommandKey(int16_t key) {
+    KeyOutcome outcome = KeepScreen;
+    if (TimeAxisShown() && HandleTimeAxisKey(key, &outcome))
+        return outcome;
+    if (RowNumberAxisShown() && HandleRowNumberAxisKey(key, &outcome))
+        return outcome;
+    if (CarryOutPanelKey(key, &outcome) || CarryOutArrowKey(key, &outcome) || CarryOutEntryKey(key, &outcome))
+        return outcome;
     if (key == KeyLowerL || key == KeyUpperL) {
         return ToggleLogAxis(key == KeyUpperL ? XAxisName : YAxisName) ? Redraw : KeepScreen;
     }

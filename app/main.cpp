@@ -104,8 +104,8 @@ static bool KeyDrawsOnTheScreen(int16_t key) {
            key == static_cast<int16_t>(KeyMouse);
 }
 
-// Graphics mode, the command loop and the ending, for the data set loaded.
-static int RunCommandLoop() {
+// The viewer's state for the data set loaded, graphics mode and the pointer taken.
+static void StartCommandLoop() {
     ResetViewerState();
     // A table whose X goes back and forth is a scatter: it starts with symbols, not a tangle of lines
     // (in a table's own look; with the data file's axes it starts as a data file does).
@@ -116,7 +116,42 @@ static int RunCommandLoop() {
     // NOTE: the window asks a database on the worker and keeps answering; curview-render waits for
     // each view's rows, so that its keys apply to fetched views in order.
     DbView.Asynchronous = DbView.Shown && CommandLine.Program == ViewerProgram ? 1 : 0;
+}
 
+// Waits for a key while the views missing are asked for; false when the wait ended without one
+// and the screen is to be drawn again (rows fetched, or with --follow new rows taken).
+static bool AwaitCommandKey() {
+    AskForMissingViews();
+    if (!AwaitKeyWhileAsking())
+        return false;
+    // With --follow the wait for a key also takes new rows; the screen is then drawn again.
+    InputResult failure;
+    if (CommandLine.Follow && DbView.Shown)
+        return AwaitKeyWhilePollingSource();
+    if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
+        EndUnlessLoaded(std::move(failure));
+        NoteTableReports();
+        return false;
+    }
+    return true;
+}
+
+// Leaves what the command loop took: following, the data set, the database view and graphics mode.
+static void EndCommandLoop() {
+    DisplayTakeMouse(false);
+    if (CommandLine.Follow && !DbView.Shown)
+        StopFollowing();
+    ReleaseDataSet();
+    CloseDbView();
+    // A run in the same process (a test, the program fuzzer) starts with linear axes again.
+    ResetLogAxes();
+    ScreenSave.Used = 0;
+    ShutdownGraphics();
+}
+
+// Graphics mode, the command loop and the ending, for the data set loaded.
+static int RunCommandLoop() {
+    StartCommandLoop();
     // A full redraw is put off while a key waits, so that a burst of keys is drawn once,
     // for the state its last key leaves: what the last of the redraws one by one would draw.
     bool redrawDue = true;
@@ -126,21 +161,7 @@ static int RunCommandLoop() {
             RedrawScreen();
             redrawDue = false;
         }
-        AskForMissingViews();
-        if (!AwaitKeyWhileAsking()) {
-            redrawDue = true;
-            continue;
-        }
-        // With --follow the wait for a key also takes new rows; the screen is then drawn again.
-        InputResult failure;
-        if (CommandLine.Follow && DbView.Shown) {
-            if (!AwaitKeyWhilePollingSource()) {
-                redrawDue = true;
-                continue;
-            }
-        } else if (CommandLine.Follow && !AwaitKeyWhileFollowing(&failure)) {
-            EndUnlessLoaded(std::move(failure));
-            NoteTableReports();
+        if (!AwaitCommandKey()) {
             redrawDue = true;
             continue;
         }
@@ -165,16 +186,7 @@ static int RunCommandLoop() {
         if (outcome != KeepScreen)
             redrawDue = true;
     }
-
-    DisplayTakeMouse(false);
-    if (CommandLine.Follow && !DbView.Shown)
-        StopFollowing();
-    ReleaseDataSet();
-    CloseDbView();
-    // A run in the same process (a test, the program fuzzer) starts with linear axes again.
-    ResetLogAxes();
-    ScreenSave.Used = 0;
-    ShutdownGraphics();
+    EndCommandLoop();
     return NormalEndStatus;
 }
 

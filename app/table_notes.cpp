@@ -4,15 +4,14 @@
 // out, a quote not closed, the columns with a decimal comma, the columns left
 // out or not read, the slash dates read month first, the rows skipped or left
 // out by --last, and the gaps, the empty values and those that are not numbers
-// counted together. Rests on the table's plan (input/table_reader.h), the
-// choice of its Y columns (input/column_plan.h), the following's record
-// (input/follow.h) and the title's notes (app/title_notes.h).
+// counted together. Rests on the table's plan (input/table_reader.h), what of
+// it is left out, counted as its report lines count it (input/table_reports.h),
+// the following's record (input/follow.h) and the title's notes
+// (app/title_notes.h).
 #include "app/table_notes.h"
 
-#include <vector>
 #include "app/table_axes.h"
 #include "app/title_notes.h"
-#include "input/column_plan.h"
 #include "input/follow.h"
 #include "input/table_reader.h"
 #include "input/table_reports.h"
@@ -37,16 +36,6 @@ static std::string NotedName(const std::string& name) {
     return name.substr(0, end) + "~";
 }
 
-// True when column c is the plan's X or one of its series.
-static bool DrawnColumn(const TablePlanRecord& plan, int c) {
-    if (c == plan.Rows.XColumn)
-        return true;
-    for (int16_t s = 0; s < plan.SeriesCount; ++s)
-        if (plan.YColumns[s] == c)
-            return true;
-    return false;
-}
-
 // What --by left out, as its lines say it before the table's own.
 static void AddSplitParts(const TablePlanRecord& plan, std::string* note) {
     if (plan.ByName.empty())
@@ -62,21 +51,18 @@ static void AddSplitParts(const TablePlanRecord& plan, std::string* note) {
 
 // How the text and its columns were read: a quote not closed, the decimal commas, the columns not
 // drawn and the slash dates' order.
-static void AddReadingParts(const TablePlanRecord& plan, std::string* note) {
+static void AddReadingParts(const TablePlanRecord& plan, const PlanLeftOut& left, std::string* note) {
     if (plan.QuoteLine > 0)
         AddPart(note, "unclosed quote at line " + std::to_string(plan.QuoteLine) +
                           (plan.QuotesMore > 0 ? " and " + std::to_string(plan.QuotesMore) + " more" : ""));
     std::string commas;
     for (size_t c = 0; c < plan.GroupedByDots.size() && c < plan.Names.size(); ++c)
-        if (plan.GroupedByDots[c] && DrawnColumn(plan, static_cast<int>(c)))
+        if (plan.GroupedByDots[c] && PlanDrawsColumn(plan, static_cast<int>(c)))
             commas += (commas.empty() ? "" : ", ") + NotedName(plan.Names[c]);
     if (!commas.empty())
         AddPart(note, "decimal comma in " + commas);
-    std::vector<int> ys, leftOut;
-    if (plan.DefaultY)
-        ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
-    if (!leftOut.empty())
-        AddPart(note, Counted(long(leftOut.size()), "column", "columns") + " left out");
+    if (!left.Columns.empty())
+        AddPart(note, Counted(long(left.Columns.size()), "column", "columns") + " left out");
     if (plan.UnreadColumns > 0)
         AddPart(note, Counted(plan.UnreadColumns, "column", "columns") + " not read");
     if (plan.DayOrderGuessed)
@@ -85,14 +71,11 @@ static void AddReadingParts(const TablePlanRecord& plan, std::string* note) {
 
 // The rows not drawn: skipped for their X (beyond the float range, not a time, not a number) and left
 // out by --last.
-static void AddRowParts(const TablePlanRecord& plan, std::string* note) {
-    const bool hasX = plan.Rows.XColumn >= 0 && size_t(plan.Rows.XColumn) < plan.Counts.size();
-    const long hugeX = hasX ? plan.Counts[size_t(plan.Rows.XColumn)].Huge : 0;
-    const long skipped = plan.SkippedRows - hugeX;
-    if (hugeX > 0)
-        AddPart(note, Counted(hugeX, "row", "rows") + " skipped: X beyond float range");
-    if (skipped > 0)
-        AddPart(note, Counted(skipped, "row", "rows") + " skipped" + (plan.Rows.TimeX ? ": X not a time" : ""));
+static void AddRowParts(const TablePlanRecord& plan, const PlanLeftOut& left, std::string* note) {
+    if (left.HugeX > 0)
+        AddPart(note, Counted(left.HugeX, "row", "rows") + " skipped: X beyond float range");
+    if (left.Skipped > 0)
+        AddPart(note, Counted(left.Skipped, "row", "rows") + " skipped" + (plan.Rows.TimeX ? ": X not a time" : ""));
     long older = plan.TimeLeftOut;
     if (plan.LastRows > 0 && size_t(plan.Points) > plan.LastRows)
         older += long(size_t(plan.Points) - plan.LastRows);
@@ -101,17 +84,12 @@ static void AddRowParts(const TablePlanRecord& plan, std::string* note) {
 }
 
 // The values drawn as gaps: empty or not a number, and beyond the float range.
-static void AddGapParts(const TablePlanRecord& plan, std::string* note) {
-    long gaps = 0, huge = 0;
-    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
-        const ColumnCounts& counts = plan.Counts[size_t(plan.YColumns[s])];
-        gaps += counts.PointEmpty + counts.PointOther;
-        huge += counts.PointHuge;
-    }
+static void AddGapParts(const PlanLeftOut& left, std::string* note) {
+    const long gaps = left.Empty + left.Other;
     if (gaps > 0)
         AddPart(note, Counted(gaps, "gap", "gaps"));
-    if (huge > 0)
-        AddPart(note, Counted(huge, "value", "values") + " beyond float range");
+    if (left.Huge > 0)
+        AddPart(note, Counted(left.Huge, "value", "values") + " beyond float range");
 }
 
 // NOTE: the parts come in the order of the lines on standard error: following's look at an unwatched
@@ -124,10 +102,11 @@ std::string TableReportNote() {
         return note;
     if (Follow.Polled)
         AddPart(&note, "polled every " + std::to_string(FollowPollInterval) + " ms");
+    const PlanLeftOut left = CountPlanLeftOut(plan);
     AddSplitParts(plan, &note);
-    AddReadingParts(plan, &note);
-    AddRowParts(plan, &note);
-    AddGapParts(plan, &note);
+    AddReadingParts(plan, left, &note);
+    AddRowParts(plan, left, &note);
+    AddGapParts(left, &note);
     if (Follow.CutSaid)
         AddPart(&note, "stream cut");
     return note;

@@ -5,9 +5,11 @@
 // the end (a totals row), and that most fields after the first record are
 // numbers or times. It is tried from the first record and, for a preamble or
 // header line that splits otherwise, from the second. Rests on the number
-// grammar (input/number_grammar.h) and the time fields (input/time_fields.h).
+// grammar (input/number_grammar.h), the count line's strict form
+// (input/native_text.h) and the time fields (input/time_fields.h).
 #include "input/format_decision.h"
 #include <cstring>
+#include "input/native_text.h"
 #include "input/number_grammar.h"
 #include "input/time_fields.h"
 
@@ -216,26 +218,7 @@ bool HasStrictNativeHeader(const char* text, size_t size) {
         line[length++] = *c;
     }
     line[length] = '\0';
-    const char* c = line;
-    while (*c == ' ' || *c == '\t')
-        ++c;
-    if (*c == '+' || *c == '-')
-        ++c;
-    if (*c < '0' || *c > '9')
-        return false;
-    while (*c >= '0' && *c <= '9')
-        ++c;
-    while (*c == ' ' || *c == '\t')
-        ++c;
-    if (*c == ',') {
-        NumberScan step = ReadNumberBefore(c + 1, line + length);
-        if (step.End == c + 1)
-            return false;
-        c = step.End;
-        while (*c == ' ' || *c == '\t')
-            ++c;
-    }
-    return *c == '\0';
+    return IsStrictCountLine(line, length);
 }
 
 ContentDecision DecideFormatByContent(const char* text, size_t size) {

@@ -4,7 +4,7 @@
 //   input_source.*                the input named by a request: opened, read whole or natively, titled;
 //   stream_input.*                whole inputs read into memory: streams, pipes, FIFOs, regular files;
 //   mapped_text.*                 a regular file's text mapped and read where it lies, guarded against its shrinking;
-//   native_text.*                 the native file's count line and the check that a text is a native file;
+//   native_text.*                 the native file's count line and its strict form, the check that a text is native;
 //   format_decision.*             the format told by content: plainly a table, a strict native header, or neither;
 //   compressed_text.*             gzip, xz and zstd data told by their first bytes and undone;
 //   text_encoding.*               UTF-16 text told by its mark or its zero bytes, turned into UTF-8;
@@ -15,7 +15,7 @@
 //   column_plan.*                 the columns of a table, those asked for, those drawn, the plan rows are read with;
 //   table_rows.*                  the data rows read with a plan, a long text in pieces on the cores;
 //   table_store.*                 the rows stored into the data set or the long table, and the titles;
-//   table_reports.*               the lines that say what of a table is not drawn;
+//   table_reports.*               the lines that say what of a table is not drawn, and its count of what is left out;
 //   table_reader.*                the table loader that runs them, and how the last table was read;
 //   table_by.*                    a long-format table split by the values of one column (--by);
 //   time_fields.*                 times in fields: their forms, a column's form, --time-format, durations;

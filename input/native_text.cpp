@@ -1,6 +1,6 @@
-// The native data file's text: the count line and the check that a text is
-// a native file. Rests on the number grammar (input/number_grammar.h) and the
-// line size of the data set (app/app.h).
+// The native data file's text: the count line, its strict form, and the check
+// that a text is a native file. Rests on the number grammar
+// (input/number_grammar.h) and the line size of the data set (app/app.h).
 #include "input/native_text.h"
 #include <cstring>
 #include "app/app.h"
@@ -28,6 +28,29 @@ CountLine ReadCountLine(const char* line) {
     count.Count = negative ? -magnitude : magnitude;
     count.Step = *p == ',' ? ReadNumber(p + 1).Value : 0.0f;
     return count;
+}
+
+bool IsStrictCountLine(const char* line, size_t length) {
+    const char* c = line;
+    while (*c == ' ' || *c == '\t')
+        ++c;
+    if (*c == '+' || *c == '-')
+        ++c;
+    if (!IsDecimalDigit(*c))
+        return false;
+    while (IsDecimalDigit(*c))
+        ++c;
+    while (*c == ' ' || *c == '\t')
+        ++c;
+    if (*c == ',') {
+        NumberScan step = ReadNumberBefore(c + 1, line + length);
+        if (step.End == c + 1)
+            return false;
+        c = step.End;
+        while (*c == ' ' || *c == '\t')
+            ++c;
+    }
+    return *c == '\0';
 }
 
 // Copies the line from begin to end into buffer as the loader's line buffer holds it: carriage returns

@@ -1,7 +1,8 @@
 // The native data file's text: the count line's grammar (its fifth line: the
 // count, and directly after it a comma and the X step), read in one place by
 // the native loader, by the check that a table's text is a native file, and so
-// by following; and that check. Rests on the number grammar.
+// by following; its strict form, by which the format decision tells a native
+// file's content; and that check. Rests on the number grammar.
 #pragma once
 #include <cstddef>
 
@@ -24,6 +25,10 @@ struct CountLine {
 // white space, an optional sign and digits, no digits giving 0; directly after the digits a comma
 // and the X step, read with the number grammar.
 CountLine ReadCountLine(const char* line);
+// True when the count line, length characters with carriage returns dropped and terminated, is strictly
+// one: an integer with an optional sign and blanks around it, optionally a comma and a number (the X
+// step), and nothing else; the format decision tells a native file's content by it.
+bool IsStrictCountLine(const char* line, size_t length);
 // True when text begins with a native five-line header whose count line's count equals
 // the number of non-empty lines after it (a native file named .csv keeps working). The text
 // is taken as the native loader takes it: it ends at a byte 26, carriage returns are dropped.

@@ -392,13 +392,5 @@ int LoadSplitTable(const char* text, size_t size, const TableRequest* request, I
         TablePlan.Held = 0;
         outcome = NoMemoryFailure();
     }
-    if (!request->Quiet) {
-        WriteInputMessage(&outcome);
-        if (outcome.Status == 0)
-            ReportTablePlan();
-    }
-    const int status = outcome.Status;
-    if (result)
-        *result = std::move(outcome);
-    return status;
+    return AnswerTableLoad(std::move(outcome), request, result);
 }

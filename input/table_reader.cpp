@@ -334,6 +334,18 @@ static InputResult RunTableLoad(const char* text, size_t size, TableLoad* load) 
     return result;
 }
 
+int AnswerTableLoad(InputResult outcome, const TableRequest* request, InputResult* result) {
+    if (!request->Quiet) {
+        WriteInputMessage(&outcome);
+        if (outcome.Status == 0)
+            ReportTablePlan();
+    }
+    const int status = outcome.Status;
+    if (result)
+        *result = std::move(outcome);
+    return status;
+}
+
 int LoadTableText(const char* text, size_t size, const TableRequest* request, InputResult* result) {
     if (request->By)
         return LoadSplitTable(text, size, request, result);
@@ -363,13 +375,5 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
         outcome = NoMemoryFailure();
     }
     TablePieces.Progress = nullptr;
-    if (!request->Quiet) {
-        WriteInputMessage(&outcome);
-        if (outcome.Status == 0)
-            ReportTablePlan();
-    }
-    const int status = outcome.Status;
-    if (result)
-        *result = std::move(outcome);
-    return status;
+    return AnswerTableLoad(std::move(outcome), request, result);
 }

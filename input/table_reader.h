@@ -109,3 +109,6 @@ int LoadTableText(const char* text, size_t size, const TableRequest* request, In
 TableAppendResult AppendTableLines(const char* text, size_t size, InputResult* result = nullptr);
 // Writes the reports LoadTableText writes for the table TablePlan describes, one line each.
 void ReportTablePlan();
+// Writes a load's message and, when it loaded, its reports, unless the request is quiet; answers its
+// status, the outcome handed to result when given.
+int AnswerTableLoad(InputResult outcome, const TableRequest* request, InputResult* result);

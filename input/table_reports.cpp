@@ -36,14 +36,30 @@ std::string Counted(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// True when column c is the plan's X or one of its series.
-static bool DrawnColumn(const TablePlanRecord& plan, int c) {
+bool PlanDrawsColumn(const TablePlanRecord& plan, int c) {
     if (c == plan.Rows.XColumn)
         return true;
     for (int16_t s = 0; s < plan.SeriesCount; ++s)
         if (plan.YColumns[s] == c)
             return true;
     return false;
+}
+
+PlanLeftOut CountPlanLeftOut(const TablePlanRecord& plan) {
+    PlanLeftOut left;
+    std::vector<int> ys;
+    if (plan.DefaultY)
+        ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &left.Columns);
+    const bool hasX = plan.Rows.XColumn >= 0 && static_cast<size_t>(plan.Rows.XColumn) < plan.Counts.size();
+    left.HugeX = hasX ? plan.Counts[static_cast<size_t>(plan.Rows.XColumn)].Huge : 0;
+    left.Skipped = plan.SkippedRows - left.HugeX;
+    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
+        const ColumnCounts& counts = plan.Counts[static_cast<size_t>(plan.YColumns[s])];
+        left.Empty += counts.PointEmpty;
+        left.Other += counts.PointOther;
+        left.Huge += counts.PointHuge;
+    }
+    return left;
 }
 
 // The lines that say what a split by --by left out, one each.
@@ -61,11 +77,9 @@ static void ReportSplitOfPlan(const TablePlanRecord& plan, const char* source) {
                                "\" has a row at that X already");
 }
 
-void ReportTablePlan() {
-    const TablePlanRecord& plan = TablePlan;
-    const char* source = plan.Source.c_str();
-    if (!plan.ByName.empty())
-        ReportSplitOfPlan(plan, source);
+// The lines that say how the text and its columns were read: a quote not closed, the decimal commas,
+// the number columns left out, the columns not read and the slash dates' order.
+static void ReportReadingOfPlan(const TablePlanRecord& plan, const PlanLeftOut& left, const char* source) {
     if (plan.QuoteLine > 0) {
         const std::string more =
             plan.QuotesMore > 0 ? " (and " + Counted(plan.QuotesMore, "more such quote", "more such quotes") + ")" : "";
@@ -75,11 +89,9 @@ void ReportTablePlan() {
                                " after it, so its field ends at its line's end" + more);
     }
     for (size_t c = 0; c < plan.GroupedByDots.size() && c < plan.Names.size(); ++c)
-        if (plan.GroupedByDots[c] && DrawnColumn(plan, static_cast<int>(c)))
+        if (plan.GroupedByDots[c] && PlanDrawsColumn(plan, static_cast<int>(c)))
             ReportLine(source, "column \"" + plan.Names[c] + "\": decimal comma, its dots group thousands");
-    std::vector<int> ys, leftOut;
-    if (plan.DefaultY)
-        ChooseDefaultYColumns(plan.Counts, plan.Rows.XColumn, &ys, &leftOut);
+    const std::vector<int>& leftOut = left.Columns;
     if (!leftOut.empty()) {
         std::string names;
         for (size_t k = 0; k < leftOut.size() && k < static_cast<size_t>(ListedColumnLimit); ++k)
@@ -94,17 +106,19 @@ void ReportTablePlan() {
                                std::to_string(MaxTableColumns) + "th not read");
     if (plan.DayOrderGuessed)
         ReportLine(source, plan.Names[static_cast<size_t>(plan.Rows.XColumn)] + ": " + GuessedDayOrderNote);
-    const bool hasX = plan.Rows.XColumn >= 0 && static_cast<size_t>(plan.Rows.XColumn) < plan.Counts.size();
-    const long hugeX = hasX ? plan.Counts[static_cast<size_t>(plan.Rows.XColumn)].Huge : 0;
-    const long skipped = plan.SkippedRows - hugeX;
-    if (hugeX > 0)
-        ReportLine(source, Counted(hugeX, "row skipped because its X is beyond the float range",
+}
+
+// The lines that say which rows are not drawn: skipped for their X (beyond the float range, not a
+// time, not a number) and left out by --last.
+static void ReportRowsOfPlan(const TablePlanRecord& plan, const PlanLeftOut& left, const char* source) {
+    if (left.HugeX > 0)
+        ReportLine(source, Counted(left.HugeX, "row skipped because its X is beyond the float range",
                                    "rows skipped because their X is beyond the float range"));
-    if (skipped > 0 && plan.Rows.TimeX)
-        ReportLine(source, Counted(skipped, "row skipped because its X does not read as a time",
+    if (left.Skipped > 0 && plan.Rows.TimeX)
+        ReportLine(source, Counted(left.Skipped, "row skipped because its X does not read as a time",
                                    "rows skipped because their X does not read as a time"));
-    else if (skipped > 0)
-        ReportLine(source, Counted(skipped, "row skipped because its X is not a number",
+    else if (left.Skipped > 0)
+        ReportLine(source, Counted(left.Skipped, "row skipped because its X is not a number",
                                    "rows skipped because their X is not a number"));
     if (plan.TimeLeftOut > 0)
         ReportLine(source, Counted(plan.TimeLeftOut, "older row left out", "older rows left out") +
@@ -114,20 +128,27 @@ void ReportTablePlan() {
         ReportLine(source, Counted(static_cast<long>(points - plan.LastRows), "oldest row left out",
                                    "oldest rows left out") +
                                ", --last keeps the newest " + std::to_string(plan.LastRows));
-    long empty = 0;
-    long other = 0;
-    long huge = 0;
-    for (int16_t s = 0; s < plan.SeriesCount; ++s) {
-        empty += plan.Counts[plan.YColumns[s]].PointEmpty;
-        other += plan.Counts[plan.YColumns[s]].PointOther;
-        huge += plan.Counts[plan.YColumns[s]].PointHuge;
-    }
-    if (empty > 0)
-        ReportLine(source, Counted(empty, "empty value drawn as a gap", "empty values drawn as gaps"));
-    if (other > 0)
-        ReportLine(source, Counted(other, "value that is not a number drawn as a gap",
+}
+
+// The lines that say which values are drawn as gaps: empty, not a number, beyond the float range.
+static void ReportGapsOfPlan(const PlanLeftOut& left, const char* source) {
+    if (left.Empty > 0)
+        ReportLine(source, Counted(left.Empty, "empty value drawn as a gap", "empty values drawn as gaps"));
+    if (left.Other > 0)
+        ReportLine(source, Counted(left.Other, "value that is not a number drawn as a gap",
                                    "values that are not numbers drawn as gaps"));
-    if (huge > 0)
-        ReportLine(source, Counted(huge, "value beyond the float range drawn as a gap",
+    if (left.Huge > 0)
+        ReportLine(source, Counted(left.Huge, "value beyond the float range drawn as a gap",
                                    "values beyond the float range drawn as gaps"));
+}
+
+void ReportTablePlan() {
+    const TablePlanRecord& plan = TablePlan;
+    const char* source = plan.Source.c_str();
+    const PlanLeftOut left = CountPlanLeftOut(plan);
+    if (!plan.ByName.empty())
+        ReportSplitOfPlan(plan, source);
+    ReportReadingOfPlan(plan, left, source);
+    ReportRowsOfPlan(plan, left, source);
+    ReportGapsOfPlan(left, source);
 }

@@ -352,8 +352,9 @@ static bool FindColumnRuns(const float* x, size_t count, uint64_t generation, ui
     return true;
 }
 
-// Fills out with the reduced points of the series under the current mapping; false when the mapping
-// does not map both axes in increasing order or lines are thick.
+// NOTE: one function over about 60 lines: the software pipeline's stages share the ring of columns in
+// flight and the loop's index, and each redraw of a long series runs it; split, the ring and its
+// distances would pass through every stage for nothing.
 bool ReduceForLines(const float* x, const float* y, size_t count, const MinMaxPyramid& pyramid,
                     const ExtremeCells* extremeCells, uint64_t xGeneration, ColumnRuns* runs, ReducedPoints* out,
                     uint8_t xScale) {

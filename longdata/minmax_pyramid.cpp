@@ -484,6 +484,76 @@ size_t FindNextValue(const MinMaxPyramid& pyramid, const float* values, size_t f
     return FindNextValueFromOrigin(pyramid, values - origin, from + origin, limit + origin) - origin;
 }
 
+// True when the pyramid's storage has room for levels levels of blocks[k] blocks each and the gap bits
+// of count points: each level's ranges up to the next level's (the last up to the places), its places
+// up to the next level's (the last up to the gap bits), and the gap bits up to the storage's end.
+static bool PyramidHasRoom(const MinMaxPyramid& pyramid, const size_t* blocks, int levels, size_t count) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pyramid.Storage) + pyramid.StorageBytes;
+    const uintptr_t gaps = reinterpret_cast<uintptr_t>(pyramid.GapBlocks);
+    bool room = end - gaps >= GapWordCount(count) * sizeof(uint64_t);
+    for (int k = 0; k < levels && room; ++k) {
+        const bool next = k + 1 < PyramidLevelsMax && pyramid.Ranges[k + 1];
+        const uintptr_t ranges = reinterpret_cast<uintptr_t>(pyramid.Ranges[k]);
+        const uintptr_t places = reinterpret_cast<uintptr_t>(pyramid.Places[k]);
+        const uintptr_t rangesEnd = next ? reinterpret_cast<uintptr_t>(pyramid.Ranges[k + 1])
+                                         : reinterpret_cast<uintptr_t>(pyramid.Places[0]);
+        const uintptr_t placesEnd = next ? reinterpret_cast<uintptr_t>(pyramid.Places[k + 1]) : gaps;
+        room = ranges && places && rangesEnd - ranges >= blocks[k] * sizeof(PyramidRange) &&
+               placesEnd - places >= blocks[k] * sizeof(PyramidPlaces);
+    }
+    return room;
+}
+
+// Lays the pyramid of old points out again with room for half as many points again as count, as
+// BuildMinMaxPyramid lays out that many, the blocks and gap bits held kept; false, the pyramid
+// released, when the memory cannot be had.
+static bool LayOutPyramidAgain(size_t count, size_t old, MinMaxPyramid* pyramid) {
+    const size_t capacity = count + count / 2;
+    size_t roomBlocks[PyramidLevelsMax] = {};
+    int placed = 0;
+    for (size_t b = capacity >> PyramidBaseShift; b > 0 && placed < PyramidLevelsMax; b >>= PyramidFanShift)
+        roomBlocks[placed++] = b;
+    size_t rangeBytes = 0, placeBytes = 0;
+    for (int k = 0; k < placed; ++k) {
+        rangeBytes += WholeLines(roomBlocks[k] * sizeof(PyramidRange));
+        placeBytes += roomBlocks[k] * sizeof(PyramidPlaces);
+    }
+    const size_t words = GapWordCount(capacity);
+    const size_t bytes = CacheLine - alignof(std::max_align_t) + rangeBytes + placeBytes + words * sizeof(uint64_t);
+    void* storage = BigAlloc(bytes);
+    if (!storage) {
+        ReleaseMinMaxPyramid(pyramid);
+        return false;
+    }
+    uintptr_t next = (reinterpret_cast<uintptr_t>(storage) + CacheLine - 1) & ~uintptr_t(CacheLine - 1);
+    PyramidRange* ranges[PyramidLevelsMax] = {};
+    PyramidPlaces* places[PyramidLevelsMax] = {};
+    for (int k = 0; k < placed; ++k) {
+        ranges[k] = reinterpret_cast<PyramidRange*>(next);
+        next += WholeLines(roomBlocks[k] * sizeof(PyramidRange));
+    }
+    for (int k = 0; k < placed; ++k) {
+        places[k] = reinterpret_cast<PyramidPlaces*>(next);
+        next += roomBlocks[k] * sizeof(PyramidPlaces);
+    }
+    uint64_t* gapBits = reinterpret_cast<uint64_t*>(next);
+    std::memset(gapBits, 0, words * sizeof(uint64_t));
+    std::memcpy(gapBits, pyramid->GapBlocks, GapWordCount(old) * sizeof(uint64_t));
+    for (int k = 0; k < placed; ++k) {
+        if (k < pyramid->LevelCount) {
+            std::memcpy(ranges[k], pyramid->Ranges[k], pyramid->BlockCount[k] * sizeof(PyramidRange));
+            std::memcpy(places[k], pyramid->Places[k], pyramid->BlockCount[k] * sizeof(PyramidPlaces));
+        }
+        pyramid->Ranges[k] = ranges[k];
+        pyramid->Places[k] = places[k];
+    }
+    BigFree(pyramid->Storage, pyramid->StorageBytes);
+    pyramid->Storage = storage;
+    pyramid->StorageBytes = bytes;
+    pyramid->GapBlocks = gapBits;
+    return true;
+}
+
 bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyramid) {
     const size_t old = pyramid->Count;
     if (old == 0 || count < old) {
@@ -494,67 +564,8 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
     int levels = 0;
     for (size_t b = count >> PyramidBaseShift; b > 0 && levels < PyramidLevelsMax; b >>= PyramidFanShift)
         blocks[levels++] = b;
-    // Room: each level's ranges up to the next level's (the last up to the places), its places up to
-    // the next level's (the last up to the gap bits), and the gap bits up to the storage's end.
-    const uintptr_t end = reinterpret_cast<uintptr_t>(pyramid->Storage) + pyramid->StorageBytes;
-    const uintptr_t gaps = reinterpret_cast<uintptr_t>(pyramid->GapBlocks);
-    bool room = end - gaps >= GapWordCount(count) * sizeof(uint64_t);
-    for (int k = 0; k < levels && room; ++k) {
-        const bool next = k + 1 < PyramidLevelsMax && pyramid->Ranges[k + 1];
-        const uintptr_t ranges = reinterpret_cast<uintptr_t>(pyramid->Ranges[k]);
-        const uintptr_t places = reinterpret_cast<uintptr_t>(pyramid->Places[k]);
-        const uintptr_t rangesEnd = next ? reinterpret_cast<uintptr_t>(pyramid->Ranges[k + 1])
-                                         : reinterpret_cast<uintptr_t>(pyramid->Places[0]);
-        const uintptr_t placesEnd = next ? reinterpret_cast<uintptr_t>(pyramid->Places[k + 1]) : gaps;
-        room = ranges && places && rangesEnd - ranges >= blocks[k] * sizeof(PyramidRange) &&
-               placesEnd - places >= blocks[k] * sizeof(PyramidPlaces);
-    }
-    if (!room) {
-        // Laid out again as BuildMinMaxPyramid lays out half as many points again, the blocks held kept.
-        const size_t capacity = count + count / 2;
-        size_t roomBlocks[PyramidLevelsMax] = {};
-        int placed = 0;
-        for (size_t b = capacity >> PyramidBaseShift; b > 0 && placed < PyramidLevelsMax; b >>= PyramidFanShift)
-            roomBlocks[placed++] = b;
-        size_t rangeBytes = 0, placeBytes = 0;
-        for (int k = 0; k < placed; ++k) {
-            rangeBytes += WholeLines(roomBlocks[k] * sizeof(PyramidRange));
-            placeBytes += roomBlocks[k] * sizeof(PyramidPlaces);
-        }
-        const size_t words = GapWordCount(capacity);
-        const size_t bytes = CacheLine - alignof(std::max_align_t) + rangeBytes + placeBytes + words * sizeof(uint64_t);
-        void* storage = BigAlloc(bytes);
-        if (!storage) {
-            ReleaseMinMaxPyramid(pyramid);
-            return false;
-        }
-        uintptr_t next = (reinterpret_cast<uintptr_t>(storage) + CacheLine - 1) & ~uintptr_t(CacheLine - 1);
-        PyramidRange* ranges[PyramidLevelsMax] = {};
-        PyramidPlaces* places[PyramidLevelsMax] = {};
-        for (int k = 0; k < placed; ++k) {
-            ranges[k] = reinterpret_cast<PyramidRange*>(next);
-            next += WholeLines(roomBlocks[k] * sizeof(PyramidRange));
-        }
-        for (int k = 0; k < placed; ++k) {
-            places[k] = reinterpret_cast<PyramidPlaces*>(next);
-            next += roomBlocks[k] * sizeof(PyramidPlaces);
-        }
-        uint64_t* gapBits = reinterpret_cast<uint64_t*>(next);
-        std::memset(gapBits, 0, words * sizeof(uint64_t));
-        std::memcpy(gapBits, pyramid->GapBlocks, GapWordCount(old) * sizeof(uint64_t));
-        for (int k = 0; k < placed; ++k) {
-            if (k < pyramid->LevelCount) {
-                std::memcpy(ranges[k], pyramid->Ranges[k], pyramid->BlockCount[k] * sizeof(PyramidRange));
-                std::memcpy(places[k], pyramid->Places[k], pyramid->BlockCount[k] * sizeof(PyramidPlaces));
-            }
-            pyramid->Ranges[k] = ranges[k];
-            pyramid->Places[k] = places[k];
-        }
-        BigFree(pyramid->Storage, pyramid->StorageBytes);
-        pyramid->Storage = storage;
-        pyramid->StorageBytes = bytes;
-        pyramid->GapBlocks = gapBits;
-    }
+    if (!PyramidHasRoom(*pyramid, blocks, levels, count) && !LayOutPyramidAgain(count, old, pyramid))
+        return false;
     // The gap bits of the new points, and level 0 from the block the old points ended in.
     for (size_t i = old; i < count; ++i) {
         if (IsNaN(values[i])) {
@@ -571,28 +582,8 @@ bool ExtendMinMaxPyramid(const float* values, size_t count, MinMaxPyramid* pyram
         pyramid->Places[0][b] = places;
     }
     // Each higher level's new blocks from eight of the one below, as BuildMinMaxPyramid takes them.
-    for (int k = 1; k < levels; ++k) {
-        const uint32_t childPoints = uint32_t(PyramidBaseBlock << (PyramidFanShift * (k - 1)));
-        for (size_t b = old >> (PyramidBaseShift + PyramidFanShift * k); b < blocks[k]; ++b) {
-            PyramidRange range = {NAN, NAN};
-            PyramidPlaces places = {0, 0};
-            for (size_t c = 0; c < PyramidFan; ++c) {
-                const size_t child = b * PyramidFan + c;
-                const PyramidRange& r = pyramid->Ranges[k - 1][child];
-                const uint32_t offset = uint32_t(c) * childPoints;
-                if (!IsNaN(r.Min) && (IsNaN(range.Min) || r.Min < range.Min)) {
-                    range.Min = r.Min;
-                    places.MinAt = offset + pyramid->Places[k - 1][child].MinAt;
-                }
-                if (!IsNaN(r.Max) && (IsNaN(range.Max) || r.Max > range.Max)) {
-                    range.Max = r.Max;
-                    places.MaxAt = offset + pyramid->Places[k - 1][child].MaxAt;
-                }
-            }
-            pyramid->Ranges[k][b] = range;
-            pyramid->Places[k][b] = places;
-        }
-    }
+    for (int k = 1; k < levels; ++k)
+        BuildLevelBlocks(pyramid, k, old >> (PyramidBaseShift + PyramidFanShift * k), blocks[k]);
     for (int k = 0; k < PyramidLevelsMax; ++k)
         pyramid->BlockCount[k] = k < levels ? blocks[k] : 0;
     pyramid->LevelCount = levels;

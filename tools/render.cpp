@@ -148,33 +148,67 @@ static bool OutputIsTheDataFile(const char* outputPath, const char* dataPath) {
     return output.st_dev == data.st_dev && output.st_ino == data.st_ino;
 }
 
+// True when the command line asks for the help: --help anywhere, or -h first.
+static bool HelpAsked(int argc, char* argv[]) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0 || (i == 1 && strcmp(argv[i], "-h") == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes -o and its path out of the command line, which may stand anywhere; the other words, the
+// program's name first and a null last, are the options, the file and the keys. The problem with
+// -o, or null.
+static const char* TakeOutputPath(int argc, char* argv[], const char** outputPath, std::vector<char*>* words) {
+    *outputPath = nullptr;
+    *words = {argv[0]};
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-o") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return "-o needs the path of the PNG to write";
+            }
+            if (*outputPath != nullptr) {
+                return "-o given more than once";
+            }
+            *outputPath = argv[++i];
+        } else {
+            words->push_back(argv[i]);
+        }
+    }
+    words->push_back(nullptr);
+    return nullptr;
+}
+
+// Runs the viewer on the headless screen with the keys and pointer events, keeping the screen it
+// shows at the end in Snapshot; the viewer's status.
+static int RunWithKeys(const std::vector<int>& keys, const std::vector<MouseEvent>& mouse) {
+    HeadlessSetKeys(keys);
+    HeadlessSetMouseEvents(mouse);
+    HeadlessSetOnPresent(SnapshotAtPresent);
+    HeadlessSetOnKeysUsedUp(StopSnapshots);
+    int status = RunViewer();
+    fflush(stdout);
+    if (!SnapshotTaken) {
+        RenderShownScreen(Snapshot);
+    }
+    return status;
+}
+
 int main(int argc, char* argv[]) {
     PrepareStandardStreams();
     // A file size limit makes the picture's write fail (EFBIG) instead of ending the program.
     signal(SIGXFSZ, SIG_IGN);
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--help") == 0 || (i == 1 && strcmp(argv[i], "-h") == 0)) {
-            return WriteInformationText(ProgramName, UsageText().c_str());
-        }
+    if (HelpAsked(argc, argv)) {
+        return WriteInformationText(ProgramName, UsageText().c_str());
     }
-    // -o and its path may stand anywhere; the other words are the options, the file and the keys.
     const char* outputPath = nullptr;
-    std::vector<char*> words = {argv[0]};
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-o") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                return UsageProblem("-o needs the path of the PNG to write");
-            }
-            if (outputPath != nullptr) {
-                return UsageProblem("-o given more than once");
-            }
-            outputPath = argv[++i];
-        } else {
-            words.push_back(argv[i]);
-        }
+    std::vector<char*> words;
+    if (const char* problem = TakeOutputPath(argc, argv, &outputPath, &words)) {
+        return UsageProblem(problem);
     }
-    int wordCount = static_cast<int>(words.size());
-    words.push_back(nullptr);
+    int wordCount = static_cast<int>(words.size()) - 1;
     int optionStatus = ParseCommandLine(wordCount, words.data(), RenderProgram);
     if (optionStatus == RenderHelpStatus) {
         // -h after other options: the same help as -h first.
@@ -200,17 +234,7 @@ int main(int argc, char* argv[]) {
     if (!PrepareReplacement(outputPath, &target, &problem)) {
         return OutputProblem(outputPath, problem);
     }
-
-    HeadlessSetKeys(keys);
-    HeadlessSetMouseEvents(mouse);
-    HeadlessSetOnPresent(SnapshotAtPresent);
-    HeadlessSetOnKeysUsedUp(StopSnapshots);
-    int status = RunViewer();
-    fflush(stdout);
-
-    if (!SnapshotTaken) {
-        RenderShownScreen(Snapshot);
-    }
+    int status = RunWithKeys(keys, mouse);
     FILE* picture = OpenReplacementStream(target, &problem);
     if (picture == nullptr ||
         !FinishReplacement(target, picture, WriteScaledIndexedPngStream(picture, Snapshot, CommandLine.Scale),

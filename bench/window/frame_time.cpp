@@ -208,6 +208,18 @@ static int FirstFrame(Display* display, const char* expectedPath, const char* pr
     return 0;
 }
 
+// The time the window was first captured with pixels other than before, now holding them, within
+// GiveUpSeconds of sent; -1 when it shows no new frame by then.
+static double AwaitNewFrame(Display* display, Window window, const std::vector<uint32_t>& before, double sent,
+                            std::vector<uint32_t>* now) {
+    double at = 0;
+    while (Now() - sent < GiveUpSeconds) {
+        if (Capture(display, window, now, &at) && *now != before)
+            return at;
+    }
+    return -1;
+}
+
 // Presses the key count times and prints each time to a new frame and the median.
 static int KeyFrames(Display* display, Window window, const char* keyName, int count) {
     KeySym sym = XStringToKeysym(keyName);
@@ -232,13 +244,7 @@ static int KeyFrames(Display* display, Window window, const char* keyName, int c
         // Taken before the flush: once the key is on its way the viewer may be served before this process.
         double pressed = Now();
         XFlush(display);
-        double framed = -1;
-        while (Now() - pressed < GiveUpSeconds) {
-            if (Capture(display, window, &now, &at) && now != before) {
-                framed = at;
-                break;
-            }
-        }
+        const double framed = AwaitNewFrame(display, window, before, pressed, &now);
         if (framed < 0) {
             std::fprintf(stderr, "frame_time: no new frame after %s\n", keyName);
             return 1;
@@ -299,13 +305,7 @@ static int PointerFrames(Display* display, Window window, const std::string& kin
         }
         double sent = Now();
         XFlush(display);
-        double framed = -1;
-        while (Now() - sent < GiveUpSeconds) {
-            if (Capture(display, window, &now, &at) && now != before) {
-                framed = at;
-                break;
-            }
-        }
+        const double framed = AwaitNewFrame(display, window, before, sent, &now);
         if (framed < 0) {
             std::fprintf(stderr, "frame_time: no new frame after a %s event\n", kind.c_str());
             return 1;

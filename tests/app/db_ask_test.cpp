@@ -26,6 +26,7 @@
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/support/test_support.h"
 
 #ifdef CURVIEW_WITH_SQLITE
 #include <sqlite3.h>
@@ -33,11 +34,7 @@
 namespace {
 
 // A scratch file of this test in the build tree.
-std::string AskScratchFile(const std::string& name) {
-    std::string dir = std::string(CURVIEW_BINARY_DIR) + "/db_ask_test_scratch";
-    mkdir(dir.c_str(), 0755);
-    return dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
+std::string AskScratchFile(const std::string& name) { return TestScratchFile("db_ask_test_scratch", name); }
 
 // Writes a new SQLite file at path with table wave (x, y) of rows rows: y = sin(x / 50) * x.
 void WriteWave(const std::string& path, int rows) {

@@ -31,12 +31,19 @@ constexpr int ServerStartSeconds = 60;  // the longest a server may take to answ
 
 // ---- Operations ---------------------------------------------------------
 
-// A free TCP port on 127.0.0.1, as the kernel hands one out, or 0.
-inline int FreeLoopbackPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
+// The address of port on 127.0.0.1; port 0 lets the kernel choose one.
+inline sockaddr_in LoopbackAddress(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    return address;
+}
+
+// A free TCP port on 127.0.0.1, as the kernel hands one out, or 0.
+inline int FreeLoopbackPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = LoopbackAddress(0);
     socklen_t size = sizeof address;
     int port = 0;
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
@@ -57,6 +64,23 @@ inline bool MakeSelfSignedCertificate(const std::string& dir, const std::string&
     return std::system(make.c_str()) == 0;
 }
 
+// A new scratch directory made from pattern (its name ending in XXXXXX) for a server whose program is
+// at program; empty, with why in failure, when the program is not there (absent says so) or no
+// directory can be made.
+inline std::string ServerScratchDir(const char* program, const char* absent, const char* pattern,
+                                    std::string* failure) {
+    if (access(program, X_OK) != 0) {
+        *failure = absent;
+        return "";
+    }
+    std::string dir = pattern;
+    if (!mkdtemp(dir.data())) {
+        *failure = "no scratch directory";
+        return "";
+    }
+    return dir;
+}
+
 // The prefix that runs a command as nobody when this process is root, else nothing.
 inline std::string AsServerUser() { return geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : ""; }
 
@@ -70,16 +94,10 @@ struct PostgresServer {
     std::string Failure; // why it did not start, empty
 
     explicit PostgresServer(const std::string& certificate = "", const std::string& key = "") {
-        if (access((std::string(PostgresBin) + "/pg_ctl").c_str(), X_OK) != 0) {
-            Failure = "postgresql-15 is not installed";
+        Dir = ServerScratchDir((std::string(PostgresBin) + "/pg_ctl").c_str(), "postgresql-15 is not installed",
+                               "/tmp/curview-pg-XXXXXX", &Failure);
+        if (Dir.empty())
             return;
-        }
-        char dir[] = "/tmp/curview-pg-XXXXXX";
-        if (!mkdtemp(dir)) {
-            Failure = "no scratch directory";
-            return;
-        }
-        Dir = dir;
         if (geteuid() == 0 && std::system(("chown nobody:nogroup " + Dir).c_str()) != 0) {
             Failure = "cannot hand the scratch directory to nobody";
             return;
@@ -131,12 +149,9 @@ struct PostgresServer {
 // True when an HTTP GET of path on 127.0.0.1:port answers with body in its text.
 inline bool HttpAnswers(int port, const char* path, const char* body) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
+    const sockaddr_in address = LoopbackAddress(port);
     std::string answer;
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         const std::string ask = std::string("GET ") + path + " HTTP/1.0\r\n\r\n";
         if (write(s, ask.data(), ask.size()) == ssize_t(ask.size())) {
             char buffer[512];
@@ -171,16 +186,10 @@ struct ClickHouseServer {
     }
     // Starts the server; shardPorts, when not empty, the TCP ports of the cluster "two"'s shards.
     void Start(const std::vector<int>& shardPorts = {}) {
-        if (access(ClickHouseProgram, X_OK) != 0) {
-            Failure = "clickhouse-server is not installed";
+        Dir = ServerScratchDir(ClickHouseProgram, "clickhouse-server is not installed", "/tmp/curview-ch-XXXXXX",
+                               &Failure);
+        if (Dir.empty())
             return;
-        }
-        char dir[] = "/tmp/curview-ch-XXXXXX";
-        if (!mkdtemp(dir)) {
-            Failure = "no scratch directory";
-            return;
-        }
-        Dir = dir;
         if (HttpPort == 0)
             ReservePorts();
         while (!CertificateFile.empty() && (HttpsPort == 0 || HttpsPort == HttpPort || HttpsPort == TcpPort))

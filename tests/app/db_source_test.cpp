@@ -65,11 +65,7 @@ struct SourceView {
 // ---- Helpers ------------------------------------------------------------
 
 // A scratch file of this test in the build tree.
-std::string ScratchFile(const std::string& name) {
-    std::string dir = std::string(CURVIEW_BINARY_DIR) + "/db_source_test_scratch";
-    mkdir(dir.c_str(), 0755);
-    return dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
+std::string ScratchFile(const std::string& name) { return TestScratchFile("db_source_test_scratch", name); }
 
 // Puts the rows in the order the source draws them: X, then each Y, a missing one first.
 void PutInSourceOrder(std::vector<SourceRow>* rows) {
@@ -212,6 +208,56 @@ std::vector<std::string> TimeZoomKeys() {
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// curview-render of the build tree.
+std::string RenderProgram() { return std::string(CURVIEW_BINARY_DIR) + "/curview-render"; }
+
+// Runs curview-render with dbArgs (the source's options and name) and with csvArgs (the same rows in
+// a CSV file), each followed by one key set of keySets, and expects the same PNG bytes of both; the
+// pictures stay as the scratch files dbK.png and csvK.png for the key set K.
+void ExpectRendersAlike(const std::vector<std::string>& dbArgs, const std::vector<std::string>& csvArgs,
+                        const std::vector<std::vector<std::string>>& keySets) {
+    for (size_t k = 0; k < keySets.size(); ++k) {
+        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
+        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
+        const ProgramRun a = RunProgram(RenderProgram(), Joined(Joined(dbArgs, keySets[k]), {"-o", fromDb}), Captured);
+        const ProgramRun b = RunProgram(RenderProgram(), Joined(Joined(csvArgs, keySets[k]), {"-o", fromCsv}), Captured);
+        ASSERT_EQ(a.Status, 0) << a.Errors;
+        ASSERT_EQ(b.Status, 0) << b.Errors;
+        EXPECT_TRUE(ReadFileBytes(fromDb) == ReadFileBytes(fromCsv))
+            << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
+    }
+}
+
+// 20000 rows of a time (seconds since 1970) and a value in eighths, in the order the source draws
+// them: the times from 2027-01-01 on, a fifth of their steps 0 so that times repeat.
+std::vector<std::pair<int64_t, double>> RandomTimeRows(std::mt19937& random) {
+    std::vector<std::pair<int64_t, double>> rows;
+    int64_t seconds = 1798761600;  // 2027-01-01 00:00:00 UTC
+    for (int k = 0; k < 20000; ++k) {
+        seconds += random() % 5 == 0 ? 0 : int64_t(random() % 400);
+        rows.push_back({seconds, double(int(random() % 4000) - 2000) / 8.0});
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A time as strftime writes it in UTC with format.
+std::string UtcText(int64_t seconds, const char* format) {
+    const time_t when = time_t(seconds);
+    std::tm civil{};
+    gmtime_r(&when, &civil);
+    char text[32];
+    std::strftime(text, sizeof text, format, &civil);
+    return text;
+}
+
+// A value with three decimals.
+std::string ThreeDecimals(double value) {
+    char number[320];
+    std::snprintf(number, sizeof number, "%.3f", value);
+    return number;
 }
 
 // ---- Names and quoting --------------------------------------------------
@@ -623,29 +669,12 @@ TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
         csv << row.X << "," << row.Y[0] << "," << row.Y[1] << "\n";
     const std::string csvPath = ScratchFile("render.csv");
     std::ofstream(csvPath) << csv.str();
-    const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
+    const std::string render = RenderProgram();
     const std::vector<std::vector<std::string>> keySets = {
         {}, TypedXKeys("5000", "20000"), TypedXKeys("9990", "10000"), Joined({"F7"}, TypedXKeys("12000", "12100")),
         Joined({"F7", "F7"}, TypedXKeys("-100", "3000")), {"F2", "F8"}};
-    for (size_t k = 0; k < keySets.size(); ++k) {
-        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
-        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
-        std::vector<std::string> dbArgs = {"--table", "read ings", "--title", "T", "sqlite:" + db};
-        std::vector<std::string> csvArgs = {"--title", "T", csvPath};
-        for (const std::string& key : keySets[k]) {
-            dbArgs.push_back(key);
-            csvArgs.push_back(key);
-        }
-        dbArgs.insert(dbArgs.end(), {"-o", fromDb});
-        csvArgs.insert(csvArgs.end(), {"-o", fromCsv});
-        const ProgramRun a = RunProgram(render, dbArgs, Captured);
-        const ProgramRun b = RunProgram(render, csvArgs, Captured);
-        ASSERT_EQ(a.Status, 0) << a.Errors;
-        ASSERT_EQ(b.Status, 0) << b.Errors;
-        std::ifstream pa(fromDb, std::ios::binary), pb(fromCsv, std::ios::binary);
-        const std::string bytesA((std::istreambuf_iterator<char>(pa)), {}), bytesB((std::istreambuf_iterator<char>(pb)), {});
-        EXPECT_TRUE(bytesA == bytesB) << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectRendersAlike({"--table", "read ings", "--title", "T", "sqlite:" + db}, {"--title", "T", csvPath}, keySets));
     // A query of the same rows, its own ORDER BY ignored, and a --where that keeps them all.
     const std::string fromQuery = ScratchFile("query.png"), fromWhere = ScratchFile("where.png");
     const ProgramRun q = RunProgram(render, {"--query", "SELECT x, \"y one\", y2 FROM \"read ings\" ORDER BY y2 DESC;",
@@ -654,14 +683,32 @@ TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
                                              "sqlite:" + db, "-o", fromWhere}, Captured);
     ASSERT_EQ(q.Status, 0) << q.Errors;
     ASSERT_EQ(w.Status, 0) << w.Errors;
-    std::ifstream pq(fromQuery, std::ios::binary), pw(fromWhere, std::ios::binary), p0(ScratchFile("csv0.png"), std::ios::binary);
-    const std::string bytesQ((std::istreambuf_iterator<char>(pq)), {}), bytesW((std::istreambuf_iterator<char>(pw)), {}),
-        bytes0((std::istreambuf_iterator<char>(p0)), {});
-    EXPECT_TRUE(bytesQ == bytes0);
-    EXPECT_TRUE(bytesW == bytes0);
+    const std::string bytes0 = ReadFileBytes(ScratchFile("csv0.png"));
+    EXPECT_TRUE(ReadFileBytes(fromQuery) == bytes0);
+    EXPECT_TRUE(ReadFileBytes(fromWhere) == bytes0);
 #endif
 }
 
+
+#if defined(CURVIEW_WITH_POSTGRES) || defined(CURVIEW_WITH_CLICKHOUSE)
+// The rows as TabSeparated, as COPY and ClickHouse take them, a missing Y as \\N.
+std::string RowsAsTabSeparated(const std::vector<SourceRow>& rows) {
+    std::string text;
+    char line[128];
+    for (const SourceRow& row : rows) {
+        std::snprintf(line, sizeof line, "%.17g\t%.17g\t", row.X, row.Y[0]);
+        text += line;
+        if (row.Missing[1]) {
+            text += "\\N\n";
+        } else {
+            std::snprintf(line, sizeof line, "%.17g\n", row.Y[1]);
+            text += line;
+        }
+    }
+    return text;
+}
+
+#endif
 
 // ---- PostgreSQL -----------------------------------------------------------
 
@@ -676,27 +723,11 @@ bool RunPostgresCommand(const std::string& sql) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-// Writes the rows, shuffled, into a new table "read ings" (x, "y one", y2) through COPY.
-void WritePropertyPostgres(const std::vector<SourceRow>& source, std::mt19937& random, bool indexed) {
-    std::vector<SourceRow> rows = source;
-    std::shuffle(rows.begin(), rows.end(), random);
-    ASSERT_TRUE(RunPostgresCommand("DROP TABLE IF EXISTS \"read ings\""));
-    ASSERT_TRUE(RunPostgresCommand("CREATE TABLE \"read ings\" (x float8, \"y one\" float8, y2 float8)"));
-    PGresult* copy = PQexec(WriterConnection, "COPY \"read ings\" FROM STDIN");
+// Copies text, COPY's own text of rows, into a table by copySql ("COPY table FROM STDIN").
+void CopyIntoPostgres(const char* copySql, const std::string& text) {
+    PGresult* copy = PQexec(WriterConnection, copySql);
     ASSERT_EQ(PQresultStatus(copy), PGRES_COPY_IN) << PQerrorMessage(WriterConnection);
     PQclear(copy);
-    std::string text;
-    char line[128];
-    for (const SourceRow& row : rows) {
-        std::snprintf(line, sizeof line, "%.17g\t%.17g\t", row.X, row.Y[0]);
-        text += line;
-        if (row.Missing[1]) {
-            text += "\\N\n";
-        } else {
-            std::snprintf(line, sizeof line, "%.17g\n", row.Y[1]);
-            text += line;
-        }
-    }
     ASSERT_EQ(PQputCopyData(WriterConnection, text.data(), int(text.size())), 1);
     ASSERT_EQ(PQputCopyEnd(WriterConnection, nullptr), 1);
     PGresult* done = PQgetResult(WriterConnection);
@@ -704,6 +735,15 @@ void WritePropertyPostgres(const std::vector<SourceRow>& source, std::mt19937& r
     PQclear(done);
     while (PGresult* more = PQgetResult(WriterConnection))
         PQclear(more);
+}
+
+// Writes the rows, shuffled, into a new table "read ings" (x, "y one", y2) through COPY.
+void WritePropertyPostgres(const std::vector<SourceRow>& source, std::mt19937& random, bool indexed) {
+    std::vector<SourceRow> rows = source;
+    std::shuffle(rows.begin(), rows.end(), random);
+    ASSERT_TRUE(RunPostgresCommand("DROP TABLE IF EXISTS \"read ings\""));
+    ASSERT_TRUE(RunPostgresCommand("CREATE TABLE \"read ings\" (x float8, \"y one\" float8, y2 float8)"));
+    ASSERT_NO_FATAL_FAILURE(CopyIntoPostgres("COPY \"read ings\" FROM STDIN", RowsAsTabSeparated(rows)));
     if (indexed) {
         ASSERT_TRUE(RunPostgresCommand("CREATE INDEX at_x ON \"read ings\" (x); ANALYZE \"read ings\""));
     }
@@ -849,54 +889,20 @@ TEST(DbSourcePostgres, TimestampsDrawAsTheSameTimesInAFile) {
     START_POSTGRES_OR_SKIP(postgres);
     std::mt19937 random(17);
     // The rows in the order the source draws them: time, then value, so that the file holds them so.
-    std::vector<std::pair<int64_t, double>> rows;
-    int64_t seconds = 1798761600;  // 2027-01-01 00:00:00 UTC
-    for (int k = 0; k < 20000; ++k) {
-        seconds += random() % 5 == 0 ? 0 : int64_t(random() % 400);
-        rows.push_back({seconds, double(int(random() % 4000) - 2000) / 8.0});
-    }
-    std::sort(rows.begin(), rows.end());
+    const std::vector<std::pair<int64_t, double>> rows = RandomTimeRows(random);
     std::string csv = "t,v\n", copy;
     for (const auto& [at, value] : rows) {
-        const time_t when = time_t(at);
-        std::tm civil{};
-        gmtime_r(&when, &civil);
-        char text[32], number[320];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &civil);
-        std::snprintf(number, sizeof number, "%.3f", value);
-        csv += std::string(text) + "," + number + "\n";
-        copy += std::string(text) + "\t" + number + "\n";
+        const std::string time = UtcText(at, "%Y-%m-%d %H:%M:%S"), number = ThreeDecimals(value);
+        csv += time + "," + number + "\n";
+        copy += time + "\t" + number + "\n";
     }
     ASSERT_TRUE(RunPostgresCommand("CREATE TABLE times (t timestamp, v float8)"));
-    PGresult* start = PQexec(WriterConnection, "COPY times FROM STDIN");
-    ASSERT_EQ(PQresultStatus(start), PGRES_COPY_IN);
-    PQclear(start);
-    ASSERT_EQ(PQputCopyData(WriterConnection, copy.data(), int(copy.size())), 1);
-    ASSERT_EQ(PQputCopyEnd(WriterConnection, nullptr), 1);
-    while (PGresult* more = PQgetResult(WriterConnection))
-        PQclear(more);
+    ASSERT_NO_FATAL_FAILURE(CopyIntoPostgres("COPY times FROM STDIN", copy));
     const std::string csvPath = ScratchFile("times.csv");
     std::ofstream(csvPath) << csv;
-    const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
     const std::vector<std::vector<std::string>> keySets = {{}, TimeZoomKeys(), Joined(TimeZoomKeys(), {"F7", "F8"})};
-    for (size_t k = 0; k < keySets.size(); ++k) {
-        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
-        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
-        std::vector<std::string> dbArgs = {"--table", "times", "--title", "T", postgres.Server.Uri()};
-        std::vector<std::string> csvArgs = {"--title", "T", csvPath};
-        for (const std::string& key : keySets[k]) {
-            dbArgs.push_back(key);
-            csvArgs.push_back(key);
-        }
-        dbArgs.insert(dbArgs.end(), {"-o", fromDb});
-        csvArgs.insert(csvArgs.end(), {"-o", fromCsv});
-        const ProgramRun a = RunProgram(render, dbArgs, Captured);
-        const ProgramRun b = RunProgram(render, csvArgs, Captured);
-        ASSERT_EQ(a.Status, 0) << a.Errors;
-        ASSERT_EQ(b.Status, 0) << b.Errors;
-        EXPECT_TRUE(ReadFileBytes(fromDb) == ReadFileBytes(fromCsv))
-            << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRendersAlike({"--table", "times", "--title", "T", postgres.Server.Uri()},
+                                               {"--title", "T", csvPath}, keySets));
 #endif
 }
 
@@ -927,23 +933,6 @@ std::string PostClickHouse(int port, const std::string& query, const std::string
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     return status == 200 ? answer : "failed: " + answer;
-}
-
-// The rows as TabSeparated, a missing Y as \\N.
-std::string RowsAsTabSeparated(const std::vector<SourceRow>& rows) {
-    std::string text;
-    char line[128];
-    for (const SourceRow& row : rows) {
-        std::snprintf(line, sizeof line, "%.17g\t%.17g\t", row.X, row.Y[0]);
-        text += line;
-        if (row.Missing[1]) {
-            text += "\\N\n";
-        } else {
-            std::snprintf(line, sizeof line, "%.17g\n", row.Y[1]);
-            text += line;
-        }
-    }
-    return text;
 }
 
 const char* const ClickHouseColumns = "(x Float64, `y one` Float64, y2 Nullable(Float64))";
@@ -1066,22 +1055,11 @@ TEST(DbSourceClickHouse, DateTimesDrawAsTheSameTimesInAFile) {
     server.Start();
     EXPECT_CLICKHOUSE_OR_SKIP(server);
     std::mt19937 random(19);
-    std::vector<std::pair<int64_t, double>> rows;
-    int64_t seconds = 1798761600;  // 2027-01-01 00:00:00 UTC
-    for (int k = 0; k < 20000; ++k) {
-        seconds += random() % 5 == 0 ? 0 : int64_t(random() % 400);
-        rows.push_back({seconds, double(int(random() % 4000) - 2000) / 8.0});
-    }
-    std::sort(rows.begin(), rows.end());
+    const std::vector<std::pair<int64_t, double>> rows = RandomTimeRows(random);
     std::string csv = "t,v\n", tsv;
     for (const auto& [at, value] : rows) {
-        const time_t when = time_t(at);
-        std::tm civil{};
-        gmtime_r(&when, &civil);
-        char text[32], number[320];
-        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &civil);
-        std::snprintf(number, sizeof number, "%.3f", value);
-        csv += std::string(text) + "," + number + "\n";
+        const std::string number = ThreeDecimals(value);
+        csv += UtcText(at, "%Y-%m-%dT%H:%M:%SZ") + "," + number + "\n";
         tsv += std::to_string(at) + "\t" + number + "\n";
     }
     ASSERT_EQ(PostClickHouse(server.HttpPort, "CREATE TABLE raw (s UInt32, v Float64) ENGINE = Memory").rfind("failed", 0),
@@ -1093,26 +1071,9 @@ TEST(DbSourceClickHouse, DateTimesDrawAsTheSameTimesInAFile) {
     ASSERT_EQ(made.rfind("failed", 0), std::string::npos) << made;
     const std::string csvPath = ScratchFile("times.csv");
     std::ofstream(csvPath) << csv;
-    const std::string render = std::string(CURVIEW_BINARY_DIR) + "/curview-render";
     const std::vector<std::vector<std::string>> keySets = {{}, TimeZoomKeys()};
-    for (size_t k = 0; k < keySets.size(); ++k) {
-        const std::string fromDb = ScratchFile("db" + std::to_string(k) + ".png");
-        const std::string fromCsv = ScratchFile("csv" + std::to_string(k) + ".png");
-        std::vector<std::string> dbArgs = {"--utc", "--table", "times", "--title", "T", server.Uri()};
-        std::vector<std::string> csvArgs = {"--utc", "--title", "T", csvPath};
-        for (const std::string& key : keySets[k]) {
-            dbArgs.push_back(key);
-            csvArgs.push_back(key);
-        }
-        dbArgs.insert(dbArgs.end(), {"-o", fromDb});
-        csvArgs.insert(csvArgs.end(), {"-o", fromCsv});
-        const ProgramRun a = RunProgram(render, dbArgs, Captured);
-        const ProgramRun b = RunProgram(render, csvArgs, Captured);
-        ASSERT_EQ(a.Status, 0) << a.Errors;
-        ASSERT_EQ(b.Status, 0) << b.Errors;
-        EXPECT_TRUE(ReadFileBytes(fromDb) == ReadFileBytes(fromCsv))
-            << "keys set " << k << ": " << fromDb << " differs from " << fromCsv;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRendersAlike({"--utc", "--table", "times", "--title", "T", server.Uri()},
+                                               {"--utc", "--title", "T", csvPath}, keySets));
 #endif
 }
 

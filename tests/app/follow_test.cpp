@@ -22,6 +22,7 @@
 #include "input/input_source.h"
 #include "platform/headless.h"
 #include "tests/app/data_file_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -61,10 +62,7 @@ ChildOutcome RunFollowing(const std::string& path, const std::vector<int>& keys,
         std::vector<std::string> words = {"curview", "--follow"};
         words.insert(words.end(), options.begin(), options.end());
         words.push_back(path);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(words);
         HeadlessSetKeys(keys);
         HeadlessSetOnKeyRead(TakeTurn);
         ViewerMain(static_cast<int>(words.size()), argv.data());
@@ -390,10 +388,7 @@ TEST(FollowingWithoutNotification, AFileIsLookedAtEveryHundredMillisecondsAndTha
         Turns = {[&] { Append(path, Rows(3, 5)); }, [&] { Append(path, Rows(6, 7)); }, [] { KeepLastSeen(); }};
         NextTurn = 0;
         std::vector<std::string> words = {"curview", "--follow", path};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(words);
         HeadlessSetKeys({KeyF8, KeyF8, KeyF8});
         HeadlessSetOnKeyRead(TakeTurn);
         ViewerMain(static_cast<int>(words.size()), argv.data());
@@ -425,10 +420,7 @@ TEST(Following, AFileWithoutRowsYetIsWaitedForAsAStreamIs) {
             Turns = {[] { KeepLastSeen(); }};
             NextTurn = 0;
             std::vector<std::string> words = {"curview", "--follow", path};
-            std::vector<char*> argv;
-            for (std::string& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
+            std::vector<char*> argv = ArgvOf(words);
             HeadlessSetKeys({KeyF8});
             HeadlessSetOnKeyRead(TakeTurn);
             ViewerMain(static_cast<int>(words.size()), argv.data());
@@ -491,10 +483,7 @@ TEST(FollowingNotes, TheTitlesNotesAreSetAnewAtEachLoadNeverRepeated) {
             Turns.push_back([] { titles.push_back(TitleText()); });
             NextTurn = 0;
             std::vector<std::string> words = {"curview", "--follow", path};
-            std::vector<char*> argv;
-            for (std::string& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
+            std::vector<char*> argv = ArgvOf(words);
             HeadlessSetKeys(std::vector<int>(c.Steps.size() + 1, KeyF8));
             HeadlessSetOnKeyRead(TakeTurn);
             ViewerMain(static_cast<int>(words.size()), argv.data());

@@ -20,7 +20,7 @@
 #include "input/table_reader.h"
 #include "longdata/big_arrays.h"
 #include "longdata/long_table.h"
-#include "tests/support/long_table_digest.h"
+#include "tests/support/load_description.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/scratch_shell.h"
 
@@ -31,33 +31,6 @@ namespace {
 constexpr size_t MostPieces = 9;  // pieces the cases are read in, from 1 up to this
 
 // ---- Operations ---------------------------------------------------------
-
-// The bits of a float as text, so that two loads compare exactly.
-std::string Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char text[16];
-    std::snprintf(text, sizeof text, " %08x", bits);
-    return text;
-}
-
-// The data set and the long table as text: titles, names, every value as its bits, the full scale.
-std::string DescribeLoad() {
-    std::string text = std::string("title ") + DataSet.PlotTitle + "\nx title " + DataSet.XAxisTitle + "\npoints " +
-                       std::to_string(DataSet.PointCount) + "\nx";
-    for (int16_t i = 0; i < DataSet.PointCount; ++i)
-        text += Bits(DataSet.XValues[i]);
-    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
-        text += std::string("\n") + DataSet.SeriesTable[s].Name + ":";
-        for (int16_t i = 0; i < DataSet.PointCount; ++i)
-            text += Bits(DataSet.SeriesTable[s].Values[i]);
-    }
-    text += "\nrange" + Bits(ViewRange.FullXMin) + Bits(ViewRange.FullXMax) + Bits(ViewRange.FullYMin) +
-            Bits(ViewRange.FullYMax) + "\n";
-    if (LongTableHeld())
-        text += "long rows " + std::to_string(LongTable.RowCount) + " hash " + std::to_string(LongTableRowsHash()) + "\n";
-    return text;
-}
 
 // A request for the file at path, read by the auto rule.
 InputRequest RequestFor(const char* path) {
@@ -99,15 +72,6 @@ std::string LoadTextWhole(const std::string& text, const std::string& path) {
         std::fflush(stdout);
         _exit(code);
     }));
-}
-
-// A numbered table of rows rows of three columns.
-std::string NumberedRows(size_t rows) {
-    std::string text = "x,a,b\n";
-    for (size_t i = 0; i < rows; ++i)
-        text += std::to_string(i) + "," + std::to_string(i * 7 % 13) + "." + std::to_string(i % 10) + "," +
-                std::to_string(int(i % 5) - 2) + "\n";
-    return text;
 }
 
 // Bytes free on the file system of path.

@@ -17,6 +17,7 @@
 #include "app/options.h"
 #include "platform/standard_streams.h"
 #include "tests/app/data_file_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ constexpr int GoOnCode = 77;  // the child's code when ParseCommandLine answered
 // standard output, one field a line, and ends with the status, or GoOnCode to go on.
 ChildOutcome Parse(std::vector<std::string> words, uint8_t program = ViewerProgram) {
     return RunInChild([&] {
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(words);
         int status = ParseCommandLine(static_cast<int>(words.size()), argv.data(), program);
         if (status != GoOnStatus) {
             std::fflush(stdout);
@@ -170,10 +168,7 @@ TEST(CommandLineOptions, LastKeepsItsNumberOfRows) {
     for (const Case& c : cases) {
         ChildOutcome child = RunInChild([&] {
             std::vector<std::string> words = c.Words;
-            std::vector<char*> argv;
-            for (std::string& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
+            std::vector<char*> argv = ArgvOf(words);
             const int status = ParseCommandLine(static_cast<int>(words.size()), argv.data(), c.Program);
             _exit(status == GoOnStatus && CommandLine.LastRows == c.Rows ? GoOnCode : 1);
         });

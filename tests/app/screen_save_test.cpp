@@ -24,6 +24,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/support/run_in_child.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/scratch_shell.h"
 #include "tests/support/test_support.h"
 
@@ -50,19 +51,6 @@ std::vector<int> KeysOf(const std::vector<std::string>& words) {
     for (const std::string& word : words)
         AddWordKeys(word, &keys);
     return keys;
-}
-
-// The names in a directory, its own entries left out, sorted.
-std::vector<std::string> NamesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }

@@ -16,7 +16,7 @@
 #include "input/stream_chunks.h"
 #include "input/table_reader.h"
 #include "longdata/long_table.h"
-#include "tests/support/long_table_digest.h"
+#include "tests/support/load_description.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/scratch_shell.h"
 
@@ -41,33 +41,6 @@ struct ChunkCase {
 };
 
 // ---- Operations ---------------------------------------------------------
-
-// The bits of a float as text, so that two loads compare exactly.
-std::string Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char text[16];
-    std::snprintf(text, sizeof text, " %08x", bits);
-    return text;
-}
-
-// The data set and the long table as text: titles, names, every value as its bits, the full scale.
-std::string DescribeLoad() {
-    std::string text = std::string("title ") + DataSet.PlotTitle + "\nx title " + DataSet.XAxisTitle + "\npoints " +
-                       std::to_string(DataSet.PointCount) + "\nx";
-    for (int16_t i = 0; i < DataSet.PointCount; ++i)
-        text += Bits(DataSet.XValues[i]);
-    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
-        text += std::string("\n") + DataSet.SeriesTable[s].Name + ":";
-        for (int16_t i = 0; i < DataSet.PointCount; ++i)
-            text += Bits(DataSet.SeriesTable[s].Values[i]);
-    }
-    text += "\nrange" + Bits(ViewRange.FullXMin) + Bits(ViewRange.FullXMax) + Bits(ViewRange.FullYMin) +
-            Bits(ViewRange.FullYMax) + "\n";
-    if (LongTableHeld())
-        text += "long rows " + std::to_string(LongTable.RowCount) + " hash " + std::to_string(LongTableRowsHash()) + "\n";
-    return text;
-}
 
 // Loads the case's text from a pipe on standard input as the program does, in a child: chunks of
 // chunkSize bytes read readSize bytes at a time. The answer ends with the reads again whole.
@@ -123,15 +96,6 @@ size_t ThirdLineEnd(const std::string& text) {
     for (int line = 0; line < 3 && at != std::string::npos; ++line)
         at = text.find('\n', at + (line > 0 ? 1 : 0));
     return at == std::string::npos ? text.size() : at + 1;
-}
-
-// A numbered table of rows rows of three columns.
-std::string NumberedRows(size_t rows) {
-    std::string text = "x,a,b\n";
-    for (size_t i = 0; i < rows; ++i)
-        text += std::to_string(i) + "," + std::to_string(i * 7 % 13) + "." + std::to_string(i % 10) + "," +
-                std::to_string(int(i % 5) - 2) + "\n";
-    return text;
 }
 
 // A table whose column b holds numbers in its first rows and text in the rows after them.

@@ -13,6 +13,7 @@
 #include "tests/app/screen_test_fixture.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/support/test_support.h"
 #include "platform/headless.h"
 #include <unistd.h>
 #include <cstdio>
@@ -202,10 +203,7 @@ int StartingFormat(const std::string& name, const std::string& text, const std::
         std::vector<std::string> words = {"curview"};
         words.insert(words.end(), options.begin(), options.end());
         words.push_back(path);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(words);
         HeadlessSetKeys({KeyEscape});
         HeadlessSetOnKeyRead(NoteFormat);
         ViewerMain(static_cast<int>(words.size()), argv.data());

@@ -21,7 +21,9 @@
 #include "input/table_reader.h"
 #include "longdata/long_table.h"
 #include "tests/support/leak_check.h"
+#include "tests/support/load_description.h"
 #include "tests/support/run_in_child.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -41,47 +43,19 @@ struct FaultCase {
 
 // ---- Operations ---------------------------------------------------------
 
-// One value as %g, a gap as "_".
-std::string ValueText(float value) {
-    if (IsGap(value))
-        return "_";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 // The data set as text: a line for X and one for each series, its name first; a long table as its extremes.
-std::string DescribeTable() {
-    std::string text = "x:";
-    for (int16_t i = 0; i < DataSet.PointCount; ++i)
-        text += " " + ValueText(DataSet.XValues[i]);
-    text += "\n";
-    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
-        text += std::string(DataSet.SeriesTable[s].Name) + ":";
-        for (int16_t i = 0; i < DataSet.PointCount; ++i)
-            text += " " + ValueText(DataSet.SeriesTable[s].Values[i]);
-        text += "\n";
-    }
-    return text;
-}
+std::string DescribeTable() { return DescribeDataSetValues(); }
 
 // Loads a table named t.csv in a child: on success the child writes the data set, else it ends with the result.
 ChildOutcome LoadInChild(const FaultCase& c) {
-    return RunInChild([&] {
-        std::atexit(EndWithLeakCheck);
-        TableRequest request{c.Format, c.X, c.Y, "t.csv"};
-        request.By = c.By;
-        int code = LoadTableText(c.Text.data(), c.Text.size(), &request);
-        if (code != 0) {
-            std::fflush(stdout);
-            _exit(code);
-        }
+    TableRequest request{c.Format, c.X, c.Y, "t.csv"};
+    request.By = c.By;
+    return LoadTableTextInChild(request, c.Text, [&c] {
+        std::string text;
         if (c.By)
-            std::printf("y title: %s\nheld: %ld\n", DataSet.YAxisTitle,
-                        LongTableHeld() ? static_cast<long>(LongTable.RowCount) : 0L);
-        std::fputs(DescribeTable().c_str(), stdout);
-        ReleaseDataSet();
-        ReleaseLongTable();
+            text = std::string("y title: ") + DataSet.YAxisTitle + "\nheld: " +
+                   std::to_string(LongTableHeld() ? static_cast<long>(LongTable.RowCount) : 0L) + "\n";
+        return text + DescribeTable();
     });
 }
 
@@ -303,20 +277,10 @@ TEST_P(TableFaultTest, GivesItsDataSetAndSaysWhatItFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableFaultTest, ::testing::ValuesIn(FaultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<FaultCase>);
 
 INSTANTIATE_TEST_SUITE_P(By, TableFaultTest, ::testing::ValuesIn(ByCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<FaultCase>);
 
 TEST(SplitByOption, IsTakenRefusedWithFollowOrForANativeFileAndNamedInTheHelp) {
     struct LineCase {

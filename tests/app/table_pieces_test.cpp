@@ -16,7 +16,7 @@
 #include "app/app.h"
 #include "longdata/long_table.h"
 #include "input/table_reader.h"
-#include "tests/support/long_table_digest.h"
+#include "tests/support/load_description.h"
 #include "tests/support/run_in_child.h"
 
 namespace {
@@ -174,35 +174,6 @@ RandomTable MakeRandomTable(TableRandom* random, size_t rows, bool longTable) {
     return table;
 }
 
-// The bits of a float as hex text, so that values compare exactly, gaps and signed zeros included.
-std::string Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char text[16];
-    std::snprintf(text, sizeof text, " %08x", bits);
-    return text;
-}
-
-// The data set and the long table as text: titles, names, every value as its bits, the view range.
-std::string DescribeLoad() {
-    std::string text = std::string("title ") + DataSet.PlotTitle + "\nx title " + DataSet.XAxisTitle +
-                       "\ny title " + DataSet.YAxisTitle + "\npoints " + std::to_string(DataSet.PointCount) + "\nx";
-    for (int16_t i = 0; i < DataSet.PointCount; ++i)
-        text += Bits(DataSet.XValues[i]);
-    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
-        text += std::string("\n") + DataSet.SeriesTable[s].Name + ":";
-        for (int16_t i = 0; i < DataSet.PointCount; ++i)
-            text += Bits(DataSet.SeriesTable[s].Values[i]);
-    }
-    text += "\nrange" + Bits(ViewRange.FullXMin) + Bits(ViewRange.FullXMax) + Bits(ViewRange.FullYMin) +
-            Bits(ViewRange.FullYMax) + "\n";
-    if (LongTableHeld()) {
-        text += "long rows " + std::to_string(LongTable.RowCount) + " ordered " +
-                std::to_string(LongTable.XOrdered) + " hash " + std::to_string(LongTableRowsHash()) + "\n";
-    }
-    return text;
-}
-
 // The first line where two descriptions differ, both ways; empty when they are the same.
 std::string FirstDifference(const std::string& a, const std::string& b) {
     if (a == b)
@@ -225,7 +196,7 @@ std::string ReadInPieces(const RandomTable& table, size_t pieces, size_t failing
                              table.Y.empty() ? nullptr : table.Y.c_str(), "r.csv", 0, 0, table.LastRows};
         const int code = LoadTableText(table.Text.data(), table.Text.size(), &request);
         if (code == 0)
-            std::fputs(DescribeLoad().c_str(), stdout);
+            std::fputs(DescribeLoad({.YTitle = true, .Ordered = true}).c_str(), stdout);
         std::fflush(stdout);
         _exit(code);
     });
@@ -302,7 +273,7 @@ TEST(TablePieces, OneCoreReadsAsManyDo) {
             TableRequest request{table.Format, nullptr, nullptr, "r.csv", 0, 0, 0};
             const int code = LoadTableText(table.Text.data(), table.Text.size(), &request);
             if (code == 0)
-                std::fputs(DescribeLoad().c_str(), stdout);
+                std::fputs(DescribeLoad({.YTitle = true, .Ordered = true}).c_str(), stdout);
             std::fflush(stdout);
             _exit(code);
         });

@@ -17,6 +17,7 @@
 #include "longdata/long_table.h"
 #include "platform/far_heap.h"
 #include "tests/app/data_file_fixture.h"
+#include "tests/support/load_description.h"
 #include "tests/support/test_support.h"
 #include "tests/app/axes_look.h"
 
@@ -37,46 +38,17 @@ struct TableCase {
 
 // ---- Operations ---------------------------------------------------------
 
-// One value as %g, a gap as "_".
-std::string ValueText(float value) {
-    if (IsGap(value))
-        return "_";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 // The data set as text: the three titles, then a line for X and one for each series, its name first.
 std::string DescribeDataSet() {
-    std::string text = std::string("title: ") + DataSet.PlotTitle + "\nx title: " + DataSet.XAxisTitle +
-                       "\ny title: " + DataSet.YAxisTitle + "\nx:";
-    for (int16_t i = 0; i < DataSet.PointCount; ++i)
-        text += " " + ValueText(DataSet.XValues[i]);
-    text += "\n";
-    for (int16_t s = 0; s < DataSet.SeriesCount; ++s) {
-        text += std::string(DataSet.SeriesTable[s].Name) + ":";
-        for (int16_t i = 0; i < DataSet.PointCount; ++i)
-            text += " " + ValueText(DataSet.SeriesTable[s].Values[i]);
-        text += "\n";
-    }
-    return text;
+    return std::string("title: ") + DataSet.PlotTitle + "\nx title: " + DataSet.XAxisTitle +
+           "\ny title: " + DataSet.YAxisTitle + "\n" + DescribeDataSetValues();
 }
 
 // Loads a table in a child: on success the child writes the data set and ends with 0, else with the result.
 ChildOutcome LoadTableInChild(uint8_t format, const std::string& text, const char* x, const char* y,
                               uint8_t keepNewest = 0, long failRequest = 0, size_t lastRows = 0) {
-    return RunInChild([&] {
-        std::atexit(EndWithLeakCheck);
-        FarHeapFailRequest(failRequest);
-        TableRequest request{format, x, y, "t.csv", keepNewest, 0, lastRows};
-        int code = LoadTableText(text.data(), text.size(), &request);
-        if (code != 0) {
-            std::fflush(stdout);
-            _exit(code);
-        }
-        std::fputs(DescribeDataSet().c_str(), stdout);
-        ReleaseDataSet();
-    });
+    const TableRequest request{format, x, y, "t.csv", keepNewest, 0, lastRows};
+    return LoadTableTextInChild(request, text, DescribeDataSet, failRequest);
 }
 
 // A headerless csv of rows rows: X the row index, Y twice it.
@@ -256,12 +228,7 @@ TEST_P(TableReaderTest, GivesItsDataSetOrItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableReaderTest, ::testing::ValuesIn(TableCases),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<TableCase>);
 
 TEST(TableReaderLimits, SixteenThousandRowsAreTaken) {
     ChildOutcome child = LoadTableInChild(CsvTable, ManyRows(16000), nullptr, nullptr);
@@ -447,12 +414,7 @@ TEST_P(NativeFileTest, IsToldFromATable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NativeFileTest, ::testing::ValuesIn(NativeCases),
-                         [](const ::testing::TestParamInfo<NativeCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<NativeCase>);
 
 TEST(NativeFile, NullTextIsNoNativeFile) { EXPECT_FALSE(LooksLikeNativeFile(nullptr, 0)); }
 

@@ -13,6 +13,7 @@
 #include "tests/app/screen_test_fixture.h"
 #include "tests/support/screen_toolkit.h"
 #include "tests/app/axes_look.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -103,9 +104,4 @@ TEST_P(TableScreenTest, DrawsTheScreenOfTheNativeFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableScreenTest, ::testing::ValuesIn(ScreenCases),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<ScreenCase>);

@@ -32,6 +32,7 @@
 #include "plot/plot.h"
 #include "tests/support/run_in_child.h"
 #include "tests/support/screen_toolkit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -252,12 +253,7 @@ TEST_P(TimeTableLoadTest, ReadsEachFormExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TimeTableLoadTest, ::testing::ValuesIn(LoadCases),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseNameOf<LoadCase>);
 
 TEST_F(TimeScreenTest, RangeTextShowsTheTimeLimitsOfEachXBound) {
     Start(DailyTable());
@@ -549,6 +545,21 @@ void DrawEveryLongPoint(int16_t colour) {
     }
 }
 
+// The plot window as a redraw draws it from the reduced points, then expects it to be the same as
+// every point of the long table's first series drawn by hand; the table and the time axis released.
+void ExpectReducedIsEveryPoint() {
+    const std::string reduced = PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1);
+    DataSet.SeriesTable[0].Visible = 0;
+    RedrawScreen();
+    DataSet.SeriesTable[0].Visible = 1;
+    DrawEveryLongPoint(DataSet.SeriesTable[0].Colour);
+    EXPECT_TRUE(PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1) == reduced);
+    ShutdownGraphics();
+    ReleaseLongTable();
+    ReleaseDataSet();
+    ClearTimeAxis();
+}
+
 }  // namespace
 
 // The property over random long time tables anywhere in the years 1 to 9999, with gaps, and random
@@ -582,17 +593,8 @@ TEST(TimeLongTable, ReducedDrawingIsTheDrawingOfEveryPoint) {
                                           << IsoText(TimeAxis.ViewHigh));
         // The plot window only: the panel says the series is off while every point is drawn by hand.
         RedrawScreen();
-        const std::string reduced = PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1);
         EXPECT_GT(CountSetPixels(), 3000);
-        DataSet.SeriesTable[0].Visible = 0;
-        RedrawScreen();
-        DataSet.SeriesTable[0].Visible = 1;
-        DrawEveryLongPoint(DataSet.SeriesTable[0].Colour);
-        EXPECT_TRUE(PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1) == reduced);
-        ShutdownGraphics();
-        ReleaseLongTable();
-        ReleaseDataSet();
-        ClearTimeAxis();
+        ExpectReducedIsEveryPoint();
     }
 }
 
@@ -891,15 +893,6 @@ TEST_F(TimeScreenTest, LongTablePannedDrawsItsPointsAtTheirExactTime) {
             RedrawScreen();
         }
         EXPECT_NE(TimeAxis.LongOrigin, firstOrigin) << "the float X were never written afresh";
-        const std::string reduced = PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1);
-        DataSet.SeriesTable[0].Visible = 0;
-        RedrawScreen();
-        DataSet.SeriesTable[0].Visible = 1;
-        DrawEveryLongPoint(DataSet.SeriesTable[0].Colour);
-        EXPECT_TRUE(PixelRegion(0, 0, ScreenWidth - 1, PlotWindowRows - 1) == reduced);
-        ShutdownGraphics();
-        ReleaseLongTable();
-        ReleaseDataSet();
-        ClearTimeAxis();
+        ExpectReducedIsEveryPoint();
     }
 }

@@ -53,10 +53,7 @@ ViewerRun RunViewerOn(const char* name, const std::string& text, const std::vect
         std::vector<std::string> words = {"curview"};
         words.insert(words.end(), options.begin(), options.end());
         words.push_back(path);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(words);
         HeadlessSetKeys({KeyF8, KeyF7});
         int status = ViewerMain(static_cast<int>(words.size()), argv.data());
         std::printf("title:%s\n", HeadlessTitleText());

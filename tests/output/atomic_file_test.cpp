@@ -7,6 +7,7 @@
 #include "output/atomic_file.h"
 
 #include "tests/support/run_in_child.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -25,32 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A fresh directory below the tests' temporary directory, removed with what is in it.
-struct ScratchDirectory {
-    std::string Path;  // the directory, ""
-    ScratchDirectory() {
-        std::string pattern = ::testing::TempDir() + "atomic_file_test_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            Path = pattern;
-    }
-    ~ScratchDirectory() {
-        if (!Path.empty())
-            std::system(("rm -rf '" + Path + "'").c_str());
-    }
-};
-
-// The names in dir other than . and ..
-std::vector<std::string> NamesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(listing))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        closedir(listing);
-    }
-    return names;
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -102,7 +77,7 @@ protected:
         Stream = StartReplacement(Target, &File);
         ASSERT_NE(Stream, nullptr);
     }
-    ScratchDirectory Scratch;
+    ScratchDirectory Scratch{"atomic_file_test"};
     const std::string Target = Scratch.Path + "/picture.png";
     ReplacementFile File;
     FILE* Stream = nullptr;
@@ -132,7 +107,7 @@ TEST_F(AtomicFileReplaceTest, AFailedWriterLeavesTheTargetAsItWas) {
 
 // The new file gets the old one's permission bits, or those a new file gets under the umask.
 TEST(AtomicFileTest, TheNewFileKeepsTheOldPermissions) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"atomic_file_test"};
     ASSERT_FALSE(scratch.Path.empty());
     const std::string kept = scratch.Path + "/kept.png", made = scratch.Path + "/made.png";
     WriteText(kept, "old");
@@ -151,7 +126,7 @@ TEST(AtomicFileTest, TheNewFileKeepsTheOldPermissions) {
 
 // Through a symbolic link the file it names is replaced and the link stays a link.
 TEST(AtomicFileTest, ALinkStaysALinkToTheReplacedFile) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"atomic_file_test"};
     ASSERT_FALSE(scratch.Path.empty());
     const std::string named = scratch.Path + "/named.png", link = scratch.Path + "/link.png";
     WriteText(named, "old");
@@ -166,7 +141,7 @@ TEST(AtomicFileTest, ALinkStaysALinkToTheReplacedFile) {
 
 // What cannot be replaced is refused with its reason, and nothing is made beside it.
 TEST(AtomicFileTest, WhatCannotBeReplacedIsRefusedBeforeAnythingIsMade) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"atomic_file_test"};
     ASSERT_FALSE(scratch.Path.empty());
     const std::string dir = scratch.Path;
     ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
@@ -204,7 +179,7 @@ TEST(AtomicFileTest, WhatCannotBeReplacedIsRefusedBeforeAnythingIsMade) {
 // named temporary, which is renamed over the target. Run in a child with a mount namespace of its
 // own, an empty /proc mounted there only; skipped where the namespace or the mount is not allowed.
 TEST(AtomicFileTest, WithoutProcTheBytesAreCopiedIntoANamedTemporary) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"atomic_file_test"};
     ASSERT_FALSE(scratch.Path.empty());
     const int probe = open(scratch.Path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (probe < 0)
@@ -217,9 +192,7 @@ TEST(AtomicFileTest, WithoutProcTheBytesAreCopiedIntoANamedTemporary) {
     for (size_t i = 0; i < contents.size(); ++i)
         contents[i] = char('a' + i * 7 % 26);
     ChildOutcome outcome = RunInChild([&] {
-        // NOTE: the mounts are made private first, so that the empty /proc never reaches the host.
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+        if (!HideProcInChild()) {
             std::printf("no namespace");
             return;
         }

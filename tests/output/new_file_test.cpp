@@ -7,6 +7,7 @@
 #include "output/new_file.h"
 
 #include "tests/support/run_in_child.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +30,6 @@
 namespace {
 
 constexpr rlim_t TinyFileBytes = 100;  // the largest file a child with a full disk may write
-
-// A fresh directory below the tests' temporary directory, removed with what is in it.
-struct ScratchDirectory {
-    std::string Path;  // the directory, ""
-    ScratchDirectory() {
-        std::string pattern = ::testing::TempDir() + "new_file_test_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            Path = pattern;
-    }
-    ~ScratchDirectory() {
-        if (!Path.empty())
-            std::system(("rm -rf '" + Path + "'").c_str());
-    }
-};
-
-// The names in dir other than . and .., sorted.
-std::vector<std::string> NamesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(listing))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string ReadText(const std::string& path) {
     std::string text;
@@ -124,7 +98,7 @@ void CheckCases(bool withoutProc) {
     };
     const std::string contents = Contents();
     for (const Case& c : cases) {
-        ScratchDirectory scratch;
+        ScratchDirectory scratch{"new_file_test"};
         ASSERT_FALSE(scratch.Path.empty());
         for (const Thing& thing : c.There)
             MakeThing(scratch.Path, thing);
@@ -160,7 +134,7 @@ TEST(NewFileTest, TakesTheFirstFreeNumberAndLeavesWhatIsThere) {
 }
 
 TEST(NewFileTest, ADirectoryThatCannotTakeItIsNamedWithTheReason) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"new_file_test"};
     ASSERT_FALSE(scratch.Path.empty());
     const std::string missing = scratch.Path + "/missing";
     std::string name = "unchanged", problem;
@@ -176,7 +150,7 @@ TEST(NewFileTest, ADirectoryThatCannotTakeItIsNamedWithTheReason) {
 // A disk that takes no more than a few bytes: the write fails, the reason is said, and neither the
 // name nor anything else is left; in a child, whose file size limit stands for the full disk.
 TEST(NewFileTest, AWriteThatFailsLeavesNothing) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"new_file_test"};
     ASSERT_FALSE(scratch.Path.empty());
     WriteText(scratch.Path + "/pic-1.png", "old");
     const std::string contents = Contents();
@@ -199,9 +173,7 @@ TEST(NewFileTest, AWriteThatFailsLeavesNothing) {
 // /proc mounted there only; skipped where the namespace or the mount is not allowed.
 TEST(NewFileTest, WithoutProcTheNamesAreMadeExclusively) {
     ChildOutcome outcome = RunInChild([&] {
-        // NOTE: the mounts are made private first, so that the empty /proc never reaches the host.
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+        if (!HideProcInChild()) {
             std::printf("no namespace");
             return;
         }
