@@ -1,0 +1,474 @@
+// The view's M4 SQL of every series at once in each engine, its answer put
+// in drawing order, and the points of the other series kept for their asks.
+// Rests on the engines, the column bounds and the column search.
+#include "source/view_queries.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include "source/db_engines.h"
+
+// ---- Constants ----------------------------------------------------------
+
+constexpr int LeftNeighbourColumn = -1000000;  // the column the row before the view is answered at
+constexpr int RightNeighbourColumn = 1000000;  // and the row after it
+
+// Where a picked row stands among its column's: first, inside, last.
+enum PickPlace : int { FirstOfColumn = 0, InsideColumn = 1, LastOfColumn = 2 };
+
+// ---- Records ------------------------------------------------------------
+
+// One picked row: its column, place, X and Y.
+struct PickedRow {
+    int Column;
+    int Place;  // a PickPlace
+    double X, Y;
+};
+
+// The points of a view's query kept for the series not yet asked for.
+struct KeptViewRecord {
+    const DbSourceRecord* Source = nullptr;  // the source they are of, null: none kept
+    uint32_t Generation = 0;                 // KeptGeneration when they were fetched, 0
+    ColumnBoundsRecord Bounds;               // the bounds they were fetched for, empty
+    std::vector<DbViewPoints> Points;        // each series' points, empty
+    std::vector<uint8_t> Waiting;            // 1 for a series whose points were not yet handed over, empty
+};
+
+// ---- State --------------------------------------------------------------
+
+static std::atomic<uint32_t> KeptGeneration{1};  // bumped by ForgetKeptViewPoints
+// NOTE: touched only by the thread running the source's queries (one at a time, as the connection).
+static KeptViewRecord Kept;
+
+// ---- Operations ---------------------------------------------------------
+
+std::string ViewFilter(uint8_t engine, const ColumnBoundsRecord& bounds) {
+    std::string filter = "cx >= " + ParamMark(engine, 1);
+    if (!bounds.ToEnd)
+        filter += " AND cx < " + ParamMark(engine, int(bounds.Low.size()));
+    return filter;
+}
+
+std::string RowOrder(const DbSourceRecord& source, bool descending) {
+    std::string order = descending ? "cx DESC" : "cx";
+    for (int16_t k = 1; k <= source.SeriesCount; ++k)
+        order += ", c" + std::to_string(k) + (descending ? " DESC NULLS LAST" : " NULLS FIRST");
+    return order;
+}
+
+void ForgetKeptViewPoints() { KeptGeneration.fetch_add(1); }
+
+// The columns of bounds: each bound opens one, and the last closes the one before it unless ToEnd.
+static size_t ColumnsOf(const ColumnBoundsRecord& bounds) {
+    return bounds.ToEnd ? bounds.Low.size() : bounds.Low.size() - 1;
+}
+
+// The column of cx for X known to lie in [Low[a], Low[b]): a tree of comparisons, each with a bound.
+static std::string ColumnTree(uint8_t engine, const ColumnBoundsRecord& bounds, size_t a, size_t b) {
+    if (b - a <= 1)
+        return std::to_string(bounds.FirstColumn + int(a));
+    const size_t middle = a + (b - a) / 2;
+    // NOTE: ClickHouse's if() runs several times faster than its CASE, which it makes a multiIf.
+    if (engine == ClickHouseEngine)
+        return "if(cx < " + ParamMark(engine, int(middle) + 1) + ", " + ColumnTree(engine, bounds, a, middle) + ", " +
+               ColumnTree(engine, bounds, middle, b) + ")";
+    return "CASE WHEN cx < " + ParamMark(engine, int(middle) + 1) + " THEN " + ColumnTree(engine, bounds, a, middle) +
+           " ELSE " + ColumnTree(engine, bounds, middle, b) + " END";
+}
+
+// ---- PostgreSQL and SQLite ------------------------------------------------
+
+// The order of the rows of one X in b: the Y columns in order, a missing one first; descending the
+// exact reverse.
+static std::string TieOrder(const DbSourceRecord& source, bool descending) {
+    std::string order;
+    for (int16_t k = 1; k <= source.SeriesCount; ++k)
+        order += std::string(k > 1 ? ", " : "") + "b.c" + std::to_string(k) +
+                 (descending ? " DESC NULLS LAST" : " NULLS FIRST");
+    return order;
+}
+
+// The row of series y nearest the columns on one side (left: the last before them), answered at its
+// column as a row of series s: the rows of the nearest X (its extreme found through the index on X
+// where there is one), ties broken by the row order.
+static std::string NeighbourQuery(const DbSourceRecord& source, int16_t s, bool left, const std::string& condition) {
+    const std::string y = "c" + std::to_string(s);
+    return "SELECT * FROM (SELECT " + std::to_string(s) + " AS s, " +
+           std::to_string(left ? LeftNeighbourColumn : RightNeighbourColumn) + " AS col, cx, " + y +
+           " AS cy, 0 AS place FROM b WHERE cx = (SELECT " + (left ? "max" : "min") + "(cx) FROM b WHERE " +
+           condition + y + " IS NOT NULL) AND " + y + " IS NOT NULL ORDER BY " + RowOrder(source, left) +
+           " LIMIT 1) AS " + (left ? "lft" : "rgt") + std::to_string(s);
+}
+
+// Both neighbours of every series, each a UNION ALL part.
+static std::string NeighbourQueries(const DbSourceRecord& source, const ColumnBoundsRecord& bounds) {
+    const uint8_t engine = source.Engine;
+    std::string sql;
+    for (int16_t s = 1; s <= source.SeriesCount; ++s) {
+        sql += " UNION ALL " + NeighbourQuery(source, s, true, "cx < " + ParamMark(engine, 1) + " AND ");
+        if (!bounds.ToEnd)
+            sql += " UNION ALL " +
+                   NeighbourQuery(source, s, false, "cx >= " + ParamMark(engine, int(bounds.Low.size())) + " AND ");
+    }
+    return sql;
+}
+
+// The aggregates of g for every series s: its rows' first and last X, lowest and highest Y, rows.
+static std::string SeriesAggregates(const DbSourceRecord& source) {
+    std::string aggregates;
+    for (int16_t s = 1; s <= source.SeriesCount; ++s) {
+        const std::string y = "c" + std::to_string(s), n = std::to_string(s);
+        aggregates += ", min(cx) FILTER (WHERE " + y + " IS NOT NULL) AS f" + n + ", max(cx) FILTER (WHERE " + y +
+                      " IS NOT NULL) AS l" + n + ", min(" + y + ") AS lo" + n + ", max(" + y + ") AS hi" + n +
+                      ", count(" + y + ") AS k" + n;
+    }
+    return aggregates;
+}
+
+// g, one pass over the view's rows: each column's aggregates of every series. PostgreSQL finds the
+// column by width_bucket over the inner bounds (comparisons alone), joined to the columns' numbers.
+// NOTE: the join tells the planner how few columns there are: grouped by width_bucket's value it
+// expects a group for nearly every X, and gives up the parallel plan of partial aggregates.
+static std::string ColumnsPass(const DbSourceRecord& source, const ColumnBoundsRecord& bounds) {
+    const uint8_t engine = source.Engine;
+    const size_t columns = ColumnsOf(bounds);
+    const std::string filter = " FROM b WHERE " + ViewFilter(engine, bounds);
+    if (engine != PostgresEngine)
+        return "g AS (SELECT " + ColumnTree(engine, bounds, 0, columns) + " AS col" + SeriesAggregates(source) +
+               filter + " GROUP BY 1)";
+    std::string bucket = "0";
+    if (columns > 1) {
+        std::string inner;
+        for (size_t k = 1; k < columns; ++k)
+            inner += (k > 1 ? ", " : "") + ParamMark(engine, int(k) + 1);
+        bucket = "width_bucket(cx, ARRAY[" + inner + "])";
+    }
+    return "g AS (SELECT " + std::to_string(bounds.FirstColumn) + " + c.k AS col" + SeriesAggregates(source) +
+           " FROM b JOIN generate_series(0, " + std::to_string(columns - 1) + ") AS c(k) ON c.k = " + bucket +
+           " WHERE " + ViewFilter(engine, bounds) + " GROUP BY c.k)";
+}
+
+// The SQL of the view's M4 rows of every series, each with its series (c1 is 1), column, X, Y and
+// place: the first and last row of a column are those of its first and last X, ties broken by the
+// row order, looked up by X one row of g at a time (through the index on X where there is one: a
+// planner that joined g to b whole would read every row again); the lowest and highest stand at the
+// first X, as every X of a column draws at the same pixel column. Then the row before and the row
+// after the columns. Bound k is parameter k + 1.
+// NOTE: b is not materialized: it is read once by g and looked into by X, never copied.
+// NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
+// row alone never sets.
+static std::string AllSeriesViewQuery(const DbSourceRecord& source, const ColumnBoundsRecord& bounds) {
+    const std::string base = "WITH b AS NOT MATERIALIZED (" + source.Base + ")";
+    if (bounds.Low.empty()) {
+        std::string sql = base + " ";
+        for (int16_t s = 1; s <= source.SeriesCount; ++s)
+            sql += (s > 1 ? " UNION ALL " : "") + NeighbourQuery(source, s, true, "");
+        return sql;
+    }
+    std::string sql = base + ", " + ColumnsPass(source, bounds) + " ";
+    for (int16_t s = 1; s <= source.SeriesCount; ++s) {
+        const std::string y = "b.c" + std::to_string(s), n = std::to_string(s);
+        const std::string first = "(SELECT " + y + " FROM b WHERE b.cx = g.f" + n + " AND " + y +
+                                  " IS NOT NULL ORDER BY " + TieOrder(source, false) + " LIMIT 1)";
+        const std::string last = "(SELECT " + y + " FROM b WHERE b.cx = g.l" + n + " AND " + y +
+                                 " IS NOT NULL ORDER BY " + TieOrder(source, true) + " LIMIT 1)";
+        sql += std::string(s > 1 ? " UNION ALL " : "") + "SELECT " + n + ", col, f" + n + ", " + first +
+               ", 0 FROM g WHERE k" + n + " > 0 UNION ALL SELECT " + n + ", col, l" + n + ", " + last +
+               ", 2 FROM g WHERE k" + n + " > 1 UNION ALL SELECT " + n + ", col, f" + n + ", lo" + n +
+               ", 1 FROM g WHERE k" + n + " > 1 UNION ALL SELECT " + n + ", col, f" + n + ", hi" + n +
+               ", 1 FROM g WHERE k" + n + " > 1";
+    }
+    return sql + NeighbourQueries(source, bounds);
+}
+
+// The SQL of the view's M4 rows of series s alone where X is a time: an expression no index holds,
+// so the ends are joined over the view's rows once. Rows as AllSeriesViewQuery's.
+static std::string TimeViewQuery(const DbSourceRecord& source, int16_t s, const ColumnBoundsRecord& bounds) {
+    const uint8_t engine = source.Engine;
+    const std::string y = "c" + std::to_string(s), n = std::to_string(s);
+    const std::string base = "WITH b AS NOT MATERIALIZED (" + source.Base + ")";
+    if (bounds.Low.empty())
+        return base + " " + NeighbourQuery(source, s, true, "");
+    const size_t columns = ColumnsOf(bounds);
+    std::string column = ColumnTree(engine, bounds, 0, columns);
+    if (engine == PostgresEngine && columns > 1) {
+        std::string inner;
+        for (size_t k = 1; k < columns; ++k)
+            inner += (k > 1 ? ", " : "") + ParamMark(engine, int(k) + 1);
+        column = "(" + std::to_string(bounds.FirstColumn) + " + width_bucket(cx, ARRAY[" + inner + "]))";
+    }
+    const std::string g = "g AS (SELECT " + column + " AS col, min(cx) AS fx, max(cx) AS lx, min(" + y +
+                          ") AS ny, max(" + y + ") AS xy, count(*) AS n FROM b WHERE " + ViewFilter(engine, bounds) +
+                          " AND " + y + " IS NOT NULL GROUP BY 1)";
+    const std::string view = " WHERE " + ViewFilter(engine, bounds) + " AND b." + y + " IS NOT NULL";
+    const std::string ends =
+        "e AS (SELECT g.col AS col, g.fx AS px, b." + y + " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY " +
+        "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b JOIN g ON b.cx = g.fx" + view +
+        " UNION ALL SELECT g.col, g.lx, b." + y + ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
+        TieOrder(source, true) + ") FROM b JOIN g ON b.cx = g.lx" + view + " AND g.n > 1)";
+    std::string sql = base + ", " + g + ", " + ends + " SELECT " + n + ", col, px, py, place FROM e WHERE r = 1" +
+                      " UNION ALL SELECT " + n + ", col, fx, ny, 1 FROM g WHERE n > 1" + " UNION ALL SELECT " + n +
+                      ", col, fx, xy, 1 FROM g WHERE n > 1 UNION ALL " +
+                      NeighbourQuery(source, s, true, "cx < " + ParamMark(engine, 1) + " AND ");
+    if (!bounds.ToEnd)
+        sql += " UNION ALL " + NeighbourQuery(source, s, false, "cx >= " + ParamMark(engine, int(bounds.Low.size())) +
+                                              " AND ");
+    return sql;
+}
+
+// Sorts each series' picked rows into drawing order and hands them over as points.
+// NOTE: within a column the first row leads and the last ends; the lowest and the highest between
+// them may stand in either order, as both lie on the column's one upright line.
+static void PutInDrawingOrder(const ColumnBoundsRecord& bounds, std::vector<std::vector<PickedRow>>* picked,
+                              std::vector<DbViewPoints>* points) {
+    points->assign(picked->size(), DbViewPoints{});
+    for (size_t s = 0; s < picked->size(); ++s) {
+        std::vector<PickedRow>& rows = (*picked)[s];
+        std::stable_sort(rows.begin(), rows.end(), [](const PickedRow& a, const PickedRow& b) {
+            return a.Column != b.Column ? a.Column < b.Column : a.Place < b.Place;
+        });
+        DbViewPoints& out = (*points)[s];
+        for (const PickedRow& row : rows) {
+            out.X.push_back(WorldXOf(bounds, row.X));
+            out.Y.push_back(static_cast<float>(row.Y));
+        }
+        out.RowsFetched = rows.size();
+    }
+}
+
+// Takes rows of (series, column, X, Y, place) into picked, one list a series.
+static void TakeSeriesRows(const DbRows& rows, std::vector<std::vector<PickedRow>>* picked) {
+    for (size_t k = 0; rows.Columns == 5 && k + 4 < rows.Values.size(); k += 5) {
+        const size_t s = size_t(rows.Values[k]) - 1;
+        if (s < picked->size())
+            (*picked)[s].push_back({int(rows.Values[k + 1]), int(rows.Values[k + 4]), rows.Values[k + 2],
+                                    rows.Values[k + 3]});
+    }
+}
+
+// ---- ClickHouse -------------------------------------------------------------
+
+// The tuple the rows are ordered by: X, then each Y (a missing one first, as ClickHouse orders a
+// NULL below every value).
+static std::string OrderTuple(const DbSourceRecord& source) {
+    std::string order = "tuple(cx";
+    for (int16_t k = 1; k <= source.SeriesCount; ++k)
+        order += ", c" + std::to_string(k);
+    return order + ")";
+}
+
+// A point's X and Y in ClickHouse's answer.
+static std::string PointFields(const std::string& point) {
+    return "tupleElement(" + point + ", 1), tupleElement(" + point + ", 2)";
+}
+
+// A list of whole numbers as a ClickHouse array.
+static std::string IntArray(const std::vector<int>& values) {
+    std::string text = "[";
+    for (size_t k = 0; k < values.size(); ++k)
+        text += (k ? "," : "") + std::to_string(values[k]);
+    return text + "]";
+}
+
+// Bound k of bounds as an element of a ClickHouse array: an exact decimal with an exponent (never an
+// integer literal, which would give the array another type) where the server
+// reads that back to the same double (a normal number or zero), else its parameter.
+// NOTE: an array of literals is one constant; a single element computed from the double's bytes
+// makes the server build the array again for every row.
+static std::string ClickHouseElement(const ColumnBoundsRecord& bounds, int k) {
+    const double value = bounds.Low[size_t(k)];
+    if (!(std::isnormal(value) || value == 0))
+        return ParamMark(ClickHouseEngine, k + 1);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17e", value);
+    return text;
+}
+
+// The guess into the cell, as GuessCell makes it; the cell's first candidate from the array of
+// them; each correction one comparison with the next distinct bound (+inf past the last); the
+// column from the array of the distinct bounds' columns.
+std::string ClickHouseColumnSearch(const ColumnBoundsRecord& bounds, const ColumnSearchRecord& search, int origin) {
+    const uint8_t engine = ClickHouseEngine;
+    const std::string guess = "toUInt32(least(greatest((cx - " + ParamMark(engine, origin) + ") * " +
+                              ParamMark(engine, origin + 1) + ", 0), " + std::to_string(search.Cells - 1) + "))";
+    std::string at = "(arrayElement(" + IntArray(search.FirstCandidate) + ", " + guess + " + 1) AS curview_first)";
+    if (search.Corrections > 0) {
+        std::string distinct = "[";
+        for (size_t i = 0; i < search.BoundOfBound.size(); ++i)
+            distinct += (i ? ", " : "") + ClickHouseElement(bounds, search.BoundOfBound[i]);
+        for (int k = 0; k < search.Corrections; ++k)
+            distinct += ", inf";
+        distinct += "]";
+        for (int k = 1; k <= search.Corrections; ++k)
+            at += " + (cx >= arrayElement(" + (k == 1 ? "(" + distinct + " AS curview_distinct)" : "curview_distinct") +
+                  ", curview_first + " + std::to_string(k + 1) + "))";
+    }
+    return "(" + std::to_string(bounds.FirstColumn) + " + arrayElement(" + IntArray(search.ColumnOfDistinct) + ", " +
+           at + " + 1))";
+}
+
+// ClickHouse's pass over the rows of filter, grouped by the column expression: for every series its
+// rows, first, lowest, highest and last point (argMin and argMax over the row order, which an old
+// server has: no window functions).
+static std::string ClickHouseGroups(const DbSourceRecord& source, const std::string& column, const std::string& filter) {
+    std::string names = "cx", outer = "SELECT toInt64(col) AS col", inner = "SELECT col";
+    for (int16_t s = 1; s <= source.SeriesCount; ++s) {
+        const std::string y = "c" + std::to_string(s), n = std::to_string(s), point = "tuple(cx, " + y + ")";
+        const std::string kept = ", isNotNull(" + y + "))";
+        names += ", " + y;
+        outer += ", " + PointFields("f" + n) + ", " + PointFields("lo" + n) + ", " + PointFields("hi" + n) + ", " +
+                 PointFields("l" + n) + ", k" + n;
+        inner += ", countIf(isNotNull(" + y + ")) AS k" + n + ", argMinIf(" + point + ", " + OrderTuple(source) + kept +
+                 " AS f" + n + ", argMinIf(" + point + ", " + y + kept + " AS lo" + n + ", argMaxIf(" + point + ", " +
+                 y + kept + " AS hi" + n + ", argMaxIf(" + point + ", " + OrderTuple(source) + kept + " AS l" + n;
+    }
+    return outer + " FROM (" + inner + " FROM (SELECT " + names + ", " + column + " AS col FROM (" + source.Base +
+           ") WHERE " + filter + ") GROUP BY col)";
+}
+
+// Takes ClickHouse's rows: a column's first, lowest, highest and last point of each series and its
+// rows; of the neighbours' columns the last point left of the view and the first right of it.
+// NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
+// row alone never sets; of two rows or more, every point lies on the column's upright line.
+static void TakeClickHouseRows(const DbRows& rows, std::vector<std::vector<PickedRow>>* picked, uint8_t* found) {
+    const size_t series = picked->size(), width = 1 + 9 * series;
+    for (size_t k = 0; size_t(rows.Columns) == width && k + width <= rows.Values.size(); k += width) {
+        const int column = int(rows.Values[k]);
+        for (size_t s = 0; s < series; ++s) {
+            const double* v = &rows.Values[k + 1 + 9 * s];
+            if (v[8] < 1)
+                continue;
+            if (column == LeftNeighbourColumn || column == RightNeighbourColumn) {
+                const int p = column == LeftNeighbourColumn ? 3 : 0;
+                (*picked)[s].push_back({column, FirstOfColumn, v[2 * p], v[2 * p + 1]});
+                found[s] |= column == LeftNeighbourColumn ? 1 : 2;
+                continue;
+            }
+            const int places[4] = {FirstOfColumn, InsideColumn, InsideColumn, LastOfColumn};
+            const int points = v[8] > 1 ? 4 : 1;
+            for (int p = 0; p < points; ++p)
+                (*picked)[s].push_back({column, places[p], v[2 * p], v[2 * p + 1]});
+        }
+    }
+}
+
+// ClickHouse's view: the rows of the view and of as wide a stretch on each side in one pass, the
+// stretches' rows grouped as the neighbours' columns; a side whose stretch held no row of a series
+// while the source has rows beyond it is asked again over all its rows.
+// NOTE: ClickHouse finds an extreme X only by reading every row that may hold it; the stretch keeps
+// a narrow view from reading all the rows on its sides.
+static bool FetchClickHouseView(DbSourceRecord* source, const ColumnBoundsRecord& bounds,
+                                std::vector<std::vector<PickedRow>>* picked, std::string* error) {
+    const uint8_t engine = source->Engine;
+    const int n = int(bounds.Low.size());
+    std::vector<double> params = bounds.Low;
+    const std::string left = std::to_string(LeftNeighbourColumn), right = std::to_string(RightNeighbourColumn);
+    std::vector<uint8_t> found(picked->size(), 0);
+    DbRows rows;
+    if (n > 0) {
+        ColumnSearchRecord search;
+        MakeColumnSearch(bounds, &search);
+        const double low = bounds.Low[0], high = bounds.ToEnd ? source->XMax : bounds.Low[size_t(n - 1)];
+        double span = high - low;
+        if (!(span >= 0))
+            span = 0;
+        params.push_back(search.Origin);
+        params.push_back(search.Scale);
+        params.push_back(low - span);
+        params.push_back(high + span);
+        const std::string column = search.Cells > 0 ? ClickHouseColumnSearch(bounds, search, n + 1)
+                                                    : ColumnTree(engine, bounds, 0, ColumnsOf(bounds));
+        std::string filter = "cx >= " + ParamMark(engine, n + 3);
+        // Every branch an Int64: an old server finds no common type of a small literal and a UInt64.
+        std::string sides = "if(cx < " + ParamMark(engine, 1) + ", toInt64(" + left + "), ";
+        if (!bounds.ToEnd) {
+            filter += " AND cx < " + ParamMark(engine, n + 4);
+            sides += "if(cx >= " + ParamMark(engine, n) + ", toInt64(" + right + "), toInt64(" + column + ")))";
+        } else {
+            sides += "toInt64(" + column + "))";
+        }
+        if (!RunDbRows(source, ClickHouseGroups(*source, sides, filter), params, &rows, error))
+            return false;
+        TakeClickHouseRows(rows, picked, found.data());
+    }
+    // The sides still missing a neighbour, over all their rows.
+    for (int side = 0; side < (bounds.ToEnd ? 1 : 2); ++side) {
+        const bool beyond = n == 0 || (side == 0 ? source->XMin < bounds.Low[0] : source->XMax >= bounds.Low[size_t(n - 1)]);
+        bool missing = false;
+        for (uint8_t f : found)
+            missing = missing || !(f & (1 << side));
+        if (!beyond || !missing)
+            continue;
+        const std::string filter = n == 0 ? "1" : side == 0 ? "cx < " + ParamMark(engine, 1) : "cx >= " + ParamMark(engine, n);
+        std::vector<uint8_t> again(picked->size(), 0);
+        std::vector<std::vector<PickedRow>> more(picked->size());
+        if (!RunDbRows(source, ClickHouseGroups(*source, side == 0 ? left : right, filter), params, &rows, error))
+            return false;
+        TakeClickHouseRows(rows, &more, again.data());
+        for (size_t s = 0; s < picked->size(); ++s)
+            if (!(found[s] & (1 << side)))
+                (*picked)[s].insert((*picked)[s].end(), more[s].begin(), more[s].end());
+    }
+    return true;
+}
+
+// ---- Every engine -------------------------------------------------------------
+
+bool FetchAllViewPoints(DbSourceRecord* source, const ColumnBoundsRecord& bounds, std::vector<DbViewPoints>* points,
+                        std::string* error) {
+    std::vector<std::vector<PickedRow>> picked(size_t(source->SeriesCount));
+    DbRows rows;
+    if (source->Engine == ClickHouseEngine) {
+        if (!FetchClickHouseView(source, bounds, &picked, error))
+            return false;
+    } else if (source->XKind == DbTimeColumn) {
+        for (int16_t s = 1; s <= source->SeriesCount; ++s) {
+            if (!RunDbRows(source, TimeViewQuery(*source, s, bounds), bounds.Low, &rows, error))
+                return false;
+            TakeSeriesRows(rows, &picked);
+        }
+    } else {
+        if (!RunDbRows(source, AllSeriesViewQuery(*source, bounds), bounds.Low, &rows, error))
+            return false;
+        TakeSeriesRows(rows, &picked);
+    }
+    PutInDrawingOrder(bounds, &picked, points);
+    return true;
+}
+
+// True when a and b are the same bounds.
+static bool SameBounds(const ColumnBoundsRecord& a, const ColumnBoundsRecord& b) {
+    return a.FirstColumn == b.FirstColumn && a.ToEnd == b.ToEnd && a.TimeX == b.TimeX && a.Origin == b.Origin &&
+           a.Low == b.Low;
+}
+
+// NOTE: the points of a series are handed over once: a second ask of the same view (after a
+// failure or ForgetKeptViewPoints, or a redraw that asks again) queries the engine afresh.
+bool FetchViewPoints(DbSourceRecord* source, int16_t series, const ColumnBoundsRecord& bounds, DbViewPoints* out,
+                     std::string* error) {
+    const uint32_t generation = KeptGeneration.load();
+    if (Kept.Source == source && Kept.Generation == generation && size_t(series) < Kept.Waiting.size() &&
+        Kept.Waiting[size_t(series)] && SameBounds(Kept.Bounds, bounds)) {
+        *out = std::move(Kept.Points[size_t(series)]);
+        Kept.Waiting[size_t(series)] = 0;
+        return true;
+    }
+    Kept = KeptViewRecord{};
+    std::vector<DbViewPoints> points;
+    if (!FetchAllViewPoints(source, bounds, &points, error)) {
+        *out = DbViewPoints{};
+        return false;
+    }
+    if (size_t(series) >= points.size()) {
+        *out = DbViewPoints{};
+        return true;
+    }
+    *out = std::move(points[size_t(series)]);
+    Kept.Source = source;
+    Kept.Generation = generation;
+    Kept.Bounds = bounds;
+    Kept.Points = std::move(points);
+    Kept.Waiting.assign(Kept.Points.size(), 1);
+    Kept.Waiting[size_t(series)] = 0;
+    return true;
+}
