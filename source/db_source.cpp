@@ -224,7 +224,10 @@ static void TakeXColumn(DbSourceRecord* source, const DbColumn& column) {
 // or the user's query with its columns renamed by place.
 static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, std::string* error) {
     const uint8_t engine = source->Engine;
-    const std::string where = request.Where ? std::string(" WHERE (") + request.Where + ")" : "";
+    // NOTE: ClickHouse's base always ends in its WHERE, so that a view's filter on X is added to it
+    // (ClickHouseWhere): a filter outside the base's subquery would not reach the table's key.
+    const std::string where = request.Where ? std::string(" WHERE (") + request.Where + ")"
+                                            : (engine == ClickHouseEngine ? " WHERE 1" : "");
     std::vector<DbColumn> columns;
     if (request.Query) {
         const std::string query = QueryAsSubquery(request.Query);

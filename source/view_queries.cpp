@@ -12,6 +12,7 @@
 
 constexpr int LeftNeighbourColumn = -1000000;  // the column the row before the view is answered at
 constexpr int RightNeighbourColumn = 1000000;  // and the row after it
+constexpr double StretchesAView = 16;          // ClickHouse: a view's width over the stretch searched for its neighbours
 
 // Where a picked row stands among its column's: first, inside, last.
 enum PickPlace : int { FirstOfColumn = 0, InsideColumn = 1, LastOfColumn = 2 };
@@ -257,11 +258,6 @@ static std::string OrderTuple(const DbSourceRecord& source) {
     return order + ")";
 }
 
-// A point's X and Y in ClickHouse's answer.
-static std::string PointFields(const std::string& point) {
-    return "tupleElement(" + point + ", 1), tupleElement(" + point + ", 2)";
-}
-
 // A list of whole numbers as a ClickHouse array.
 static std::string IntArray(const std::vector<int>& values) {
     std::string text = "[";
@@ -307,75 +303,167 @@ std::string ClickHouseColumnSearch(const ColumnBoundsRecord& bounds, const Colum
            at + " + 1))";
 }
 
-// ClickHouse's pass over the rows of filter, grouped by the column expression: for every series its
-// rows, first, lowest, highest and last point (argMin and argMax over the row order, which an old
-// server has: no window functions).
-static std::string ClickHouseGroups(const DbSourceRecord& source, const std::string& column, const std::string& filter) {
-    std::string names = "cx", outer = "SELECT toInt64(col) AS col", inner = "SELECT col";
-    for (int16_t s = 1; s <= source.SeriesCount; ++s) {
-        const std::string y = "c" + std::to_string(s), n = std::to_string(s), point = "tuple(cx, " + y + ")";
-        const std::string kept = ", isNotNull(" + y + "))";
-        names += ", " + y;
-        outer += ", " + PointFields("f" + n) + ", " + PointFields("lo" + n) + ", " + PointFields("hi" + n) + ", " +
-                 PointFields("l" + n) + ", k" + n;
-        inner += ", countIf(isNotNull(" + y + ")) AS k" + n + ", argMinIf(" + point + ", " + OrderTuple(source) + kept +
-                 " AS f" + n + ", argMinIf(" + point + ", " + y + kept + " AS lo" + n + ", argMaxIf(" + point + ", " +
-                 y + kept + " AS hi" + n + ", argMaxIf(" + point + ", " + OrderTuple(source) + kept + " AS l" + n;
-    }
-    return outer + " FROM (" + inner + " FROM (SELECT " + names + ", " + column + " AS col FROM (" + source.Base +
-           ") WHERE " + filter + ") GROUP BY col)";
+// The rows of the base with filter added to its WHERE, where ClickHouse compares the table's own
+// X with it through the table's key (a SELECT's names stand in its WHERE).
+static std::string ClickHouseRows(const DbSourceRecord& source, const std::string& names, const std::string& filter) {
+    return "SELECT " + names + " FROM (" + source.Base + " AND (" + filter + "))";
 }
 
-// Takes ClickHouse's rows: a column's first, lowest, highest and last point of each series and its
-// rows; of the neighbours' columns the last point left of the view and the first right of it.
-// NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
-// row alone never sets; of two rows or more, every point lies on the column's upright line.
-static void TakeClickHouseRows(const DbRows& rows, std::vector<std::vector<PickedRow>>* picked, uint8_t* found) {
-    const size_t series = picked->size(), width = 1 + 9 * series;
+// The names of X and every Y.
+static std::string RowNames(const DbSourceRecord& source) {
+    std::string names = "cx";
+    for (int16_t s = 1; s <= source.SeriesCount; ++s)
+        names += ", c" + std::to_string(s);
+    return names;
+}
+
+// ClickHouse's pass over the rows of filter, grouped by the column expression: for every series its
+// first and last X, lowest and highest Y and rows, plain numbers a server sums up fast.
+static std::string ClickHouseGroups(const DbSourceRecord& source, const std::string& column, const std::string& filter) {
+    std::string sql = "SELECT toInt64(col) AS col";
+    for (int16_t s = 1; s <= source.SeriesCount; ++s) {
+        const std::string y = "c" + std::to_string(s), kept = "isNotNull(" + y + ")";
+        sql += ", minIf(cx, " + kept + "), maxIf(cx, " + kept + "), min(" + y + "), max(" + y + "), countIf(" + kept + ")";
+    }
+    return sql + " FROM (SELECT " + RowNames(source) + ", " + column + " AS col FROM (" +
+           ClickHouseRows(source, RowNames(source), filter) + ")) GROUP BY col";
+}
+
+// One column's numbers of one series in ClickHouse's answer.
+struct ColumnSums {
+    int Column;
+    size_t Series;
+    double First, Last, Lowest, Highest, Rows;
+};
+
+// Takes ClickHouse's groups into sums, one a column and series with rows; found gets bit 1 for a
+// series with a row left of the view, bit 2 right of it.
+static void TakeClickHouseSums(const DbRows& rows, size_t series, std::vector<ColumnSums>* sums, uint8_t* found) {
+    const size_t width = 1 + 5 * series;
     for (size_t k = 0; size_t(rows.Columns) == width && k + width <= rows.Values.size(); k += width) {
         const int column = int(rows.Values[k]);
         for (size_t s = 0; s < series; ++s) {
-            const double* v = &rows.Values[k + 1 + 9 * s];
-            if (v[8] < 1)
+            const double* v = &rows.Values[k + 1 + 5 * s];
+            if (v[4] < 1)
                 continue;
-            if (column == LeftNeighbourColumn || column == RightNeighbourColumn) {
-                const int p = column == LeftNeighbourColumn ? 3 : 0;
-                (*picked)[s].push_back({column, FirstOfColumn, v[2 * p], v[2 * p + 1]});
+            sums->push_back({column, s, v[0], v[1], v[2], v[3], v[4]});
+            if (column == LeftNeighbourColumn || column == RightNeighbourColumn)
                 found[s] |= column == LeftNeighbourColumn ? 1 : 2;
-                continue;
-            }
-            const int places[4] = {FirstOfColumn, InsideColumn, InsideColumn, LastOfColumn};
-            const int points = v[8] > 1 ? 4 : 1;
-            for (int p = 0; p < points; ++p)
-                (*picked)[s].push_back({column, places[p], v[2 * p], v[2 * p + 1]});
         }
     }
 }
 
-// ClickHouse's view: the rows of the view and of as wide a stretch on each side in one pass, the
-// stretches' rows grouped as the neighbours' columns; a side whose stretch held no row of a series
-// while the source has rows beyond it is asked again over all its rows.
+// An X of the engine as a ClickHouse literal, exact: a time's whole microseconds, else a decimal with
+// an exponent; empty for a number the server cannot read back (a subnormal one).
+static std::string ClickHouseX(const ColumnBoundsRecord& bounds, double x) {
+    char text[40];
+    if (bounds.TimeX)
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(x));
+    else if (std::isnormal(x) || x == 0)
+        std::snprintf(text, sizeof text, "%.17e", x);
+    else
+        return "";
+    return text;
+}
+
+// The first and last row of each series at each X the sums end at, ties broken by the row order:
+// one row an X of its rows, each series' first and last Y.
+static bool FetchClickHouseEnds(DbSourceRecord* source, const ColumnBoundsRecord& bounds,
+                                const std::vector<ColumnSums>& sums, DbRows* rows, std::string* error) {
+    std::vector<double> xs;
+    for (const ColumnSums& sum : sums) {
+        if (sum.Column != LeftNeighbourColumn)
+            xs.push_back(sum.First);
+        if (sum.Column != RightNeighbourColumn)
+            xs.push_back(sum.Last);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    rows->Columns = 0;
+    rows->Values.clear();
+    if (xs.empty())
+        return true;
+    std::string set, others;
+    std::vector<double> params;
+    for (double x : xs) {
+        const std::string literal = ClickHouseX(bounds, x);
+        if (!literal.empty()) {
+            set += (set.empty() ? "" : ", ") + literal;
+        } else {
+            params.push_back(x);
+            others += " OR cx = " + ParamMark(ClickHouseEngine, int(params.size()));
+        }
+    }
+    std::string sql = "SELECT cx";
+    for (int16_t s = 1; s <= source->SeriesCount; ++s) {
+        const std::string y = "c" + std::to_string(s), kept = ", isNotNull(" + y + "))";
+        sql += ", argMinIf(" + y + ", " + OrderTuple(*source) + kept + ", argMaxIf(" + y + ", " + OrderTuple(*source) +
+               kept;
+    }
+    // NOTE: a number X compared as a double, whatever the column's type, as the sums gave it; the
+    // key still serves, the conversion never going back.
+    const std::string filter = (set.empty() ? "0" : (bounds.TimeX ? "cx" : "toFloat64(cx)") + std::string(" IN (") + set + ")") + others;
+    sql += " FROM (" + ClickHouseRows(*source, RowNames(*source), filter) + ") GROUP BY cx";
+    return RunDbRows(source, sql, params, rows, error);
+}
+
+// The picked rows of the sums, the first and last Y of each end looked up in the ends' rows.
+// NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
+// row alone never sets; of two rows or more, every point lies on the column's upright line (the
+// lowest and highest are put at the first X, as every X of a column draws at the same pixel column).
+static void PickClickHouseRows(const std::vector<ColumnSums>& sums, const DbRows& rows,
+                               std::vector<std::vector<PickedRow>>* picked) {
+    const size_t series = picked->size(), width = 1 + 2 * series;
+    std::vector<std::pair<double, size_t>> at;  // each end's X and its row's start in rows
+    for (size_t k = 0; size_t(rows.Columns) == width && k + width <= rows.Values.size(); k += width)
+        at.push_back({rows.Values[k], k});
+    std::sort(at.begin(), at.end());
+    // Series s's first (0) or last (1) Y at x.
+    auto endY = [&](double x, size_t s, int last) {
+        const auto found = std::lower_bound(at.begin(), at.end(), std::make_pair(x, size_t(0)));
+        return found != at.end() && found->first == x ? rows.Values[found->second + 1 + 2 * s + size_t(last)] : NAN;
+    };
+    for (const ColumnSums& sum : sums) {
+        std::vector<PickedRow>& out = (*picked)[sum.Series];
+        if (sum.Column == LeftNeighbourColumn) {
+            out.push_back({sum.Column, FirstOfColumn, sum.Last, endY(sum.Last, sum.Series, 1)});
+            continue;
+        }
+        out.push_back({sum.Column, FirstOfColumn, sum.First, endY(sum.First, sum.Series, 0)});
+        if (sum.Column == RightNeighbourColumn || sum.Rows < 2)
+            continue;
+        out.push_back({sum.Column, InsideColumn, sum.First, sum.Lowest});
+        out.push_back({sum.Column, InsideColumn, sum.First, sum.Highest});
+        out.push_back({sum.Column, LastOfColumn, sum.Last, endY(sum.Last, sum.Series, 1)});
+    }
+}
+
+// ClickHouse's view: the sums of the view's columns and of a stretch on each side in one pass, the
+// stretches' rows grouped as the neighbours' columns (a side whose stretch held no row of a series
+// while the source has rows beyond it asked again over all its rows), then the rows at the ends.
 // NOTE: ClickHouse finds an extreme X only by reading every row that may hold it; the stretch keeps
 // a narrow view from reading all the rows on its sides.
 static bool FetchClickHouseView(DbSourceRecord* source, const ColumnBoundsRecord& bounds,
                                 std::vector<std::vector<PickedRow>>* picked, std::string* error) {
     const uint8_t engine = source->Engine;
     const int n = int(bounds.Low.size());
+    const size_t series = picked->size();
     std::vector<double> params = bounds.Low;
     const std::string left = std::to_string(LeftNeighbourColumn), right = std::to_string(RightNeighbourColumn);
-    std::vector<uint8_t> found(picked->size(), 0);
+    std::vector<uint8_t> found(series, 0);
+    std::vector<ColumnSums> sums;
     DbRows rows;
     if (n > 0) {
         ColumnSearchRecord search;
         MakeColumnSearch(bounds, &search);
         const double low = bounds.Low[0], high = bounds.ToEnd ? source->XMax : bounds.Low[size_t(n - 1)];
-        double span = high - low;
-        if (!(span >= 0))
-            span = 0;
+        double stretch = (high - low) / StretchesAView;
+        if (!(stretch >= 0))
+            stretch = 0;
         params.push_back(search.Origin);
         params.push_back(search.Scale);
-        params.push_back(low - span);
-        params.push_back(high + span);
+        params.push_back(low - stretch);
+        params.push_back(high + stretch);
         const std::string column = search.Cells > 0 ? ClickHouseColumnSearch(bounds, search, n + 1)
                                                     : ColumnTree(engine, bounds, 0, ColumnsOf(bounds));
         std::string filter = "cx >= " + ParamMark(engine, n + 3);
@@ -389,9 +477,8 @@ static bool FetchClickHouseView(DbSourceRecord* source, const ColumnBoundsRecord
         }
         if (!RunDbRows(source, ClickHouseGroups(*source, sides, filter), params, &rows, error))
             return false;
-        TakeClickHouseRows(rows, picked, found.data());
+        TakeClickHouseSums(rows, series, &sums, found.data());
     }
-    // The sides still missing a neighbour, over all their rows.
     for (int side = 0; side < (bounds.ToEnd ? 1 : 2); ++side) {
         const bool beyond = n == 0 || (side == 0 ? source->XMin < bounds.Low[0] : source->XMax >= bounds.Low[size_t(n - 1)]);
         bool missing = false;
@@ -400,15 +487,18 @@ static bool FetchClickHouseView(DbSourceRecord* source, const ColumnBoundsRecord
         if (!beyond || !missing)
             continue;
         const std::string filter = n == 0 ? "1" : side == 0 ? "cx < " + ParamMark(engine, 1) : "cx >= " + ParamMark(engine, n);
-        std::vector<uint8_t> again(picked->size(), 0);
-        std::vector<std::vector<PickedRow>> more(picked->size());
+        std::vector<uint8_t> again(series, 0);
+        std::vector<ColumnSums> more;
         if (!RunDbRows(source, ClickHouseGroups(*source, side == 0 ? left : right, filter), params, &rows, error))
             return false;
-        TakeClickHouseRows(rows, &more, again.data());
-        for (size_t s = 0; s < picked->size(); ++s)
-            if (!(found[s] & (1 << side)))
-                (*picked)[s].insert((*picked)[s].end(), more[s].begin(), more[s].end());
+        TakeClickHouseSums(rows, series, &more, again.data());
+        for (const ColumnSums& sum : more)
+            if (!(found[sum.Series] & (1 << side)))
+                sums.push_back(sum);
     }
+    if (!FetchClickHouseEnds(source, bounds, sums, &rows, error))
+        return false;
+    PickClickHouseRows(sums, rows, picked);
     return true;
 }
 
