@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include "source/db_engines.h"
+#include "source/sqlite_view.h"
 #include "source/view_queries.h"
 
 // ---- State --------------------------------------------------------------
@@ -101,7 +102,8 @@ static bool DescribeColumns(DbSourceRecord* source, const std::string& sql, std:
 static bool ConnectDbSource(const DbRequest& request, DbSourceRecord* source, std::string* error) {
     source->Engine = DbEngineOfName(request.Source);
     switch (source->Engine) {
-    case SqliteEngine: return OpenSqlite(request.Source + 7, &source->Handle, error);
+    case SqliteEngine:
+        return OpenSqlite(request.Source + 7, &source->Handle, error) && RegisterSqliteView(source->Handle, error);
     case PostgresEngine:
         if (!OpenPostgres(request.Source, &source->Handle, error))
             return false;

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include "source/db_engines.h"
+#include "source/sqlite_view.h"
 
 // ---- Constants ----------------------------------------------------------
 
 constexpr int LeftNeighbourColumn = -1000000;  // the column the row before the view is answered at
 constexpr int RightNeighbourColumn = 1000000;  // and the row after it
-constexpr double StretchesAView = 16;          // ClickHouse: a view's width over the stretch searched for its neighbours
+constexpr double StretchesAView = 16;
+constexpr double WideViewShare = 0.25;        // SQLite: the share of all X beyond which a view reads the table, not the index
+          // ClickHouse: a view's width over the stretch searched for its neighbours
 
 // Where a picked row stands among its column's: first, inside, last.
 enum PickPlace : int { FirstOfColumn = 0, InsideColumn = 1, LastOfColumn = 2 };
@@ -245,6 +248,50 @@ static void TakeSeriesRows(const DbRows& rows, std::vector<std::vector<PickedRow
             (*picked)[s].push_back({int(rows.Values[k + 1]), int(rows.Values[k + 4]), rows.Values[k + 2],
                                     rows.Values[k + 3]});
     }
+}
+
+// SQLite's view: the pass of curview_m4 over the view's rows, then the neighbours through the
+// index on X where there is one.
+// NOTE: a view of much of X is read from the table in its order (+cx keeps the index out): a row
+// looked up through the index costs a search of the table's tree.
+static bool FetchSqliteView(DbSourceRecord* source, const ColumnBoundsRecord& bounds,
+                            std::vector<std::vector<PickedRow>>* picked, std::string* error) {
+    const uint8_t engine = source->Engine;
+    const std::string base = "WITH b AS NOT MATERIALIZED (" + source->Base + ") ";
+    std::string neighbours;
+    if (!bounds.Low.empty()) {
+        const double high = bounds.ToEnd ? INFINITY : bounds.Low.back();
+        const bool wide = !(high - bounds.Low[0] < (source->XMax - source->XMin) * WideViewShare);
+        const std::string x = wide ? "+cx" : "cx";
+        std::string filter = x + " >= " + ParamMark(engine, 1);
+        if (!bounds.ToEnd)
+            filter += " AND " + x + " < " + ParamMark(engine, int(bounds.Low.size()));
+        std::string names = "cx";
+        for (int16_t s = 1; s <= source->SeriesCount; ++s)
+            names += ", c" + std::to_string(s);
+        std::vector<ColumnPassRecord> columns;
+        if (!RunSqliteColumnPass(source, base + "SELECT curview_m4(" + names + ") FROM b WHERE " + filter, bounds.Low,
+                                 bounds, &columns, error))
+            return false;
+        for (const ColumnPassRecord& c : columns) {
+            std::vector<PickedRow>& out = (*picked)[size_t(c.Series)];
+            out.push_back({c.Column, FirstOfColumn, c.FirstX, c.FirstY});
+            if (c.Rows < 2)
+                continue;
+            out.push_back({c.Column, InsideColumn, c.FirstX, c.Lowest});
+            out.push_back({c.Column, InsideColumn, c.FirstX, c.Highest});
+            out.push_back({c.Column, LastOfColumn, c.LastX, c.LastY});
+        }
+        neighbours = NeighbourQueries(*source, bounds).substr(std::string(" UNION ALL ").size());
+    } else {
+        for (int16_t s = 1; s <= source->SeriesCount; ++s)
+            neighbours += (s > 1 ? " UNION ALL " : "") + NeighbourQuery(*source, s, true, "");
+    }
+    DbRows rows;
+    if (!RunDbRows(source, base + neighbours, bounds.Low, &rows, error))
+        return false;
+    TakeSeriesRows(rows, picked);
+    return true;
 }
 
 // ---- ClickHouse -------------------------------------------------------------
@@ -517,6 +564,9 @@ bool FetchAllViewPoints(DbSourceRecord* source, const ColumnBoundsRecord& bounds
                 return false;
             TakeSeriesRows(rows, &picked);
         }
+    } else if (source->Engine == SqliteEngine) {
+        if (!FetchSqliteView(source, bounds, &picked, error))
+            return false;
     } else {
         if (!RunDbRows(source, AllSeriesViewQuery(*source, bounds), bounds.Low, &rows, error))
             return false;
