@@ -248,6 +248,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
             for (size_t k = 1; k < columns.size(); ++k)
                 source->Base += ", " + AsDouble(engine, QuoteIdentifier(engine, columns[k].Name)) + " AS c" +
                                 std::to_string(k);
+            source->BaseFromAt = source->Base.size();
             source->Base += " FROM (" + query + ")" + where;
         } else {
             source->Base = "WITH q(" + names + ") AS (" + query + ") SELECT " + XExpression(engine, columns[0], "cx") +
@@ -274,6 +275,7 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
                         std::to_string(k + 1);
         source->Names[k] = columns[size_t(ys[k])].Name;
     }
+    source->BaseFromAt = source->Base.size();
     source->Base += " FROM " + table + where;
     source->Title = request.Table;
     TakeXColumn(source, columns[size_t(x)]);

@@ -350,30 +350,25 @@ std::string ClickHouseColumnSearch(const ColumnBoundsRecord& bounds, const Colum
            at + " + 1))";
 }
 
-// The rows of the base with filter added to its WHERE, where ClickHouse compares the table's own
-// X with it through the table's key (a SELECT's names stand in its WHERE).
-static std::string ClickHouseRows(const DbSourceRecord& source, const std::string& names, const std::string& filter) {
-    return "SELECT " + names + " FROM (" + source.Base + " AND (" + filter + "))";
-}
-
-// The names of X and every Y.
-static std::string RowNames(const DbSourceRecord& source) {
-    std::string names = "cx";
-    for (int16_t s = 1; s <= source.SeriesCount; ++s)
-        names += ", c" + std::to_string(s);
-    return names;
+// ClickHouse's query of the base's rows with filter added to its WHERE, whose SELECT is select: the
+// base's columns named once in a WITH, so that the table's own X is compared through its key (a
+// WITH's names stand in the WHERE), and an aggregate over a Distributed table is summed up on each
+// shard, not over every row sent to the first.
+static std::string ClickHouseRows(const DbSourceRecord& source, const std::string& select, const std::string& filter) {
+    const std::string columns = source.Base.substr(std::string("SELECT ").size(),
+                                                   source.BaseFromAt - std::string("SELECT ").size());
+    return "WITH " + columns + " " + select + source.Base.substr(source.BaseFromAt) + " AND (" + filter + ")";
 }
 
 // ClickHouse's pass over the rows of filter, grouped by the column expression: for every series its
 // first and last X, lowest and highest Y and rows, plain numbers a server sums up fast.
 static std::string ClickHouseGroups(const DbSourceRecord& source, const std::string& column, const std::string& filter) {
-    std::string sql = "SELECT toInt64(col) AS col";
+    std::string sql = "SELECT toInt64(" + column + ") AS col";
     for (int16_t s = 1; s <= source.SeriesCount; ++s) {
         const std::string y = "c" + std::to_string(s), kept = "isNotNull(" + y + ")";
         sql += ", minIf(cx, " + kept + "), maxIf(cx, " + kept + "), min(" + y + "), max(" + y + "), countIf(" + kept + ")";
     }
-    return sql + " FROM (SELECT " + RowNames(source) + ", " + column + " AS col FROM (" +
-           ClickHouseRows(source, RowNames(source), filter) + ")) GROUP BY col";
+    return ClickHouseRows(source, sql, filter) + " GROUP BY col";
 }
 
 // One column's numbers of one series in ClickHouse's answer.
@@ -450,8 +445,7 @@ static bool FetchClickHouseEnds(DbSourceRecord* source, const ColumnBoundsRecord
     // NOTE: a number X compared as a double, whatever the column's type, as the sums gave it; the
     // key still serves, the conversion never going back.
     const std::string filter = (set.empty() ? "0" : (bounds.TimeX ? "cx" : "toFloat64(cx)") + std::string(" IN (") + set + ")") + others;
-    sql += " FROM (" + ClickHouseRows(*source, RowNames(*source), filter) + ") GROUP BY cx";
-    return RunDbRows(source, sql, params, rows, error);
+    return RunDbRows(source, ClickHouseRows(*source, sql, filter) + " GROUP BY cx", params, rows, error);
 }
 
 // The picked rows of the sums, the first and last Y of each end looked up in the ends' rows.
