@@ -1,9 +1,10 @@
 // The aggregate curview_m4: the pass's state is the thread's own, set up by
-// RunSqliteColumnPass around the one statement that calls it on that thread
+// RunSqliteColumnPasses around each statement that calls it on that thread
 // (the connection runs one statement at a time). Without SQLite built in,
 // the pass answers that it is not. Rests on libsqlite3 and the column bounds.
 #include "source/sqlite_view.h"
 #include <algorithm>
+#include <thread>
 #include "source/db_engines.h"
 #ifdef CURVIEW_WITH_SQLITE
 #include <sqlite3.h>
@@ -129,24 +130,96 @@ bool RegisterSqliteView(void*, std::string* error) {
 }
 #endif
 
-bool RunSqliteColumnPass(DbSourceRecord* source, const std::string& sql, const std::vector<double>& params,
-                         const ColumnBoundsRecord& bounds, std::vector<ColumnPassRecord>* columns,
-                         std::string* error) {
+// One part's pass: sql run on handle with the pass of this thread.
+static bool RunPart(void* handle, const std::string& sql, const std::vector<double>& params, PassState* pass,
+                    std::string* error) {
+    Pass = pass;
+    DbRows rows;
+    const bool ran = RunSqlite(handle, sql, params, &rows, error);
+    Pass = nullptr;
+    return ran;
+}
+
+// Takes cell b, of rows after or before a's, into a.
+static void JoinCells(PassCell* a, const PassCell& b, int series) {
+    if (b.Rows == 0)
+        return;
+    if (a->Rows == 0) {
+        *a = b;
+        return;
+    }
+    if (ComesBefore(b.First, a->First, series))
+        a->First = b.First;
+    if (ComesBefore(a->Last, b.Last, series))
+        a->Last = b.Last;
+    a->Lowest = std::min(a->Lowest, b.Lowest);
+    a->Highest = std::max(a->Highest, b.Highest);
+    a->Rows += b.Rows;
+}
+
+// The other parts, each on a connection of its own to the file of handle, on a thread of its own.
+static bool RunOtherParts(void* handle, const std::vector<std::string>& sqls,
+                          const std::vector<std::vector<double>>& params, std::vector<PassState>* passes,
+                          std::vector<std::string>* errors) {
+#ifdef CURVIEW_WITH_SQLITE
+    const char* path = sqlite3_db_filename(static_cast<sqlite3*>(handle), "main");
+    std::vector<std::thread> threads;
+    std::vector<uint8_t> ran(sqls.size(), 0);
+    for (size_t k = 1; k < sqls.size(); ++k)
+        threads.emplace_back([&, k] {
+            void* own = nullptr;
+            std::string& error = (*errors)[k];
+            if (path && OpenSqlite(path, &own, &error) && RegisterSqliteView(own, &error))
+                ran[k] = RunPart(own, sqls[k], params[k], &(*passes)[k], &error) ? 1 : 0;
+            if (own)
+                CloseSqlite(own);
+            if (!path)
+                error = "the file of the database is not known";
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t k = 1; k < sqls.size(); ++k)
+        if (!ran[k])
+            return false;
+    return true;
+#else
+    (void)handle, (void)sqls, (void)params, (void)passes, (void)errors;
+    return false;
+#endif
+}
+
+bool RunSqliteColumnPasses(DbSourceRecord* source, const std::vector<std::string>& sqls,
+                           const std::vector<std::vector<double>>& params, const ColumnBoundsRecord& bounds,
+                           std::vector<ColumnPassRecord>* columns, std::string* error) {
     columns->clear();
     PassState pass;
     pass.Bounds = &bounds;
     pass.Columns = int(bounds.ToEnd ? bounds.Low.size() : bounds.Low.size() - 1);
     pass.Series = source->SeriesCount;
     pass.Cells.assign(size_t(std::max(pass.Columns, 0) * pass.Series), PassCell{});
-    Pass = &pass;
-    DbRows rows;
-    const bool ran = RunDbRows(source, sql, params, &rows, error);
-    Pass = nullptr;
-    if (!ran)
+    std::vector<PassState> passes(sqls.size(), pass);
+    std::vector<std::string> errors(sqls.size());
+    bool ran = true;
+    std::thread others;
+    if (sqls.size() > 1)
+        others = std::thread([&] { ran = RunOtherParts(source->Handle, sqls, params, &passes, &errors); });
+    const bool first = RunPart(source->Handle, sqls[0], params[0], &passes[0], error);
+    if (others.joinable())
+        others.join();
+    if (!first)
         return false;
+    if (!ran) {
+        for (const std::string& reason : errors)
+            if (!reason.empty())
+                *error = reason;
+        return false;
+    }
+    for (size_t k = 1; k < passes.size(); ++k)
+        for (size_t c = 0; c < pass.Cells.size(); ++c)
+            JoinCells(&passes[0].Cells[c], passes[k].Cells[c], pass.Series);
     for (int c = 0; c < pass.Columns; ++c)
         for (int s = 0; s < pass.Series; ++s) {
-            const PassCell& cell = pass.Cells[size_t(c * pass.Series + s)];
+            const PassCell& cell = passes[0].Cells[size_t(c * pass.Series + s)];
             if (cell.Rows > 0)
                 columns->push_back({bounds.FirstColumn + c, int16_t(s), cell.Rows, cell.First.X, cell.First.Y[s],
                                     cell.Last.X, cell.Last.Y[s], cell.Lowest, cell.Highest});

@@ -3,7 +3,8 @@
 // for each row of a view; it finds the row's column among the bounds by
 // comparisons and keeps each column's first and last row of every series
 // (ties broken by the row order) and its lowest and highest Y, so that no
-// sort of the rows by column is made. Rests on libsqlite3 (where built in),
+// sort of the rows by column is made; parts of the rows passed on threads
+// of their own, each with its own connection, are then put together. Rests on libsqlite3 (where built in),
 // the column bounds and the sources' records.
 #pragma once
 #include <cstdint>
@@ -28,8 +29,10 @@ struct ColumnPassRecord {
 
 // Registers curview_m4 on the SQLite connection handle; false with the reason.
 bool RegisterSqliteView(void* handle, std::string* error);
-// Runs sql, which calls curview_m4(cx, c1, ..., cN) once (N the source's series) over its rows with
-// params, for the columns of bounds, into columns (those with rows); false with the reason.
-bool RunSqliteColumnPass(DbSourceRecord* source, const std::string& sql, const std::vector<double>& params,
-                         const ColumnBoundsRecord& bounds, std::vector<ColumnPassRecord>* columns,
-                         std::string* error);
+// Runs each of sqls, which call curview_m4(cx, c1, ..., cN) once (N the source's series) over parts
+// of the rows with params, for the columns of bounds, into columns (those with rows): the first on
+// the source's connection, the others at the same time on connections of their own to its file;
+// false with the reason.
+bool RunSqliteColumnPasses(DbSourceRecord* source, const std::vector<std::string>& sqls,
+                           const std::vector<std::vector<double>>& params, const ColumnBoundsRecord& bounds,
+                           std::vector<ColumnPassRecord>* columns, std::string* error);

@@ -15,6 +15,8 @@ constexpr int LeftNeighbourColumn = -1000000;  // the column the row before the 
 constexpr int RightNeighbourColumn = 1000000;  // and the row after it
 constexpr double StretchesAView = 16;
 constexpr double WideViewShare = 0.25;        // SQLite: the share of all X beyond which a view reads the table, not the index
+constexpr int SqliteParts = 4;                 // SQLite: parts of a wide view's rows passed at the same time
+constexpr double SqlitePartRowsMin = 4096;     // SQLite: rows of a source below which a view is passed in one part
           // ClickHouse: a view's width over the stretch searched for its neighbours
 
 // Where a picked row stands among its column's: first, inside, last.
@@ -250,6 +252,43 @@ static void TakeSeriesRows(const DbRows& rows, std::vector<std::vector<PickedRow
     }
 }
 
+// A wide view of a table's rows in parts by their rowid, each a pass of its own, into sqls and params
+// in place of the one pass; left as they are where the rows have no rowid (a query, a view, a table
+// without one) or are few.
+// NOTE: the rowid's range is read from the table's tree at once, and each part's rows from it in
+// their order, whatever the order of X.
+static void SplitSqlitePass(DbSourceRecord* source, const ColumnBoundsRecord& bounds, const std::string& names,
+                            const std::string& filter, std::vector<std::string>* sqls,
+                            std::vector<std::vector<double>>* params) {
+    if (source->BaseFromAt == 0 || source->Title == "query" || source->RowCount < SqlitePartRowsMin)
+        return;
+    const std::string from = source->Base.substr(source->BaseFromAt);
+    DbRows rows;
+    std::string error;
+    // NOTE: each extreme alone, which SQLite reads off the tree's end; both in one aggregate read every row.
+    if (!RunDbRows(source, "SELECT (SELECT min(_rowid_)" + from + "), (SELECT max(_rowid_)" + from + ")", {}, &rows,
+                   &error) ||
+        rows.Values.size() != 2 ||
+        rows.Null[0] || rows.Null[1])
+        return;
+    const double first = rows.Values[0], end = rows.Values[1] + 1;
+    const int n = int(bounds.Low.size());
+    const std::string base = "WITH b AS NOT MATERIALIZED (" + source->Base.substr(0, source->BaseFromAt) +
+                             ", _rowid_ AS curview_row" + from + ") ";
+    const std::string sql = base + "SELECT curview_m4(" + names + ") FROM b WHERE curview_row >= " +
+                            ParamMark(SqliteEngine, n + 1) + " AND curview_row < " + ParamMark(SqliteEngine, n + 2) +
+                            " AND " + filter;
+    sqls->clear();
+    params->clear();
+    for (int k = 0; k < SqliteParts; ++k) {
+        std::vector<double> part = bounds.Low;
+        part.push_back(std::floor(first + (end - first) * k / SqliteParts));
+        part.push_back(k + 1 == SqliteParts ? end : std::floor(first + (end - first) * (k + 1) / SqliteParts));
+        sqls->push_back(sql);
+        params->push_back(std::move(part));
+    }
+}
+
 // SQLite's view: the pass of curview_m4 over the view's rows, then the neighbours through the
 // index on X where there is one.
 // NOTE: a view of much of X is read from the table in its order (+cx keeps the index out): a row
@@ -269,9 +308,12 @@ static bool FetchSqliteView(DbSourceRecord* source, const ColumnBoundsRecord& bo
         std::string names = "cx";
         for (int16_t s = 1; s <= source->SeriesCount; ++s)
             names += ", c" + std::to_string(s);
+        std::vector<std::string> sqls = {base + "SELECT curview_m4(" + names + ") FROM b WHERE " + filter};
+        std::vector<std::vector<double>> params = {bounds.Low};
+        if (wide)
+            SplitSqlitePass(source, bounds, names, filter, &sqls, &params);
         std::vector<ColumnPassRecord> columns;
-        if (!RunSqliteColumnPass(source, base + "SELECT curview_m4(" + names + ") FROM b WHERE " + filter, bounds.Low,
-                                 bounds, &columns, error))
+        if (!RunSqliteColumnPasses(source, sqls, params, bounds, &columns, error))
             return false;
         for (const ColumnPassRecord& c : columns) {
             std::vector<PickedRow>& out = (*picked)[size_t(c.Series)];
