@@ -79,20 +79,20 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# Runs a command and prints its wall time in milliseconds after label.
+# Runs a command, its output into /dev/null, and prints its wall time in milliseconds after label.
 timed() {
   local label=$1
   shift
   local start end
   start=$(date +%s%N)
-  "$@"
+  "$@" >/dev/null
   end=$(date +%s%N)
   printf '%-22s %10.1f ms\n' "$label" "$(((end - start) / 1000))e-3"
 }
 
-# The same line for the engine's own client fetching SELECT x, y whole into /dev/null.
+# The line of the engine's own client fetching SELECT x, y whole.
 whole_by_client() {
-  timed "SELECT x, y by client" "$@" >/dev/null
+  timed "SELECT x, y by client" "$@"
 }
 
 # ---- SQLite and the CSV file -------------------------------------------------
@@ -208,6 +208,7 @@ view_bench() {
 echo "== CSV file read by curview, $sqlite_rows rows ($(du -m "$work/rows.csv" | cut -f1) MB, in the page cache)"
 cat "$work/rows.csv" >/dev/null
 "$bench" "$work/rows.csv" - "$series"
+timed "curview-render, whole" "$build/curview-render" "$work/rows.csv" -y "$series" -o "$work/csv.png"
 
 echo "== SQLite, $sqlite_rows rows"
 view_bench "sqlite:$work/rows.db" t "$sqlite_rows"
