@@ -40,6 +40,14 @@ struct KeptViewRecord {
     std::vector<uint8_t> Waiting;            // 1 for a series whose points were not yet handed over, empty
 };
 
+// One column's numbers of one series in ClickHouse's answer.
+struct ColumnSums {
+    int Column;                            // the column, or a neighbour's
+    size_t Series;                         // the series, 0-based
+    double First, Last, Lowest, Highest;   // its first and last X, lowest and highest Y
+    double Rows;                           // its rows with a Y
+};
+
 // ---- State --------------------------------------------------------------
 
 static std::atomic<uint32_t> KeptGeneration{1};  // bumped by ForgetKeptViewPoints
@@ -82,7 +90,7 @@ static std::string ColumnTree(uint8_t engine, const ColumnBoundsRecord& bounds, 
            " ELSE " + ColumnTree(engine, bounds, middle, b) + " END";
 }
 
-// ---- PostgreSQL and SQLite ------------------------------------------------
+// PostgreSQL and SQLite.
 
 // The order of the rows of one X in b: the Y columns in order, a missing one first; descending the
 // exact reverse.
@@ -336,7 +344,7 @@ static bool FetchSqliteView(DbSourceRecord* source, const ColumnBoundsRecord& bo
     return true;
 }
 
-// ---- ClickHouse -------------------------------------------------------------
+// ClickHouse.
 
 // The tuple the rows are ordered by: X, then each Y (a missing one first, as ClickHouse orders a
 // NULL below every value).
@@ -412,13 +420,6 @@ static std::string ClickHouseGroups(const DbSourceRecord& source, const std::str
     }
     return ClickHouseRows(source, sql, filter) + " GROUP BY col";
 }
-
-// One column's numbers of one series in ClickHouse's answer.
-struct ColumnSums {
-    int Column;
-    size_t Series;
-    double First, Last, Lowest, Highest, Rows;
-};
 
 // Takes ClickHouse's groups into sums, one a column and series with rows; found gets bit 1 for a
 // series with a row left of the view, bit 2 right of it.
@@ -585,7 +586,7 @@ static bool FetchClickHouseView(DbSourceRecord* source, const ColumnBoundsRecord
     return true;
 }
 
-// ---- Every engine -------------------------------------------------------------
+// Every engine.
 
 bool FetchAllViewPoints(DbSourceRecord* source, const ColumnBoundsRecord& bounds, std::vector<DbViewPoints>* points,
                         std::string* error) {
