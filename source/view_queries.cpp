@@ -162,13 +162,24 @@ static std::string ColumnsPass(const DbSourceRecord& source, const ColumnBoundsR
            " WHERE " + ViewFilter(engine, bounds) + " GROUP BY c.k)";
 }
 
-// The SQL of the view's M4 rows of every series, each with its series (c1 is 1), column, X, Y and
-// place: the first and last row of a column are those of its first and last X, ties broken by the
-// row order, looked up by X one row of g at a time (through the index on X where there is one: a
-// planner that joined g to b whole would read every row again); the lowest and highest stand at the
-// first X, as every X of a column draws at the same pixel column. Then the row before and the row
-// after the columns. Bound k is parameter k + 1.
-// NOTE: b is not materialized: it is read once by g and looked into by X, never copied.
+// The ends' keys of the row order: each Y ascending, a missing one first, for a first row (place
+// 0), and the exact reverse for a last one (place 2); the other place's keys are all NULL, equal.
+static std::string EndsOrder(const DbSourceRecord& source) {
+    std::string order;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int16_t k = 1; k <= source.SeriesCount; ++k)
+            order += ", CASE WHEN e.place = " + std::string(pass == 0 ? "0" : "2") + " THEN b.c" + std::to_string(k) +
+                     " END" + (pass == 0 ? " NULLS FIRST" : " DESC NULLS LAST");
+    return order;
+}
+
+// The SQL of PostgreSQL's view: the M4 rows of every series, each with its series (c1 is 1), column,
+// X, Y and place. The first and last row of a column are those of its first and last X, ties broken
+// by the row order: the ends' X (e) joined to the rows of b at them once, the planner choosing the
+// index on X where there is one and one pass over the rows where there is none; the lowest and
+// highest stand at the first X, as every X of a column draws at the same pixel column. Then the row
+// before and the row after the columns. Bound k is parameter k + 1.
+// NOTE: b is not materialized: it is read once by g and joined by X, never copied.
 // NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
 // row alone never sets.
 static std::string AllSeriesViewQuery(const DbSourceRecord& source, const ColumnBoundsRecord& bounds) {
@@ -179,20 +190,21 @@ static std::string AllSeriesViewQuery(const DbSourceRecord& source, const Column
             sql += (s > 1 ? " UNION ALL " : "") + NeighbourQuery(source, s, true, "");
         return sql;
     }
-    std::string sql = base + ", " + ColumnsPass(source, bounds) + " ";
+    std::string ends, inside, y = "CASE e.s", kept = "CASE e.s";
     for (int16_t s = 1; s <= source.SeriesCount; ++s) {
-        const std::string y = "b.c" + std::to_string(s), n = std::to_string(s);
-        const std::string first = "(SELECT " + y + " FROM b WHERE b.cx = g.f" + n + " AND " + y +
-                                  " IS NOT NULL ORDER BY " + TieOrder(source, false) + " LIMIT 1)";
-        const std::string last = "(SELECT " + y + " FROM b WHERE b.cx = g.l" + n + " AND " + y +
-                                 " IS NOT NULL ORDER BY " + TieOrder(source, true) + " LIMIT 1)";
-        sql += std::string(s > 1 ? " UNION ALL " : "") + "SELECT " + n + ", col, f" + n + ", " + first +
-               ", 0 FROM g WHERE k" + n + " > 0 UNION ALL SELECT " + n + ", col, l" + n + ", " + last +
-               ", 2 FROM g WHERE k" + n + " > 1 UNION ALL SELECT " + n + ", col, f" + n + ", lo" + n +
-               ", 1 FROM g WHERE k" + n + " > 1 UNION ALL SELECT " + n + ", col, f" + n + ", hi" + n +
-               ", 1 FROM g WHERE k" + n + " > 1";
+        const std::string n = std::to_string(s);
+        ends += std::string(s > 1 ? " UNION ALL " : "") + "SELECT " + n + " AS s, col, 0 AS place, f" + n +
+                " AS x FROM g WHERE k" + n + " > 0 UNION ALL SELECT " + n + ", col, 2, l" + n + " FROM g WHERE k" + n +
+                " > 1";
+        inside += " UNION ALL SELECT " + n + ", col, f" + n + ", lo" + n + ", 1 FROM g WHERE k" + n + " > 1" +
+                  " UNION ALL SELECT " + n + ", col, f" + n + ", hi" + n + ", 1 FROM g WHERE k" + n + " > 1";
+        y += " WHEN " + n + " THEN b.c" + n;
+        kept += " WHEN " + n + " THEN b.c" + n + " IS NOT NULL";
     }
-    return sql + NeighbourQueries(source, bounds);
+    return base + ", " + ColumnsPass(source, bounds) + ", e AS (" + ends + ") SELECT * FROM (SELECT DISTINCT ON " +
+           "(e.col, e.s, e.place) e.s, e.col, e.x, " + y + " END, e.place FROM e JOIN b ON b.cx = e.x WHERE " + kept +
+           " END ORDER BY e.col, e.s, e.place" + EndsOrder(source) + ") AS ends" + inside +
+           NeighbourQueries(source, bounds);
 }
 
 // The SQL of the view's M4 rows of series s alone where X is a time: an expression no index holds,
