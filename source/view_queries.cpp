@@ -13,11 +13,10 @@
 
 constexpr int LeftNeighbourColumn = -1000000;  // the column the row before the view is answered at
 constexpr int RightNeighbourColumn = 1000000;  // and the row after it
-constexpr double StretchesAView = 16;
-constexpr double WideViewShare = 0.25;        // SQLite: the share of all X beyond which a view reads the table, not the index
+constexpr double StretchesAView = 16;          // ClickHouse: a view's width over the stretch searched for its neighbours
+constexpr double WideViewShare = 0.25;         // SQLite: the share of all X beyond which a view reads the table, not the index
 constexpr int SqliteParts = 4;                 // SQLite: parts of a wide view's rows passed at the same time
 constexpr double SqlitePartRowsMin = 4096;     // SQLite: rows of a source below which a view is passed in one part
-          // ClickHouse: a view's width over the stretch searched for its neighbours
 
 // Where a picked row stands among its column's: first, inside, last.
 enum PickPlace : int { FirstOfColumn = 0, InsideColumn = 1, LastOfColumn = 2 };

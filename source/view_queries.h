@@ -4,10 +4,11 @@
 // side; the answer is put in drawing order, series by series. The column of
 // a row is found by comparing X with the bounds: PostgreSQL by width_bucket
 // over them, ClickHouse by the arithmetic guess corrected by the bounds
-// (source/column_search.h), SQLite by a tree of comparisons. The points of
-// the series not asked for are kept for the next asks of the same view.
-// Rests on the sources' records and engines (source/db_source.h,
-// source/db_engines.h), the column bounds and the column search.
+// (source/column_search.h), SQLite by our own aggregate's search among them
+// (source/sqlite_view.h). The points of the series not asked for are kept
+// for the next asks of the same view. Rests on the sources' records and
+// engines (source/db_source.h, source/db_engines.h), the column bounds, the
+// column search and SQLite's pass.
 #pragma once
 #include <string>
 #include <vector>
