@@ -63,9 +63,9 @@ cleanup() {
 trap cleanup EXIT
 
 # Bytes a row takes while loading, index and log included: PostgreSQL about 90, each ClickHouse
-# copy about 60 before its parts are merged (30 after; twice with the shards), SQLite about 60,
-# the CSV about 30. At 100M rows about 21 GB are asked for; 19 GB were used at the most, 13 GB after.
-need_kb=$(((rows * (90 + 60 + 60 * shards) + sqlite_rows * 90) / 1024))
+# copy about 70 before its parts are merged (30 after; twice with the shards), SQLite about 60,
+# the CSV about 30. At 100M rows about 23 GB are asked for; 22 GB were used at the most, 13 to 18 GB after.
+need_kb=$(((rows * (90 + 70 + 70 * shards) + sqlite_rows * 90) / 1024))
 [[ -f "$work/loaded" ]] && need_kb=0
 free_kb=$(df -Pk "$work" | awk 'NR == 2 {print $4}')
 if ((free_kb < need_kb)); then
