@@ -25,6 +25,7 @@
 #include "plot/plot.h"
 #include "platform/display.h"
 #include "platform/process.h"
+#include "source/view_queries.h"
 
 // ---- Constants ----------------------------------------------------------
 
@@ -67,6 +68,7 @@ static uint8_t PlottedSinceAsk = 0;               // 1 when a series was drawn s
 bool IsDbSourceName(const char* name) { return DbEngineOfName(name) != NoDbEngine; }
 
 void ForgetDbViews() {
+    ForgetKeptViewPoints();
     for (int16_t s = 0; s < MaxSeries; ++s) {
         LineFor[s] = FetchedForRecord{};
         SymbolFor[s] = FetchedForRecord{};

@@ -2,9 +2,11 @@
 // the source named on the command line (as curview does, --table and -y
 // given), draws the first picture on the headless screen, then views of a
 // half, a tenth and a hundredth of X and the full scale again, each asked of
-// the engine afresh, and fetches the series' rows whole. Prints one line a
-// step: its time and the rows the engine sent. Rests on the database view
-// (app/db_view.h), the screen and the headless display.
+// the engine afresh, and fetches the first series' rows whole (not with
+// --no-whole). A table file in place of the source is read as curview reads
+// it, and the same views drawn from its rows. Prints one line a step: its
+// time and the rows the engine sent. Rests on the database view
+// (app/db_view.h), the input's reading, the screen and the headless display.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "app/app.h"
 #include "app/db_view.h"
 #include "graph/graph.h"
+#include "input/input_source.h"
 
 // ---- Operations ---------------------------------------------------------
 
@@ -34,17 +37,22 @@ static void TimeView(const char* name, double low, double high) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: db_view_bench SOURCE TABLE YCOLUMNS\n");
+        std::fprintf(stderr, "usage: db_view_bench SOURCE TABLE YCOLUMNS [--no-whole]\n"
+                             "       db_view_bench FILE - YCOLUMNS\n");
         return 1;
     }
+    const bool file = !IsDbSourceName(argv[1]);
+    const bool whole = !file && !(argc > 4 && std::strcmp(argv[4], "--no-whole") == 0);
     DbRequest request;
     request.Source = argv[1];
     request.Table = argv[2];
     request.YColumns = argv[3];
     InputRequest titles{};
     titles.ProgramName = "db_view_bench";
+    titles.Path = argv[1];
+    titles.YColumns = argv[3];
     auto start = std::chrono::steady_clock::now();
-    InputResult loaded = LoadDbSource(request, titles);
+    InputResult loaded = file ? LoadInput(titles) : LoadDbSource(request, titles);
     if (loaded.Status != 0) {
         std::fputs(loaded.Message.c_str(), stderr);
         return loaded.Status;
@@ -58,6 +66,11 @@ int main(int argc, char** argv) {
     TimeView("half of X", 0.25, 0.75);
     TimeView("a tenth of X", 0.45, 0.55);
     TimeView("a hundredth of X", 0.495, 0.505);
+    if (!whole) {
+        ShutdownGraphics();
+        CloseDbView();
+        return 0;
+    }
     start = std::chrono::steady_clock::now();
     DbRows rows;
     std::string error;

@@ -8,6 +8,8 @@
 #include <vector>
 #include "source/db_source.h"
 
+struct sqlite3;  // an SQLite connection (sqlite3.h)
+
 // ---- Constants ----------------------------------------------------------
 
 // The SQL function an SQLite connection is given that reads a value as a time (source/sqlite_time.h).
@@ -31,6 +33,8 @@ struct ClickHouseAddress {
 bool OpenSqlite(const char* path, void** handle, std::string* error);
 // Closes an SQLite connection.
 void CloseSqlite(void* handle);
+// The sqlite3 connection of a handle, for the functions registered on it.
+sqlite3* SqliteConnectionOf(void* handle);
 // The columns of the rows of sql (a SELECT without a LIMIT) with their kinds, from their declared
 // types and, for text or no type, their first rows' values; false with the reason.
 bool DescribeSqlite(void* handle, const std::string& sql, std::vector<DbColumn>* columns, std::string* error);

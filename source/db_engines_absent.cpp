@@ -11,6 +11,7 @@ bool OpenSqlite(const char*, void**, std::string* error) {
     return false;
 }
 void CloseSqlite(void*) {}
+sqlite3* SqliteConnectionOf(void*) { return nullptr; }
 bool DescribeSqlite(void*, const std::string&, std::vector<DbColumn>*, std::string* error) {
     *error = "SQLite is not built into this program";
     return false;

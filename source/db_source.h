@@ -62,6 +62,7 @@ struct DbSourceRecord {
     void* Canceller = nullptr;       // PostgreSQL's cancel handle of the connection, owned, null
     std::string Shown;               // the source as messages name it, password left out, empty
     std::string Base;                // engine-dialect SQL of the rows: their X as cx, Y as c1..cN, empty
+    size_t BaseFromAt = 0;           // where Base's own FROM begins (after its columns), 0
     std::string Title;               // the table's name, or "query", empty
     std::string XName;               // the X column's name, empty
     uint8_t XKind = DbNumberColumn;  // the X column's DbColumnKind; with DbTimeColumn cx is microseconds

@@ -27,6 +27,8 @@ struct SqliteRecord {
 // The connection of a handle.
 static sqlite3* DbOf(void* handle) { return static_cast<SqliteRecord*>(handle)->Db; }
 
+sqlite3* SqliteConnectionOf(void* handle) { return DbOf(handle); }
+
 void CancelSqlite(void* handle) { sqlite3_interrupt(DbOf(handle)); }
 
 // Ends the statement running once a cancel was asked for.

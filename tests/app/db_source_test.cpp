@@ -1011,6 +1011,63 @@ TEST_F(DbSourceScreen, ClickHouseShardsDrawTheLinePictureOfEveryRow) {
 #endif
 }
 
+// Rows whose X are the bounds of views far from zero and the doubles next to them, where the column
+// guessed by arithmetic rounds into the neighbouring column: the server's picked rows draw the line
+// picture of every row, for both series (the second with missing Y), each row in its bounds' column.
+TEST_F(DbSourceScreen, ClickHouseRowsAtTheBoundsDrawTheLinePictureOfEveryRow) {
+#ifndef CURVIEW_WITH_CLICKHOUSE
+    GTEST_SKIP() << "ClickHouse is not built in";
+#else
+    ClickHouseServer server;
+    server.Start();
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
+    ShardHttpPorts = {server.HttpPort};
+    std::mt19937 random(20270106);
+    const SourceView views[] = {
+        {0, 0, 639, 479, 1e6f, -200, 1e6f + 0.5f, 200},
+        {20, 10, 500, 400, 12345.5f, -200, 12400.25f, 200},
+        {0, 0, 639, 479, -7e5f, -200, 7e5f, 200},
+        {100, 50, 300, 200, 3.0e7f, -200, 3.0e7f + 64.0f, 200},
+    };
+    for (const SourceView& v : views) {
+        PlaceView(v);
+        EnterPlotArea();
+        ColumnBoundsRecord bounds;
+        FindColumnBounds(-LineReachColumns, CurrentMapping.ViewportWidth + LineReachColumns + 1, LinearXScale, &bounds);
+        LeavePlotArea();
+        ASSERT_GT(bounds.Low.size(), 2u);
+        std::vector<SourceRow> rows;
+        for (double bound : bounds.Low)
+            for (double x : {std::nextafter(bound, -DBL_MAX), bound, std::nextafter(bound, DBL_MAX)}) {
+                const double y0 = double(int(random() % 4000) - 2000) / 10, y1 = double(int(random() % 400) - 200);
+                rows.push_back({x, {y0, y1}, {false, random() % 10 == 0}});
+            }
+        PutInSourceOrder(&rows);
+        WritePropertyClickHouse(rows, random, false);
+        DbSourceRecord source;
+        std::string error;
+        ASSERT_TRUE(OpenDbSource(TestTableRequest(server.Uri()), &source, &error)) << error;
+        for (int16_t s = 0; s < 2; ++s) {
+            SCOPED_TRACE(::testing::Message() << "X " << v.ViewX1 << ".." << v.ViewX2 << ", series " << s);
+            std::vector<float> x, y;
+            SeriesPoints(rows, s, &x, &y);
+            BlankScreen();
+            PlaceView(v);
+            PlotLinesBetweenGaps(x.data(), y.data(), x.size(), 14, 0);
+            const ScreenCopy expected = CopyScreen();
+            BlankScreen();
+            PlaceView(v);
+            DbViewPoints points;
+            ASSERT_TRUE(FetchViewPoints(&source, s, bounds, &points, &error)) << error;
+            PlotLinesBetweenGaps(points.X.data(), points.Y.data(), points.X.size(), 14, 0);
+            ASSERT_EQ(ScreenDifferences(expected), "");
+            ASSERT_LE(points.RowsFetched, 4 * (bounds.Low.size() - 1) + 2);
+        }
+        CloseDbSource(&source);
+    }
+#endif
+}
+
 // A cancel stops the query the worker runs over HTTP (libcurl's transfer callback aborts it), even
 // one asked for before the transfer began; the source answers again after.
 TEST(DbSourceClickHouse, ACancelAbortsTheQueryRunning) {
