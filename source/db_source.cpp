@@ -254,8 +254,8 @@ static bool BuildBaseSelect(const DbRequest& request, DbSourceRecord* source, st
             source->BaseFromAt = source->Base.size();
             source->Base += " FROM (" + query + ")" + where;
         } else {
-            source->Base = "WITH q(" + names + ") AS (" + query + ") SELECT " + XExpression(engine, columns[0], "cx") +
-                           " AS cx" + names.substr(2) + " FROM q" + where;
+            source->Base = "WITH curview_query(" + names + ") AS (" + query + ") SELECT " + XExpression(engine, columns[0], "cx") +
+                           " AS cx" + names.substr(2) + " FROM curview_query" + where;
         }
         source->Title = "query";
         TakeXColumn(source, columns[0]);

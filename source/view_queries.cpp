@@ -108,7 +108,7 @@ static std::string NeighbourQuery(const DbSourceRecord& source, int16_t s, bool 
     const std::string y = "c" + std::to_string(s);
     return "SELECT * FROM (SELECT " + std::to_string(s) + " AS s, " +
            std::to_string(left ? LeftNeighbourColumn : RightNeighbourColumn) + " AS col, cx, " + y +
-           " AS cy, 0 AS place FROM b WHERE cx = (SELECT " + (left ? "max" : "min") + "(cx) FROM b WHERE " +
+           " AS cy, 0 AS place FROM curview_base AS b WHERE cx = (SELECT " + (left ? "max" : "min") + "(cx) FROM curview_base AS b WHERE " +
            condition + y + " IS NOT NULL) AND " + y + " IS NOT NULL ORDER BY " + RowOrder(source, left) +
            " LIMIT 1) AS " + (left ? "lft" : "rgt") + std::to_string(s);
 }
@@ -145,7 +145,7 @@ static std::string SeriesAggregates(const DbSourceRecord& source) {
 static std::string ColumnsPass(const DbSourceRecord& source, const ColumnBoundsRecord& bounds) {
     const uint8_t engine = source.Engine;
     const size_t columns = ColumnsOf(bounds);
-    const std::string filter = " FROM b WHERE " + ViewFilter(engine, bounds);
+    const std::string filter = " FROM curview_base AS b WHERE " + ViewFilter(engine, bounds);
     if (engine != PostgresEngine)
         return "g AS (SELECT " + ColumnTree(engine, bounds, 0, columns) + " AS col" + SeriesAggregates(source) +
                filter + " GROUP BY 1)";
@@ -157,7 +157,7 @@ static std::string ColumnsPass(const DbSourceRecord& source, const ColumnBoundsR
         bucket = "width_bucket(cx, ARRAY[" + inner + "])";
     }
     return "g AS (SELECT " + std::to_string(bounds.FirstColumn) + " + c.k AS col" + SeriesAggregates(source) +
-           " FROM b JOIN generate_series(0, " + std::to_string(columns - 1) + ") AS c(k) ON c.k = " + bucket +
+           " FROM curview_base AS b JOIN generate_series(0, " + std::to_string(columns - 1) + ") AS c(k) ON c.k = " + bucket +
            " WHERE " + ViewFilter(engine, bounds) + " GROUP BY c.k)";
 }
 
@@ -178,11 +178,13 @@ static std::string EndsOrder(const DbSourceRecord& source) {
 // index on X where there is one and one pass over the rows where there is none; the lowest and
 // highest stand at the first X, as every X of a column draws at the same pixel column. Then the row
 // before and the row after the columns. Bound k is parameter k + 1.
-// NOTE: b is not materialized: it is read once by g and joined by X, never copied.
+// NOTE: b is not materialized: it is read once by g and joined by X, never copied. It is the query
+// curview_base under the alias b: SQLite would take a table or query of the user's named b, inside
+// it, for the query itself.
 // NOTE: a column of one row gives one point: a line of no length would set its pixel, which the
 // row alone never sets.
 static std::string AllSeriesViewQuery(const DbSourceRecord& source, const ColumnBoundsRecord& bounds) {
-    const std::string base = "WITH b AS NOT MATERIALIZED (" + source.Base + ")";
+    const std::string base = "WITH curview_base AS NOT MATERIALIZED (" + source.Base + ")";
     if (bounds.Low.empty()) {
         std::string sql = base + " ";
         for (int16_t s = 1; s <= source.SeriesCount; ++s)
@@ -201,7 +203,7 @@ static std::string AllSeriesViewQuery(const DbSourceRecord& source, const Column
         kept += " WHEN " + n + " THEN b.c" + n + " IS NOT NULL";
     }
     return base + ", " + ColumnsPass(source, bounds) + ", e AS (" + ends + ") SELECT * FROM (SELECT DISTINCT ON " +
-           "(e.col, e.s, e.place) e.s, e.col, e.x, " + y + " END, e.place FROM e JOIN b ON b.cx = e.x WHERE " + kept +
+           "(e.col, e.s, e.place) e.s, e.col, e.x, " + y + " END, e.place FROM e JOIN curview_base AS b ON b.cx = e.x WHERE " + kept +
            " END ORDER BY e.col, e.s, e.place" + EndsOrder(source) + ") AS ends" + inside +
            NeighbourQueries(source, bounds);
 }
@@ -211,7 +213,7 @@ static std::string AllSeriesViewQuery(const DbSourceRecord& source, const Column
 static std::string TimeViewQuery(const DbSourceRecord& source, int16_t s, const ColumnBoundsRecord& bounds) {
     const uint8_t engine = source.Engine;
     const std::string y = "c" + std::to_string(s), n = std::to_string(s);
-    const std::string base = "WITH b AS NOT MATERIALIZED (" + source.Base + ")";
+    const std::string base = "WITH curview_base AS NOT MATERIALIZED (" + source.Base + ")";
     if (bounds.Low.empty())
         return base + " " + NeighbourQuery(source, s, true, "");
     const size_t columns = ColumnsOf(bounds);
@@ -223,7 +225,7 @@ static std::string TimeViewQuery(const DbSourceRecord& source, int16_t s, const 
         column = "(" + std::to_string(bounds.FirstColumn) + " + width_bucket(cx, ARRAY[" + inner + "]))";
     }
     const std::string g = "g AS (SELECT " + column + " AS col, min(cx) AS fx, max(cx) AS lx, min(" + y +
-                          ") AS ny, max(" + y + ") AS xy, count(*) AS n FROM b WHERE " + ViewFilter(engine, bounds) +
+                          ") AS ny, max(" + y + ") AS xy, count(*) AS n FROM curview_base AS b WHERE " + ViewFilter(engine, bounds) +
                           " AND " + y + " IS NOT NULL GROUP BY 1)";
     const std::string view = " WHERE " + ViewFilter(engine, bounds) + " AND b." + y + " IS NOT NULL";
     // NOTE: SQLite's CROSS JOIN keeps b the outer loop: its planner would otherwise read all of b
@@ -231,9 +233,9 @@ static std::string TimeViewQuery(const DbSourceRecord& source, int16_t s, const 
     const std::string join = engine == SqliteEngine ? " CROSS JOIN g" : " JOIN g";
     const std::string ends =
         "e AS (SELECT g.col AS col, g.fx AS px, b." + y + " AS py, 0 AS place, ROW_NUMBER() OVER (PARTITION BY " +
-        "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM b" + join + " ON b.cx = g.fx" + view +
+        "g.col ORDER BY " + TieOrder(source, false) + ") AS r FROM curview_base AS b" + join + " ON b.cx = g.fx" + view +
         " UNION ALL SELECT g.col, g.lx, b." + y + ", 2, ROW_NUMBER() OVER (PARTITION BY g.col ORDER BY " +
-        TieOrder(source, true) + ") FROM b" + join + " ON b.cx = g.lx" + view + " AND g.n > 1)";
+        TieOrder(source, true) + ") FROM curview_base AS b" + join + " ON b.cx = g.lx" + view + " AND g.n > 1)";
     std::string sql = base + ", " + g + ", " + ends + " SELECT " + n + ", col, px, py, place FROM e WHERE r = 1" +
                       " UNION ALL SELECT " + n + ", col, fx, ny, 1 FROM g WHERE n > 1" + " UNION ALL SELECT " + n +
                       ", col, fx, xy, 1 FROM g WHERE n > 1 UNION ALL " +
@@ -295,9 +297,9 @@ static void SplitSqlitePass(DbSourceRecord* source, const ColumnBoundsRecord& bo
         return;
     const double first = rows.Values[0], end = rows.Values[1] + 1;
     const int n = int(bounds.Low.size());
-    const std::string base = "WITH b AS NOT MATERIALIZED (" + source->Base.substr(0, source->BaseFromAt) +
+    const std::string base = "WITH curview_base AS NOT MATERIALIZED (" + source->Base.substr(0, source->BaseFromAt) +
                              ", _rowid_ AS curview_row" + from + ") ";
-    const std::string sql = base + "SELECT curview_m4(" + names + ") FROM b WHERE curview_row >= " +
+    const std::string sql = base + "SELECT curview_m4(" + names + ") FROM curview_base AS b WHERE curview_row >= " +
                             ParamMark(SqliteEngine, n + 1) + " AND curview_row < " + ParamMark(SqliteEngine, n + 2) +
                             " AND " + filter;
     sqls->clear();
@@ -318,7 +320,7 @@ static void SplitSqlitePass(DbSourceRecord* source, const ColumnBoundsRecord& bo
 static bool FetchSqliteView(DbSourceRecord* source, const ColumnBoundsRecord& bounds,
                             std::vector<std::vector<PickedRow>>* picked, std::string* error) {
     const uint8_t engine = source->Engine;
-    const std::string base = "WITH b AS NOT MATERIALIZED (" + source->Base + ") ";
+    const std::string base = "WITH curview_base AS NOT MATERIALIZED (" + source->Base + ") ";
     std::string neighbours;
     if (!bounds.Low.empty()) {
         const double high = bounds.ToEnd ? INFINITY : bounds.Low.back();
@@ -330,7 +332,7 @@ static bool FetchSqliteView(DbSourceRecord* source, const ColumnBoundsRecord& bo
         std::string names = "cx";
         for (int16_t s = 1; s <= source->SeriesCount; ++s)
             names += ", c" + std::to_string(s);
-        std::vector<std::string> sqls = {base + "SELECT curview_m4(" + names + ") FROM b WHERE " + filter};
+        std::vector<std::string> sqls = {base + "SELECT curview_m4(" + names + ") FROM curview_base AS b WHERE " + filter};
         std::vector<std::vector<double>> params = {bounds.Low};
         if (wide)
             SplitSqlitePass(source, bounds, names, filter, &sqls, &params);

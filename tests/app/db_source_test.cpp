@@ -686,6 +686,22 @@ TEST(DbSourceRender, SourceDrawsAsTheSameRowsInAFile) {
     const std::string bytes0 = ReadFileBytes(ScratchFile("csv0.png"));
     EXPECT_TRUE(ReadFileBytes(fromQuery) == bytes0);
     EXPECT_TRUE(ReadFileBytes(fromWhere) == bytes0);
+    // Tables named as the view's queries name their own parts draw as any other, by --table and by a
+    // query over them.
+    sqlite3* db2 = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &db2), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db2, "CREATE TABLE b AS SELECT * FROM \"read ings\"; CREATE TABLE q AS SELECT * FROM "
+                                "\"read ings\"; CREATE INDEX b_x ON b(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db2);
+    const std::vector<std::vector<std::string>> ownNameKeys = {keySets[0], keySets[2]};
+    for (const char* name : {"b", "q"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectRendersAlike({"--table", name, "--title", "T", "sqlite:" + db}, {"--title", "T", csvPath}, ownNameKeys));
+        ASSERT_NO_FATAL_FAILURE(ExpectRendersAlike(
+            {"--query", std::string("SELECT x, \"y one\", y2 FROM ") + name, "--title", "T", "sqlite:" + db},
+            {"--title", "T", csvPath}, ownNameKeys));
+    }
 #endif
 }
 
