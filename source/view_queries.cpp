@@ -1,11 +1,13 @@
 // The view's M4 SQL of every series at once in each engine, its answer put
 // in drawing order, and the points of the other series kept for their asks.
-// Rests on the engines, the column bounds and the column search.
+// Rests on the engines, the column bounds, the column search and the count
+// of the cores (longdata/side_by_side.h), which SQLite's parts are shared out on.
 #include "source/view_queries.h"
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include "longdata/side_by_side.h"
 #include "source/db_engines.h"
 #include "source/sqlite_view.h"
 
@@ -15,7 +17,7 @@ constexpr int LeftNeighbourColumn = -1000000;  // the column the row before the 
 constexpr int RightNeighbourColumn = 1000000;  // and the row after it
 constexpr double StretchesAView = 16;          // ClickHouse: a view's width over the stretch searched for its neighbours
 constexpr double WideViewShare = 0.25;         // SQLite: the share of all X beyond which a view reads the table, not the index
-constexpr int SqliteParts = 4;                 // SQLite: parts of a wide view's rows passed at the same time
+constexpr int SqlitePartsMax = 16;            // SQLite: parts of a wide view's rows passed at the same time, at most
 constexpr double SqlitePartRowsMin = 4096;     // SQLite: rows of a source below which a view is passed in one part
 
 // Where a picked row stands among its column's: first, inside, last.
@@ -284,7 +286,12 @@ static void TakeSeriesRows(const DbRows& rows, std::vector<std::vector<PickedRow
 static void SplitSqlitePass(DbSourceRecord* source, const ColumnBoundsRecord& bounds, const std::string& names,
                             const std::string& filter, std::vector<std::string>* sqls,
                             std::vector<std::vector<double>>* params) {
-    if (source->BaseFromAt == 0 || source->Title == "query" || source->RowCount < SqlitePartRowsMin)
+    // One part a core, each of at least SqlitePartRowsMin rows.
+    const size_t cores = UsableCores();
+    const double byRows = std::floor(source->RowCount / SqlitePartRowsMin);
+    int parts = cores < size_t(SqlitePartsMax) ? int(cores) : SqlitePartsMax;
+    parts = byRows < parts ? int(byRows) : parts;
+    if (source->BaseFromAt == 0 || source->Title == "query" || parts < 2)
         return;
     const std::string from = source->Base.substr(source->BaseFromAt);
     DbRows rows;
@@ -304,10 +311,10 @@ static void SplitSqlitePass(DbSourceRecord* source, const ColumnBoundsRecord& bo
                             " AND " + filter;
     sqls->clear();
     params->clear();
-    for (int k = 0; k < SqliteParts; ++k) {
+    for (int k = 0; k < parts; ++k) {
         std::vector<double> part = bounds.Low;
-        part.push_back(std::floor(first + (end - first) * k / SqliteParts));
-        part.push_back(k + 1 == SqliteParts ? end : std::floor(first + (end - first) * (k + 1) / SqliteParts));
+        part.push_back(std::floor(first + (end - first) * k / parts));
+        part.push_back(k + 1 == parts ? end : std::floor(first + (end - first) * (k + 1) / parts));
         sqls->push_back(sql);
         params->push_back(std::move(part));
     }
