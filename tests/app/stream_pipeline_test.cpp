@@ -25,7 +25,6 @@
 #include "platform/process.h"
 #include "tests/support/long_table_digest.h"
 #include "tests/support/run_in_child.h"
-#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -64,61 +63,60 @@ void WriteAll(int end, const std::string& text) {
     }
 }
 
-// Loads the parts from a pipe on standard input as the program does, in a child under a watchdog: the
+// Loads the parts from a pipe on standard input as the program does, in a child with a deadline: the
 // status, what was written and the rows held; the count of reads again whole into reloads when given.
 // The writer gives up once the load has returned: its stall ends, and the pipe it writes to is closed.
 std::string LoadFed(const PipeFeed& feed, long* reloads = nullptr) {
-    ChildOutcome child;
-    ExpectReturns(
+    // NOTE: the child keeps its own deadline (RunInChild's), never a watchdog thread beside the fork.
+    const ChildOutcome child = RunInChild(
         [&] {
-            child = RunInChild([&] {
-                int ends[2], release[2];
-                if (pipe(ends) != 0 || pipe(release) != 0 || dup2(ends[0], STDIN_FILENO) < 0)
-                    _exit(120);
-                close(ends[0]);
-                signal(SIGPIPE, SIG_IGN);
-                std::atomic<bool> returned{false};
-                std::thread writer([&] {
-                    for (size_t p = 0; p < feed.Parts.size() && !returned.load(); ++p) {
-                        // A stall: the next part waits until the reader has emptied the pipe.
-                        while (p > 0 && PipeHolds(ends[1]) > 0 && !returned.load())
-                            sched_yield();
-                        WriteAll(ends[1], feed.Parts[p]);
-                    }
-                    char released = 0;
-                    if (feed.KeepOpen && read(release[0], &released, 1) < 0)
-                        released = 0;
-                    close(ends[1]);
-                });
-                StreamChunkSettings.ChunkSize = feed.ChunkSize;
-                StreamChunkSettings.ReadSize = feed.ReadSize;
-                StreamChunkSettings.FailingRead = feed.FailingRead;
-                BigHeapFailRequest(feed.FailingRequest);
-                InputRequest request{};
-                request.Path = "-";
-                request.ProgramName = "curview";
-                request.Format = CsvFormat;
-                InputResult result = LoadInput(request);
-                BigHeapFailRequest(0);
-                returned.store(true);
-                close(STDIN_FILENO);
-                if (write(release[1], "x", 1) != 1)
-                    _exit(121);
-                writer.join();
-                WriteInputMessage(&result);
-                if (result.Status == 0) {
-                    std::printf("points %d range %a %a %a %a\n", int(DataSet.PointCount), double(ViewRange.FullXMin),
-                                double(ViewRange.FullXMax), double(ViewRange.FullYMin), double(ViewRange.FullYMax));
-                    if (LongTableHeld())
-                        std::printf("long rows %zu hash %llu\n", LongTable.RowCount,
-                                    static_cast<unsigned long long>(LongTableRowsHash()));
+            int ends[2], release[2];
+            if (pipe(ends) != 0 || pipe(release) != 0 || dup2(ends[0], STDIN_FILENO) < 0)
+                _exit(120);
+            close(ends[0]);
+            signal(SIGPIPE, SIG_IGN);
+            std::atomic<bool> returned{false};
+            std::thread writer([&] {
+                for (size_t p = 0; p < feed.Parts.size() && !returned.load(); ++p) {
+                    // A stall: the next part waits until the reader has emptied the pipe.
+                    while (p > 0 && PipeHolds(ends[1]) > 0 && !returned.load())
+                        sched_yield();
+                    WriteAll(ends[1], feed.Parts[p]);
                 }
-                std::printf("reloads %ld\n", StreamChunkSettings.Reloads);
-                std::fflush(stdout);
-                _exit(result.Status);
+                char released = 0;
+                if (feed.KeepOpen && read(release[0], &released, 1) < 0)
+                    released = 0;
+                close(ends[1]);
             });
+            StreamChunkSettings.ChunkSize = feed.ChunkSize;
+            StreamChunkSettings.ReadSize = feed.ReadSize;
+            StreamChunkSettings.FailingRead = feed.FailingRead;
+            BigHeapFailRequest(feed.FailingRequest);
+            InputRequest request{};
+            request.Path = "-";
+            request.ProgramName = "curview";
+            request.Format = CsvFormat;
+            InputResult result = LoadInput(request);
+            BigHeapFailRequest(0);
+            returned.store(true);
+            close(STDIN_FILENO);
+            if (write(release[1], "x", 1) != 1)
+                _exit(121);
+            writer.join();
+            WriteInputMessage(&result);
+            if (result.Status == 0) {
+                std::printf("points %d range %a %a %a %a\n", int(DataSet.PointCount), double(ViewRange.FullXMin),
+                            double(ViewRange.FullXMax), double(ViewRange.FullYMin), double(ViewRange.FullYMax));
+                if (LongTableHeld())
+                    std::printf("long rows %zu hash %llu\n", LongTable.RowCount,
+                                static_cast<unsigned long long>(LongTableRowsHash()));
+            }
+            std::printf("reloads %ld\n", StreamChunkSettings.Reloads);
+            std::fflush(stdout);
+            _exit(result.Status);
         },
         GuardSeconds);
+    EXPECT_FALSE(child.TimedOut) << "the load hung";
     std::string answer = "code " + std::to_string(child.ExitCode) + " signal " + std::to_string(child.Signal) +
                          "\n" + child.Output + "errors:\n" + child.Errors;
     const size_t at = answer.rfind("reloads ");

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "tests/support/process_end.h"
 
@@ -29,7 +31,23 @@ std::string ReadWholeStream(FILE* stream) {
     return text;
 }
 
-ChildOutcome RunInChild(const std::function<void()>& work) {
+// Waits for child, at most seconds when above 0; false when it had not ended by then.
+static bool WaitForChild(pid_t child, int seconds, int* status) {
+    constexpr int PollMicros = 2000;  // between looks at a child with a deadline
+    const long looks = seconds > 0 ? long(seconds) * 1000000L / PollMicros : -1;
+    for (long look = 0; looks < 0 || look < looks; ++look) {
+        const pid_t ended = waitpid(child, status, looks < 0 ? 0 : WNOHANG);
+        if (ended == child)
+            return true;
+        if (ended < 0 && errno != EINTR)
+            return true;
+        if (ended == 0)
+            usleep(PollMicros);
+    }
+    return false;
+}
+
+ChildOutcome RunInChild(const std::function<void()>& work, int seconds) {
     ChildOutcome outcome;
     std::fflush(nullptr);
     FILE* output = std::tmpfile();
@@ -52,13 +70,19 @@ ChildOutcome RunInChild(const std::function<void()>& work) {
         outcome.Errors = "fork failed";
     } else {
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        if (!WaitForChild(child, seconds, &status)) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            outcome.TimedOut = true;
         }
         outcome.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + outcome.Signal;
         outcome.Output = ReadWholeStream(output);
         outcome.Errors = ReadWholeStream(errors);
         outcome.Returned = ReadWholeStream(returned) == "R";
+        if (outcome.TimedOut)
+            outcome.Errors += "hung: no end after " + std::to_string(seconds) + " s, killed\n";
     }
     for (FILE* stream : {output, errors, returned})
         if (stream)
