@@ -342,6 +342,17 @@ void WriteSecondsFromMicros(const int64_t* micros, size_t count, int64_t origin,
     });
 }
 
+// Names the rows held anew and fills each series' extreme cells at the X now written; false when
+// one could not be filled (the drawing then reads without them).
+static bool RefillExtremeCells() {
+    LongTable.Generation = ++LastGeneration;
+    bool filled = true;
+    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
+        filled = FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]) &&
+                 filled;
+    return filled;
+}
+
 // NOTE: both roundings of WriteSecondsFromMicros keep the order, so X ordered by time stays ordered.
 // The extremes and the order are found span by span with the writing, and the spans' taken in order.
 bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin) {
@@ -383,12 +394,7 @@ bool SetLongTableXFromMicros(const int64_t* micros, int64_t origin) {
     LongTable.XMin = low;
     LongTable.XMax = high;
     LongTable.XOrdered = ordered ? 1 : 0;
-    LongTable.Generation = ++LastGeneration;
-    bool filled = true;
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-        filled = FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]) &&
-                 filled;
-    return filled;
+    return RefillExtremeCells();
 }
 
 // NOTE: a float of a larger integer is never smaller, so the X written stay ordered; the X pyramid of
@@ -408,12 +414,7 @@ bool SetLongTableXFromRowNumbers(int64_t firstRow, int64_t origin) {
     LongTable.XOrdered = 1;
     LongTable.OrderedFrom = LongTable.Dropped;
     ReleaseMinMaxPyramid(&LongTable.XPyramid);
-    LongTable.Generation = ++LastGeneration;
-    bool filled = true;
-    for (int16_t s = 0; s < LongTable.SeriesCount; ++s)
-        filled = FillExtremeCells(LongTable.X, LongTable.Pyramids[s], LongTable.Generation, 0, &LongTable.Cells[s]) &&
-                 filled;
-    return filled;
+    return RefillExtremeCells();
 }
 
 LongExtremesRecord LongTableExtremes() {
