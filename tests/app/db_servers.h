@@ -267,3 +267,12 @@ struct ClickHouseServer {
     // The source's name of its database default.
     std::string Uri() const { return "clickhouse://127.0.0.1:" + std::to_string(HttpPort) + "/default"; }
 };
+
+// Skips the test when clickhouse-server is absent, fails it when a server did not start.
+#define EXPECT_CLICKHOUSE_OR_SKIP(server)                                              \
+    if (!(server).Running) {                                                           \
+        if ((server).Failure == "clickhouse-server is not installed") {                \
+            GTEST_SKIP() << (server).Failure;                                          \
+        }                                                                              \
+        FAIL() << "ClickHouse: " << (server).Failure;                                  \
+    }

@@ -987,15 +987,6 @@ void WritePropertyClickHouse(const std::vector<SourceRow>& source, std::mt19937&
 }
 #endif
 
-// Skips the test when clickhouse-server is absent, fails it when a server did not start.
-#define EXPECT_CLICKHOUSE_OR_SKIP(server)                                              \
-    if (!(server).Running) {                                                           \
-        if ((server).Failure == "clickhouse-server is not installed") {                \
-            GTEST_SKIP() << (server).Failure;                                          \
-        }                                                                              \
-        FAIL() << "ClickHouse: " << (server).Failure;                                  \
-    }
-
 // The property on one real ClickHouse server (argMin and argMax over the row order).
 TEST_F(DbSourceScreen, ClickHouseRowsPickedDrawTheLinePictureOfEveryRow) {
 #ifndef CURVIEW_WITH_CLICKHOUSE

@@ -106,15 +106,6 @@ TEST(ClickHouseAddresses, SourcesReadToTheirHttpOrHttpsAddress) {
 
 // ---- A server over HTTPS ----------------------------------------------------
 
-// Skips the test when clickhouse-server is absent, fails it when the server did not start.
-#define EXPECT_TLS_CLICKHOUSE_OR_SKIP(server)                                          \
-    if (!(server).Running) {                                                           \
-        if ((server).Failure == "clickhouse-server is not installed") {                \
-            GTEST_SKIP() << (server).Failure;                                          \
-        }                                                                              \
-        FAIL() << "ClickHouse: " << (server).Failure;                                  \
-    }
-
 // A server with an HTTPS port and a self-signed certificate for 127.0.0.1 answers over HTTPS with
 // that certificate as the CA file, the same rows as over HTTP, and curview-render draws them alike;
 // a wrong CA, a host name the certificate does not name, the system's CAs or a CA file that is not
@@ -132,7 +123,7 @@ TEST(DbSourceTls, ClickHouseOverHttpsVerifiesThePeerAndItsName) {
     server.CertificateFile = dir + "/server.pem";
     server.KeyFile = dir + "/server.key";
     server.Start();
-    EXPECT_TLS_CLICKHOUSE_OR_SKIP(server);
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
     const std::string port = std::to_string(server.HttpsPort);
     const std::string https = "clickhouses://127.0.0.1:" + port + "/default?cacert=" + dir + "/server.pem";
     const char* const query = "SELECT number, number * 2 FROM system.numbers LIMIT 100";
@@ -201,7 +192,7 @@ TEST(DbSourceTls, ClickHouseTakesTheClientsCertificate) {
     server.KeyFile = dir + "/server.key";
     server.ClientCaFile = dir + "/client.pem";
     server.Start();
-    EXPECT_TLS_CLICKHOUSE_OR_SKIP(server);
+    EXPECT_CLICKHOUSE_OR_SKIP(server);
     const std::string https =
         "clickhouses://127.0.0.1:" + std::to_string(server.HttpsPort) + "/default?cacert=" + dir + "/server.pem";
     const struct {
